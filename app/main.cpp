@@ -1,0 +1,32 @@
+#include "form1.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool displayReachable()
+{
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY")
+            || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (!displayReachable()) {
+        std::fputs("lenteur : aucun écran accessible (ni DISPLAY ni WAYLAND_DISPLAY n'est défini)\n",
+                   stderr);
+        return EXIT_FAILURE;
+    }
+    QApplication application(argc, argv);
+    TForm1 form;
+    Form1 = &form;
+    form.show();
+    const int status = application.exec();
+    Form1 = nullptr;
+    return status;
+}

@@ -1,0 +1,3 @@
+#include "exception.h"
+
+Exception::Exception(const QString &message) : m_message(message), m_what(message.toUtf8()) { }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QChar>
+
+#include <string>
+
+// The full file name of the running executable.
+std::string ExeName();
+// The directory part of a file name, up to and including its last separator.
+std::string ExtractFilePath(const std::string &fileName);
+// The first character of the current locale's decimal separator, read at each call; "." when
+// there is no such character.
+QChar DecimalSeparator();

@@ -1,0 +1,91 @@
+#include "textcodec.h"
+
+namespace {
+
+// Windows-1252 in 0x80..0x9F; the five unassigned bytes keep their C1 code points, as Windows does.
+constexpr char16_t cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char16_t cp1252(unsigned char byte)
+{
+    return byte >= 0x80 && byte < 0xA0 ? cp1252High[byte - 0x80] : char16_t(byte);
+}
+
+bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// Decodes one well-formed UTF-8 sequence starting at data[0]; returns its length, or 0 when the
+// bytes there are not one (overlong forms, surrogates and values past U+10FFFF included).
+int decodeSequence(const unsigned char *data, qsizetype available, char32_t *codePoint)
+{
+    const unsigned char lead = data[0];
+    int length;
+    char32_t value;
+    char32_t minimum;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, value = lead & 0x1F, minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, value = lead & 0x0F, minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, value = lead & 0x07, minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (available < length)
+        return 0;
+    for (int i = 1; i < length; ++i) {
+        if (!isContinuation(data[i]))
+            return 0;
+        value = (value << 6) | (data[i] & 0x3F);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    *codePoint = value;
+    return length;
+}
+
+} // namespace
+
+QString decodeAnsiText(const char *data, qsizetype size)
+{
+    QString text(size, Qt::Uninitialized); // never more UTF-16 units than bytes
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    char16_t *const begin = out;
+    const auto *in = reinterpret_cast<const unsigned char *>(data);
+    const auto *const end = in + size;
+    while (in < end) {
+        if (*in < 0x80) {
+            *out++ = *in++;
+            continue;
+        }
+        char32_t codePoint;
+        const int length = decodeSequence(in, end - in, &codePoint);
+        if (length == 0) {
+            *out++ = cp1252(*in++);
+        } else if (codePoint >= 0x10000) {
+            *out++ = QChar::highSurrogate(codePoint);
+            *out++ = QChar::lowSurrogate(codePoint);
+            in += length;
+        } else {
+            *out++ = char16_t(codePoint);
+            in += length;
+        }
+    }
+    text.truncate(out - begin);
+    return text;
+}
+
+QString decodeAnsiText(const std::string &text)
+{
+    return decodeAnsiText(text.data(), qsizetype(text.size()));
+}
+
+std::string encodeAnsiText(const QString &text)
+{
+    return text.toStdString();
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+// 8-bit text of this platform is UTF-8; a byte that does not start a valid UTF-8 sequence is read
+// as its Windows-1252 character, so no byte is ever turned into a replacement character.
+QString decodeAnsiText(const char *data, qsizetype size);
+QString decodeAnsiText(const std::string &text);
+
+// The 8-bit (UTF-8) form of a text.
+std::string encodeAnsiText(const QString &text);

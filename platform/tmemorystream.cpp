@@ -1,0 +1,90 @@
+#include "tmemorystream.h"
+
+#include "exception.h"
+#include "fileerror.h"
+
+#include <cstring>
+#include <new>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+void TMemoryStream::SetPosition(qint64 position)
+{
+    if (position < 0)
+        throw EStreamError(QStringLiteral("Position de flux invalide (%1)").arg(position));
+    m_position = position;
+}
+
+void TMemoryStream::SetSize(qint64 size)
+{
+    if (size < 0)
+        throw EStreamError(QStringLiteral("Taille de flux invalide (%1)").arg(size));
+    m_data.resize(size_t(size));
+    m_position = qMin(m_position, size);
+}
+
+void TMemoryStream::Clear()
+{
+    m_data.clear();
+    m_position = 0;
+}
+
+qint64 TMemoryStream::Read(void *buffer, qint64 count)
+{
+    const qint64 available = qMax<qint64>(0, qMin(count, Size() - m_position));
+    if (available > 0)
+        std::memcpy(buffer, m_data.data() + m_position, size_t(available));
+    m_position += available;
+    return available;
+}
+
+void TMemoryStream::Write(const void *buffer, qint64 count)
+{
+    if (count <= 0)
+        return;
+    if (m_position + count > Size())
+        m_data.resize(size_t(m_position + count));
+    std::memcpy(m_data.data() + m_position, buffer, size_t(count));
+    m_position += count;
+}
+
+void TMemoryStream::LoadFromFile(const std::string &fileName)
+{
+    // Non-blocking, so that a FIFO in the file's place fails instead of hanging the window.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        throw EFOpenError(fileOpenErrorText(fileName, errno));
+    struct stat info;
+    int error = ::fstat(fd, &info) == 0 ? 0 : errno;
+    if (error == 0 && S_ISDIR(info.st_mode))
+        error = EISDIR;
+    else if (error == 0 && !S_ISREG(info.st_mode))
+        error = EINVAL;
+    std::vector<char> data;
+    if (error == 0) {
+        try {
+            data.resize(size_t(info.st_size));
+        } catch (const std::bad_alloc &) {
+            error = ENOMEM;
+        }
+    }
+    size_t done = 0;
+    while (error == 0 && done < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            error = errno;
+        else if (n == 0)
+            data.resize(done); // the file shrank while we read it
+        else
+            done += size_t(n);
+    }
+    ::close(fd);
+    if (error != 0)
+        throw EFOpenError(fileOpenErrorText(fileName, error));
+    m_data = std::move(data);
+    m_position = 0;
+}

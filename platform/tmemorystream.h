@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <string>
+#include <vector>
+
+// An in-memory byte stream with a read/write position; it grows as it is written.
+class TMemoryStream
+{
+public:
+    TMemoryStream() = default;
+
+    qint64 Size() const { return qint64(m_data.size()); }
+    qint64 Position() const { return m_position; }
+    void SetPosition(qint64 position);
+    void SetSize(qint64 size);
+    void Clear();
+
+    // Reads up to count bytes from the position on; returns how many were read.
+    qint64 Read(void *buffer, qint64 count);
+    // Writes count bytes at the position, growing the stream as needed.
+    void Write(const void *buffer, qint64 count);
+
+    // The bytes from the position to the end, without copying them.
+    const char *Remaining() const { return m_data.data() + m_position; }
+    qint64 RemainingSize() const { return Size() - qMin(m_position, Size()); }
+    const char *Memory() const { return m_data.data(); }
+
+    // Replaces the content with the whole file; throws EFOpenError naming the file and the reason.
+    void LoadFromFile(const std::string &fileName);
+
+private:
+    std::vector<char> m_data;
+    qint64 m_position = 0;
+};

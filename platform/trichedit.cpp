@@ -1,0 +1,66 @@
+#include "trichedit.h"
+
+#include "exception.h"
+#include "textcodec.h"
+#include "tmemorystream.h"
+
+int TRichEditStrings::Count() const
+{
+    int count = m_control.lineCount();
+    if (m_control.lineLength(m_control.lineIndex(count - 1)) == 0)
+        --count;
+    return count;
+}
+
+std::string TRichEditStrings::Get(int index) const
+{
+    return encodeAnsiText(m_control.line(index));
+}
+
+void TRichEditStrings::Clear()
+{
+    m_control.setText(QString());
+    m_control.setModified(false);
+}
+
+void TRichEditStrings::Insert(int index, const std::string &line)
+{
+    const QString text = decodeAnsiText(line);
+    QString inserted;
+    int start = index >= 0 ? m_control.lineIndex(index) : -1;
+    if (start >= 0) {
+        inserted = text + QStringLiteral("\r\n");
+    } else {
+        // No line there: the new one goes after the last line, which must not be empty.
+        start = index > 0 ? m_control.lineIndex(index - 1) : -1;
+        const int length = start >= 0 ? m_control.lineLength(start) : 0;
+        if (length == 0)
+            throw EStringListError(QStringLiteral("Indice de liste hors limites (%1)").arg(index));
+        start += length;
+        inserted = QStringLiteral("\r\n") + text;
+    }
+    m_control.setSelection(start, start);
+    m_control.replaceSelection(inserted);
+    if (m_control.selection().start != start + RichEditControl::storedLength(inserted))
+        throw EOutOfResources(QStringLiteral("Erreur d'insertion de ligne dans le RichEdit"));
+}
+
+void TRichEditStrings::LoadFromStream(TMemoryStream &stream)
+{
+    m_control.setTextLimit(LoadedTextLimit);
+    const char *data = stream.Remaining();
+    const qint64 size = stream.RemainingSize();
+    if (!m_control.streamIn(data, size, RichEditControl::StreamFormat::RichText)
+        && !m_control.streamIn(data, size, RichEditControl::StreamFormat::PlainText))
+        throw EStreamError(QStringLiteral("Erreur de chargement du flux dans le RichEdit"));
+    stream.SetPosition(stream.Size());
+}
+
+void TRichEditStrings::SetUpdateState(bool updating)
+{
+    m_control.setRedraw(!updating);
+    if (!updating)
+        m_control.redraw();
+}
+
+TRichEdit::TRichEdit(QWidget *parent) : m_control(parent), m_lines(m_control) { }

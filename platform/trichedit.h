@@ -1,0 +1,55 @@
+#pragma once
+
+#include "richeditcontrol.h"
+#include "tstrings.h"
+
+class QTextEdit;
+class QWidget;
+
+// The line-list face of a rich edit control; every operation goes through the control's requests.
+class TRichEditStrings final : public TStrings
+{
+public:
+    // The limit that loading a whole text raises the control to.
+    static constexpr int LoadedTextLimit = 0x7FFFFFF0;
+
+    explicit TRichEditStrings(RichEditControl &control) : m_control(control) { }
+
+    // The control's lines, less an empty last line.
+    int Count() const override;
+    std::string Get(int index) const override;
+    // Empties the text and resets its modified flag.
+    void Clear() override;
+    // Inserts a line before the one at index; throws EOutOfResources when the control does not
+    // take the line whole, and EStringListError when there is no place with that index.
+    void Insert(int index, const std::string &line) override;
+    // Raises the text-length limit, then loads the bytes in one go: as rich text first, as plain
+    // text when the control refuses that. Throws EStreamError when both are refused.
+    void LoadFromStream(TMemoryStream &stream) override;
+
+protected:
+    void SetUpdateState(bool updating) override;
+
+private:
+    RichEditControl &m_control;
+};
+
+// A rich view: a rich edit control and its lines.
+class TRichEdit
+{
+public:
+    explicit TRichEdit(QWidget *parent);
+    TRichEdit(const TRichEdit &) = delete;
+    TRichEdit &operator=(const TRichEdit &) = delete;
+
+    TStrings &Lines() { return m_lines; }
+    const TStrings &Lines() const { return m_lines; }
+    void Clear() { m_lines.Clear(); }
+
+    RichEditControl &control() { return m_control; }
+    QTextEdit *widget() const { return m_control.widget(); }
+
+private:
+    RichEditControl m_control;
+    TRichEditStrings m_lines;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "tapplication.h"
+#include "trichedit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+
+// A folder holding the test text, for windows that load from it.
+class TestTextFolder
+{
+public:
+    bool isValid() const { return m_dir.isValid(); }
+    std::string path() const { return (m_dir.path() + u'/').toStdString(); }
+    QString filePath() const { return m_dir.filePath(QStringLiteral("Yarto1Mo.txt")); }
+
+    bool write(const QByteArray &bytes) const
+    {
+        QFile file(filePath());
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    }
+    bool remove() const { return QFile::remove(filePath()); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Collects what the application would show in its error box, in place of the box.
+class ErrorBoxSpy
+{
+public:
+    ErrorBoxSpy()
+    {
+        Application().setErrorPresenter([this](const QString &caption, const QString &text) {
+            captions.append(caption);
+            texts.append(text);
+        });
+    }
+    ~ErrorBoxSpy() { Application().setErrorPresenter({}); }
+    ErrorBoxSpy(const ErrorBoxSpy &) = delete;
+    ErrorBoxSpy &operator=(const ErrorBoxSpy &) = delete;
+
+    QStringList captions;
+    QStringList texts;
+};
+
+// The view's paragraphs as the control holds them, joined by "\n".
+inline QString viewText(const TRichEdit &edit)
+{
+    QStringList blocks;
+    for (QTextBlock block = edit.widget()->document()->begin(); block.isValid(); block = block.next())
+        blocks.append(block.text());
+    return blocks.join(u'\n');
+}
+
+inline QStringList linesOf(const TStrings &list)
+{
+    QStringList lines;
+    for (int i = 0; i < list.Count(); ++i)
+        lines.append(QString::fromStdString(list.Get(i)));
+    return lines;
+}

@@ -1,0 +1,200 @@
+#include "exception.h"
+#include "tmemorystream.h"
+#include "trichedit.h"
+
+#include <QTest>
+#include <QTextEdit>
+
+#include <memory>
+
+using Request = RichEditControl::Request;
+
+class tst_TRichEdit : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void count_data();
+    void count();
+    void addMakesSevenRequestsPerLine();
+    void addAfterLastLineWithoutBreak();
+    void insertBeyondTheEndThrows();
+    void insertionCutByTheLimitThrows();
+    void longLineReadWhole();
+    void lineBreaksInsideALine();
+    void bracketTurnsRedrawOffAndOn();
+    void loadFromStream_data();
+    void loadFromStream();
+    void clearResetsModified();
+
+private:
+    QStringList lines() const;
+
+    std::unique_ptr<QWidget> m_host;
+    std::unique_ptr<TRichEdit> m_edit;
+};
+
+void tst_TRichEdit::init()
+{
+    m_host = std::make_unique<QWidget>();
+    m_edit = std::make_unique<TRichEdit>(m_host.get());
+}
+
+void tst_TRichEdit::cleanup()
+{
+    m_edit.reset();
+    m_host.reset();
+}
+
+QStringList tst_TRichEdit::lines() const
+{
+    QStringList result;
+    for (int i = 0; i < m_edit->Lines().Count(); ++i)
+        result.append(QString::fromStdString(m_edit->Lines().Get(i)));
+    return result;
+}
+
+void tst_TRichEdit::count_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("empty") << QString() << 0;
+    QTest::newRow("one line without break") << QStringLiteral("a") << 1;
+    QTest::newRow("one line with break") << QStringLiteral("a\r\n") << 1;
+    QTest::newRow("last line without break") << QStringLiteral("a\r\nb") << 2;
+    QTest::newRow("one empty line") << QStringLiteral("\r\n") << 1;
+    QTest::newRow("empty line before the end") << QStringLiteral("a\r\n\r\n") << 2;
+}
+
+void tst_TRichEdit::count()
+{
+    QFETCH(QString, text);
+    QFETCH(int, count);
+    m_edit->control().setText(text);
+    m_edit->control().resetRequestCounts();
+    QCOMPARE(m_edit->Lines().Count(), count);
+    QCOMPARE(m_edit->control().totalRequestCount(), quint64(3));
+}
+
+void tst_TRichEdit::addMakesSevenRequestsPerLine()
+{
+    RichEditControl &control = m_edit->control();
+    m_edit->Clear();
+    control.resetRequestCounts();
+    const QStringList added{"un", "", "trois", "quatre"};
+    for (const QString &line : added)
+        m_edit->Lines().Add(line.toStdString());
+
+    const auto n = quint64(added.size());
+    QCOMPARE(control.requestCount(Request::LineCount), n);
+    QCOMPARE(control.requestCount(Request::LineIndex), 2 * n);
+    QCOMPARE(control.requestCount(Request::LineLength), n);
+    QCOMPARE(control.requestCount(Request::SetSelection), n);
+    QCOMPARE(control.requestCount(Request::ReplaceSelection), n);
+    QCOMPARE(control.requestCount(Request::GetSelection), n);
+    QCOMPARE(control.totalRequestCount(), 7 * n);
+    QCOMPARE(control.widget()->toPlainText(), QStringLiteral("un\n\ntrois\nquatre\n"));
+}
+
+void tst_TRichEdit::addAfterLastLineWithoutBreak()
+{
+    m_edit->control().setText(QStringLiteral("a"));
+    m_edit->Lines().Add("b");
+    QCOMPARE(lines(), (QStringList{"a", "b"}));
+    QCOMPARE(m_edit->widget()->toPlainText(), QStringLiteral("a\nb"));
+}
+
+void tst_TRichEdit::insertBeyondTheEndThrows()
+{
+    m_edit->Clear();
+    QVERIFY_THROWS_EXCEPTION(EStringListError, m_edit->Lines().Insert(3, "x"));
+    QVERIFY_THROWS_EXCEPTION(EStringListError, m_edit->Lines().Insert(-1, "x"));
+    QCOMPARE(m_edit->widget()->toPlainText(), QString());
+}
+
+void tst_TRichEdit::insertionCutByTheLimitThrows()
+{
+    m_edit->Clear();
+    m_edit->control().setTextLimit(8);
+    m_edit->Lines().Add("abc"); // four characters with its break
+    try {
+        m_edit->Lines().Add("defgh");
+        QFAIL("the insertion past the limit did not throw");
+    } catch (const EOutOfResources &e) {
+        QCOMPARE(e.message(), QStringLiteral("Erreur d'insertion de ligne dans le RichEdit"));
+    }
+    QCOMPARE(m_edit->widget()->toPlainText(), QStringLiteral("abc\ndefg"));
+}
+
+void tst_TRichEdit::longLineReadWhole()
+{
+    m_edit->control().setTextLimit(TRichEditStrings::LoadedTextLimit);
+    const std::string line(10000, 'x');
+    m_edit->Lines().Add(line);
+    QCOMPARE(m_edit->Lines().Get(0).size(), line.size());
+}
+
+void tst_TRichEdit::lineBreaksInsideALine()
+{
+    // A line given with breaks of its own still ends where the check expects it.
+    m_edit->Clear();
+    m_edit->Lines().Add("a\r\nb\nc");
+    QCOMPARE(lines(), (QStringList{"a", "b", "c"}));
+}
+
+void tst_TRichEdit::bracketTurnsRedrawOffAndOn()
+{
+    TStrings &lines = m_edit->Lines();
+    QWidget *widget = m_edit->widget();
+    lines.BeginUpdate();
+    QVERIFY(!widget->updatesEnabled());
+    lines.BeginUpdate();
+    lines.EndUpdate();
+    QVERIFY(!widget->updatesEnabled());
+    m_edit->control().resetRequestCounts();
+    lines.EndUpdate();
+    QVERIFY(widget->updatesEnabled());
+    QCOMPARE(m_edit->control().requestCount(Request::Redraw), quint64(1));
+}
+
+void tst_TRichEdit::loadFromStream_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("empty") << QByteArray() << QStringList();
+    QTest::newRow("mixed endings") << QByteArray("a\r\nb\nc\rd") << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("windows-1252") << QByteArray("for\xEAt\r\n") << QStringList{"forêt"};
+    QTest::newRow("rich text header, no reader")
+            << QByteArray("{\\rtf1 a}\r\n") << QStringList{"{\\rtf1 a}"};
+}
+
+void tst_TRichEdit::loadFromStream()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+
+    TMemoryStream stream;
+    stream.Write(bytes.constData(), bytes.size());
+    stream.SetPosition(0);
+    m_edit->control().resetRequestCounts();
+    m_edit->Lines().LoadFromStream(stream);
+    QCOMPARE(this->lines(), lines);
+    QCOMPARE(m_edit->control().requestCount(Request::StreamIn), quint64(2)); // rich, then plain
+    QCOMPARE(m_edit->control().textLimit(), TRichEditStrings::LoadedTextLimit);
+}
+
+void tst_TRichEdit::clearResetsModified()
+{
+    m_edit->Lines().Add("x");
+    m_edit->control().setModified(true);
+    m_edit->Clear();
+    QVERIFY(!m_edit->control().isModified());
+    QCOMPARE(m_edit->widget()->toPlainText(), QString());
+}
+
+QTEST_MAIN(tst_TRichEdit)
+#include "tst_trichedit.moc"

@@ -1,0 +1,87 @@
+#include "form1.h"
+
+#include "filesize.h"
+#include "sysutils.h"
+
+#include <QTextEdit>
+
+std::unique_ptr<TStringList> SLSource;
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+const QSize designedClient(836, 474);
+const QColor windowColour(213, 204, 187);
+
+TSpeedButton *makeButton(const char *caption, QWidget *parent)
+{
+    return new TSpeedButton(QString::fromUtf8(caption), parent);
+}
+
+} // namespace
+
+TForm1::TForm1(const std::string &testTextDirectory, QWidget *parent)
+    : TForm(designedClient, parent),
+      bChargerYarto(makeButton("Charger Yarto", this)),
+      bDixFoisAssignStandard(makeButton("10 fois Assign Standard", this)),
+      bDixFoisAssignMaison(makeButton("10 fois Assign Maison", this)),
+      m_richEdit1(std::make_unique<TRichEdit>(this)),
+      m_richEdit2(std::make_unique<TRichEdit>(this)),
+      m_testTextDirectory(testTextDirectory.empty() ? ExtractFilePath(ExeName()) : testTextDirectory)
+{
+    if (!m_testTextDirectory.empty() && m_testTextDirectory.back() != '/')
+        m_testTextDirectory += '/';
+    RichEdit1 = m_richEdit1.get();
+    RichEdit2 = m_richEdit2.get();
+    Edit1 = new TEdit(this);
+
+    setWindowTitle(QStringLiteral("RichEdit.Lines.Assign : Lenteur"));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, windowColour);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    move(553, 159);
+
+    place(bChargerYarto, QRect(12, 16, 117, 21));
+    place(bDixFoisAssignStandard, QRect(12, 48, 273, 21));
+    place(bDixFoisAssignMaison, QRect(12, 72, 273, 21));
+    place(RichEdit1->widget(), QRect(300, 0, 536, 474), TAlign::alRight);
+    place(Edit1, QRect(136, 16, 149, 21));
+    place(RichEdit2->widget(), QRect(12, 116, 273, 109), TAlign::alNone,
+          TAnchors(TAnchor::akLeft) | TAnchor::akTop | TAnchor::akRight | TAnchor::akBottom);
+
+    setTabOrder(RichEdit1->widget(), Edit1);
+    setTabOrder(Edit1, RichEdit2->widget());
+
+    RichEdit1->Lines().Add("RichEdit1");
+    Edit1->SetText("Taille Fichier :");
+    RichEdit2->Lines().Add("RichEdit2");
+
+    bChargerYarto->OnClick = [this](QObject *sender) { bChargerYartoClick(sender); };
+}
+
+std::string TForm1::testTextPath() const
+{
+    return m_testTextDirectory + "Yarto1Mo.txt";
+}
+
+void TForm1::bChargerYartoClick(QObject *Sender)
+{
+    (void)Sender;
+    const std::string path = testTextPath();
+    {
+        // Closed on every way out, so that a failed load leaves the view redrawing.
+        UpdateBracket bracket(RichEdit1->Lines());
+        RichEdit1->Clear();
+        RichEdit1->Lines().LoadFromFile(path);
+    }
+    Edit1->SetText(FormatByteSize(FileSizeByName(path)));
+    auto snapshot = std::make_unique<TStringList>();
+    snapshot->Assign(RichEdit1->Lines());
+    SLSource = std::move(snapshot);
+    RichEdit2->Clear();
+}

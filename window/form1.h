@@ -1,0 +1,41 @@
+#pragma once
+
+#include "tedit.h"
+#include "tform.h"
+#include "trichedit.h"
+#include "tspeedbutton.h"
+#include "tstrings.h"
+
+#include <memory>
+#include <string>
+
+// The snapshot of RichEdit1's lines taken by the last successful load; none before the first.
+extern std::unique_ptr<TStringList> SLSource;
+
+// The benchmark window: a load command and two timed ways of refilling the large view.
+class TForm1 : public TForm
+{
+    Q_OBJECT
+public:
+    // The test text is looked for in testTextDirectory, the executable's directory by default.
+    explicit TForm1(const std::string &testTextDirectory = std::string(), QWidget *parent = nullptr);
+
+    TSpeedButton *bChargerYarto;
+    TSpeedButton *bDixFoisAssignStandard;
+    TSpeedButton *bDixFoisAssignMaison;
+    TRichEdit *RichEdit1;
+    TEdit *Edit1;
+    TRichEdit *RichEdit2;
+
+    void bChargerYartoClick(QObject *Sender);
+
+    std::string testTextPath() const;
+
+private:
+    std::unique_ptr<TRichEdit> m_richEdit1;
+    std::unique_ptr<TRichEdit> m_richEdit2;
+    std::string m_testTextDirectory;
+};
+
+// The one window of the program.
+extern TForm1 *Form1;
