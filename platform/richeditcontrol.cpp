@@ -91,7 +91,7 @@ void RichEditControl::replaceSelection(const QString &text)
     QString stored = normalizedBreaks(text);
     const QTextCursor cursor = m_edit->textCursor();
     const qint64 room = qint64(m_textLimit) - storedCharacters()
-            + (cursor.selectionEnd() - cursor.selectionStart());
+        + (cursor.selectionEnd() - cursor.selectionStart());
     if (stored.size() > room)
         stored.truncate(qMax<qint64>(0, room));
     m_edit->insertPlainText(stored);

@@ -92,5 +92,5 @@ private:
 
     QTextEdit *m_edit;
     int m_textLimit = DefaultTextLimit;
-    std::array<quint64, RequestKinds> m_requests{};
+    std::array<quint64, RequestKinds> m_requests {};
 };

@@ -46,7 +46,8 @@ void TStrings::SaveToStream(TMemoryStream &stream) const
 
 void TStrings::LoadFromStream(TMemoryStream &stream)
 {
-    const std::vector<std::string> lines = splitLines(stream.Remaining(), size_t(stream.RemainingSize()));
+    const std::vector<std::string> lines
+        = splitLines(stream.Remaining(), size_t(stream.RemainingSize()));
     stream.SetPosition(stream.Size());
     UpdateBracket bracket(*this);
     Clear();

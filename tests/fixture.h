@@ -22,7 +22,8 @@ public:
     bool write(const QByteArray &bytes) const
     {
         QFile file(filePath());
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            && file.write(bytes) == bytes.size();
     }
     bool remove() const { return QFile::remove(filePath()); }
 
@@ -53,7 +54,8 @@ public:
 inline QString viewText(const TRichEdit &edit)
 {
     QStringList blocks;
-    for (QTextBlock block = edit.widget()->document()->begin(); block.isValid(); block = block.next())
+    for (QTextBlock block = edit.widget()->document()->begin(); block.isValid();
+         block = block.next())
         blocks.append(block.text());
     return blocks.join(u'\n');
 }

@@ -34,16 +34,16 @@ void tst_FileSize::formatByteSize_data()
     QTest::newRow("test text") << qint64(1100000) << comma << QStringLiteral("1,049 Mo");
     QTest::newRow("rounds up to 1024") << qint64(1073741823) << comma << QStringLiteral("1024 Mo");
     QTest::newRow("1073741824 stays in Mo")
-            << qint64(1073741824) << comma << QStringLiteral("1024 Mo");
+        << qint64(1073741824) << comma << QStringLiteral("1024 Mo");
     QTest::newRow("terabytes") << qint64(1536) * 1024 * 1024 * 1024 << comma
                                << QStringLiteral("1,5 To");
     QTest::newRow("past the table has no unit")
-            << qint64(2) * 1024 * 1024 * 1024 * 1024 * 1024 << comma << QStringLiteral("2 ");
-    QTest::newRow("largest count") << std::numeric_limits<qint64>::max() << comma
-                                   << QStringLiteral("8 ");
+        << qint64(2) * 1024 * 1024 * 1024 * 1024 * 1024 << comma << QStringLiteral("2 ");
+    QTest::newRow("largest count")
+        << std::numeric_limits<qint64>::max() << comma << QStringLiteral("8 ");
     QTest::newRow("negative is empty") << qint64(-1) << comma << QString();
-    QTest::newRow("point separator") << qint64(1100000) << QChar(u'.')
-                                     << QStringLiteral("1.049 Mo");
+    QTest::newRow("point separator")
+        << qint64(1100000) << QChar(u'.') << QStringLiteral("1.049 Mo");
 }
 
 void tst_FileSize::formatByteSize()
@@ -60,7 +60,8 @@ void tst_FileSize::fileSizeByName_data()
     QTest::addColumn<qint64>("created");
     QTest::addColumn<qint64>("size");
 
-    QTest::newRow("one mebibyte") << QStringLiteral("big.txt") << qint64(1048576) << qint64(1048576);
+    QTest::newRow("one mebibyte") << QStringLiteral("big.txt") << qint64(1048576)
+                                  << qint64(1048576);
     QTest::newRow("empty file") << QStringLiteral("empty.txt") << qint64(0) << qint64(0);
     QTest::newRow("missing file") << QStringLiteral("missing.txt") << qint64(-1) << qint64(0);
     QTest::newRow("directory") << QStringLiteral("folder") << qint64(-2) << qint64(0);

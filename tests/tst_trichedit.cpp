@@ -84,7 +84,7 @@ void tst_TRichEdit::addMakesSevenRequestsPerLine()
     RichEditControl &control = m_edit->control();
     m_edit->Clear();
     control.resetRequestCounts();
-    const QStringList added{"un", "", "trois", "quatre"};
+    const QStringList added {"un", "", "trois", "quatre"};
     for (const QString &line : added)
         m_edit->Lines().Add(line.toStdString());
 
@@ -103,7 +103,7 @@ void tst_TRichEdit::addAfterLastLineWithoutBreak()
 {
     m_edit->control().setText(QStringLiteral("a"));
     m_edit->Lines().Add("b");
-    QCOMPARE(lines(), (QStringList{"a", "b"}));
+    QCOMPARE(lines(), (QStringList {"a", "b"}));
     QCOMPARE(m_edit->widget()->toPlainText(), QStringLiteral("a\nb"));
 }
 
@@ -142,7 +142,7 @@ void tst_TRichEdit::lineBreaksInsideALine()
     // A line given with breaks of its own still ends where the check expects it.
     m_edit->Clear();
     m_edit->Lines().Add("a\r\nb\nc");
-    QCOMPARE(lines(), (QStringList{"a", "b", "c"}));
+    QCOMPARE(lines(), (QStringList {"a", "b", "c"}));
 }
 
 void tst_TRichEdit::bracketTurnsRedrawOffAndOn()
@@ -166,10 +166,11 @@ void tst_TRichEdit::loadFromStream_data()
     QTest::addColumn<QStringList>("lines");
 
     QTest::newRow("empty") << QByteArray() << QStringList();
-    QTest::newRow("mixed endings") << QByteArray("a\r\nb\nc\rd") << QStringList{"a", "b", "c", "d"};
-    QTest::newRow("windows-1252") << QByteArray("for\xEAt\r\n") << QStringList{"forêt"};
+    QTest::newRow("mixed endings")
+        << QByteArray("a\r\nb\nc\rd") << QStringList {"a", "b", "c", "d"};
+    QTest::newRow("windows-1252") << QByteArray("for\xEAt\r\n") << QStringList {"forêt"};
     QTest::newRow("rich text header, no reader")
-            << QByteArray("{\\rtf1 a}\r\n") << QStringList{"{\\rtf1 a}"};
+        << QByteArray("{\\rtf1 a}\r\n") << QStringList {"{\\rtf1 a}"};
 }
 
 void tst_TRichEdit::loadFromStream()
