@@ -5,6 +5,8 @@
 
 void TScreen::SetCursor(TCursor cursor)
 {
+    // The window system sees the change at once: Qt's X11 platform flushes a cursor change to the
+    // server itself, so no event needs processing for the hourglass to show.
     if (cursor == m_cursor)
         return;
     if (m_cursor != crDefault)

@@ -2,8 +2,11 @@
 #include "form1.h"
 
 #include "filesize.h"
+#include "tscreen.h"
 
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -21,6 +24,23 @@ QWidget *nextTabStop(QWidget *widget)
 
 } // namespace
 
+const QString standardPrefix = QStringLiteral("RichEdit1.Assign Standard : mis ");
+const QString homeMadePrefix = QStringLiteral("AssignMaison(SLSource,RichEdit1) : mis ");
+const QByteArray smallText("Le père\r\n\r\nla forêt\r\nfin");
+
+// A result line: its prefix, then a valid elapsed-time text.
+QRegularExpression resultLine(const QString &prefix)
+{
+    return QRegularExpression(u'^' + QRegularExpression::escape(prefix)
+                              + QStringLiteral("([1-9][0-9]*h )?([1-9][0-9]?m )?([1-9][0-9]?s )?"
+                                               "[0-9]{1,3} ms$"));
+}
+
+bool cursorIsDefault()
+{
+    return Screen().Cursor() == crDefault && !QGuiApplication::overrideCursor();
+}
+
 class tst_Form1 : public QObject
 {
     Q_OBJECT
@@ -36,9 +56,20 @@ private Q_SLOTS:
     void load();
     void loadTwice();
     void missingFileKeepsTheState();
+    void run_data();
+    void run();
+    void runsAccumulateUntilTheNextLoad();
+    void runsOnAnEmptyText();
+    void runBeforeTheFirstLoad_data();
+    void runBeforeTheFirstLoad();
+    void hourglassShowsDuringARun();
+    void failedRefillRestoresTheViewAndCursor();
 
 private:
     void clickLoad() { QTest::mouseClick(m_form->bChargerYarto, Qt::LeftButton); }
+    void clickStandard() { QTest::mouseClick(m_form->bDixFoisAssignStandard, Qt::LeftButton); }
+    void clickHomeMade() { QTest::mouseClick(m_form->bDixFoisAssignMaison, Qt::LeftButton); }
+    QPushButton *runButton(const QString &way) const;
 
     std::unique_ptr<TestTextFolder> m_folder;
     std::unique_ptr<ErrorBoxSpy> m_errors;
@@ -70,9 +101,9 @@ void tst_Form1::initialState()
     QCOMPARE(m_form->bChargerYarto->text(), QStringLiteral("Charger Yarto"));
     QCOMPARE(m_form->bDixFoisAssignStandard->text(), QStringLiteral("10 fois Assign Standard"));
     QCOMPARE(m_form->bDixFoisAssignMaison->text(), QStringLiteral("10 fois Assign Maison"));
-    QCOMPARE(linesOf(m_form->RichEdit1->Lines()), QStringList{"RichEdit1"});
+    QCOMPARE(linesOf(m_form->RichEdit1->Lines()), QStringList {"RichEdit1"});
     QCOMPARE(m_form->Edit1->text(), QStringLiteral("Taille Fichier :"));
-    QCOMPARE(linesOf(m_form->RichEdit2->Lines()), QStringList{"RichEdit2"});
+    QCOMPARE(linesOf(m_form->RichEdit2->Lines()), QStringList {"RichEdit2"});
     QVERIFY(!SLSource);
 
     QCOMPARE(m_form->palette().color(QPalette::Window), QColor(213, 204, 187));
@@ -98,9 +129,9 @@ void tst_Form1::geometry_data()
     QTest::newRow("window client area") << QStringLiteral("Form1") << QRect(0, 0, 836, 474);
     QTest::newRow("bChargerYarto") << QStringLiteral("bChargerYarto") << QRect(12, 16, 117, 21);
     QTest::newRow("bDixFoisAssignStandard")
-            << QStringLiteral("bDixFoisAssignStandard") << QRect(12, 48, 273, 21);
+        << QStringLiteral("bDixFoisAssignStandard") << QRect(12, 48, 273, 21);
     QTest::newRow("bDixFoisAssignMaison")
-            << QStringLiteral("bDixFoisAssignMaison") << QRect(12, 72, 273, 21);
+        << QStringLiteral("bDixFoisAssignMaison") << QRect(12, 72, 273, 21);
     QTest::newRow("RichEdit1") << QStringLiteral("RichEdit1") << QRect(300, 0, 536, 474);
     QTest::newRow("Edit1") << QStringLiteral("Edit1") << QRect(136, 16, 149, 21);
     QTest::newRow("RichEdit2") << QStringLiteral("RichEdit2") << QRect(12, 116, 273, 109);
@@ -110,7 +141,7 @@ void tst_Form1::geometry()
 {
     QFETCH(QString, control);
     QFETCH(QRect, rect);
-    const QHash<QString, QWidget *> controls{
+    const QHash<QString, QWidget *> controls {
         {QStringLiteral("Form1"), m_form.get()},
         {QStringLiteral("bChargerYarto"), m_form->bChargerYarto},
         {QStringLiteral("bDixFoisAssignStandard"), m_form->bDixFoisAssignStandard},
@@ -139,21 +170,22 @@ void tst_Form1::load_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("crlf") << QByteArray("Le père\r\n\r\nla forêt\r\n")
-                          << QStringList{"Le père", "", "la forêt"}
+                          << QStringList {"Le père", "", "la forêt"}
                           << QStringLiteral("Le père\n\nla forêt\n");
     QTest::newRow("empty file") << QByteArray() << QStringList() << QString();
-    QTest::newRow("lf only") << QByteArray("a\nb\n") << QStringList{"a", "b"}
+    QTest::newRow("lf only") << QByteArray("a\nb\n") << QStringList {"a", "b"}
                              << QStringLiteral("a\nb\n");
-    QTest::newRow("cr only") << QByteArray("a\rb\r") << QStringList{"a", "b"}
+    QTest::newRow("cr only") << QByteArray("a\rb\r") << QStringList {"a", "b"}
                              << QStringLiteral("a\nb\n");
     QTest::newRow("mixed endings, no final break")
-            << QByteArray("a\r\nb\nc\rd") << QStringList{"a", "b", "c", "d"}
-            << QStringLiteral("a\nb\nc\nd");
+        << QByteArray("a\r\nb\nc\rd") << QStringList {"a", "b", "c", "d"}
+        << QStringLiteral("a\nb\nc\nd");
     const QByteArray longLine(10000, 'y');
     QTest::newRow("line of 10,000 characters")
-            << longLine + "\r\nz\r\n" << QStringList{QString::fromLatin1(longLine), "z"}
-            << QString::fromLatin1(longLine) + QStringLiteral("\nz\n");
-    QTest::newRow("not utf-8") << QByteArray("for\xEAt \x80\r\n") << QStringList{"forêt €"}
+        << longLine + "\r\nz\r\n"
+        << QStringList {QString::fromLatin1(longLine), "z"}
+        << QString::fromLatin1(longLine) + QStringLiteral("\nz\n");
+    QTest::newRow("not utf-8") << QByteArray("for\xEAt \x80\r\n") << QStringList {"forêt €"}
                                << QStringLiteral("forêt €\n");
 }
 
@@ -181,7 +213,7 @@ void tst_Form1::loadTwice()
     m_form->RichEdit2->Lines().Add("résultat");
     QVERIFY(m_folder->write("second\r\ntexte\r\n"));
     clickLoad();
-    QCOMPARE(linesOf(*SLSource), (QStringList{"second", "texte"}));
+    QCOMPARE(linesOf(*SLSource), (QStringList {"second", "texte"}));
     QCOMPARE(viewText(*m_form->RichEdit1), QStringLiteral("second\ntexte\n"));
     QCOMPARE(m_form->RichEdit2->Lines().Count(), 0);
     QCOMPARE(m_form->Edit1->Text(), FormatByteSize(15));
@@ -198,20 +230,140 @@ void tst_Form1::missingFileKeepsTheState()
 
     clickLoad();
     QCOMPARE(m_errors->texts.size(), 1);
-    QVERIFY2(m_errors->texts.first().contains(m_folder->filePath()), qPrintable(m_errors->texts.first()));
+    QVERIFY2(m_errors->texts.first().contains(m_folder->filePath()),
+             qPrintable(m_errors->texts.first()));
     QVERIFY(m_errors->texts.first().contains(QStringLiteral("Le fichier n'existe pas")));
     QCOMPARE(m_errors->captions.first(), QCoreApplication::applicationName());
     QVERIFY(m_form->RichEdit1->widget()->updatesEnabled());
     QCOMPARE(m_form->RichEdit1->Lines().UpdateCount(), 0);
     QCOMPARE(m_form->Edit1->Text(), std::string("inchangé"));
     QCOMPARE(SLSource.get(), snapshot);
-    QCOMPARE(linesOf(m_form->RichEdit2->Lines()), QStringList{"résultat"});
+    QCOMPARE(linesOf(m_form->RichEdit2->Lines()), QStringList {"résultat"});
 
     // The view redraws again, and a later good load works as the first one did.
     QVERIFY(m_folder->write("b\r\n"));
     clickLoad();
-    QCOMPARE(linesOf(*SLSource), QStringList{"b"});
+    QCOMPARE(linesOf(*SLSource), QStringList {"b"});
     QCOMPARE(m_errors->texts.size(), 1);
+}
+
+QPushButton *tst_Form1::runButton(const QString &way) const
+{
+    return way == standardPrefix ? m_form->bDixFoisAssignStandard : m_form->bDixFoisAssignMaison;
+}
+
+void tst_Form1::run_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("standard") << standardPrefix;
+    QTest::newRow("home-made") << homeMadePrefix;
+}
+
+void tst_Form1::run()
+{
+    QFETCH(QString, prefix);
+    QVERIFY(m_folder->write(smallText));
+    clickLoad();
+    const TStringList *snapshot = SLSource.get();
+    const QStringList snapshotLines = linesOf(*SLSource);
+    const std::string size = m_form->Edit1->Text();
+
+    QTest::mouseClick(runButton(prefix), Qt::LeftButton);
+    QCOMPARE(m_errors->texts, QStringList());
+    const QStringList log = linesOf(m_form->RichEdit2->Lines());
+    QCOMPARE(log.size(), 1);
+    QVERIFY2(resultLine(prefix).match(log.first()).hasMatch(), qPrintable(log.first()));
+    QCOMPARE(linesOf(m_form->RichEdit1->Lines()), snapshotLines);
+    QCOMPARE(viewText(*m_form->RichEdit1), QStringLiteral("Le père\n\nla forêt\nfin\n"));
+    QCOMPARE(SLSource.get(), snapshot);
+    QCOMPARE(linesOf(*SLSource), snapshotLines);
+    QCOMPARE(m_form->Edit1->Text(), size);
+    QVERIFY(cursorIsDefault());
+    QCOMPARE(m_form->RichEdit1->Lines().UpdateCount(), 0);
+    QVERIFY(m_form->RichEdit1->widget()->updatesEnabled());
+}
+
+void tst_Form1::runsAccumulateUntilTheNextLoad()
+{
+    QVERIFY(m_folder->write(smallText));
+    clickLoad();
+    clickStandard();
+    clickHomeMade();
+    clickStandard();
+    QStringList log = linesOf(m_form->RichEdit2->Lines());
+    QCOMPARE(log.size(), 3);
+    QVERIFY(resultLine(standardPrefix).match(log.at(0)).hasMatch());
+    QVERIFY(resultLine(homeMadePrefix).match(log.at(1)).hasMatch());
+    QVERIFY(resultLine(standardPrefix).match(log.at(2)).hasMatch());
+
+    clickLoad();
+    QCOMPARE(m_form->RichEdit2->Lines().Count(), 0);
+    clickHomeMade();
+    log = linesOf(m_form->RichEdit2->Lines());
+    QCOMPARE(log.size(), 1);
+    QVERIFY(resultLine(homeMadePrefix).match(log.first()).hasMatch());
+    QCOMPARE(m_errors->texts, QStringList());
+}
+
+void tst_Form1::runsOnAnEmptyText()
+{
+    QVERIFY(m_folder->write(QByteArray()));
+    clickLoad();
+    clickStandard();
+    clickHomeMade();
+    QCOMPARE(m_errors->texts, QStringList());
+    QCOMPARE(m_form->RichEdit2->Lines().Count(), 2);
+    QCOMPARE(viewText(*m_form->RichEdit1), QString());
+}
+
+void tst_Form1::runBeforeTheFirstLoad_data()
+{
+    run_data();
+}
+
+void tst_Form1::runBeforeTheFirstLoad()
+{
+    QFETCH(QString, prefix);
+    QTest::mouseClick(runButton(prefix), Qt::LeftButton);
+    QCOMPARE(m_errors->texts,
+             QStringList {"Aucun texte chargé : cliquez d'abord sur « Charger Yarto »."});
+    QCOMPARE(linesOf(m_form->RichEdit1->Lines()), QStringList {"RichEdit1"});
+    QCOMPARE(linesOf(m_form->RichEdit2->Lines()), QStringList {"RichEdit2"});
+    QVERIFY(cursorIsDefault());
+    QVERIFY(m_form->RichEdit1->widget()->updatesEnabled());
+}
+
+void tst_Form1::hourglassShowsDuringARun()
+{
+    QVERIFY(m_folder->write(smallText));
+    clickLoad();
+    QList<TCursor> seen;
+    connect(m_form->RichEdit1->widget()->document(), &QTextDocument::contentsChanged, this,
+            [&seen] { seen.append(Screen().Cursor()); });
+    clickHomeMade();
+    QVERIFY(!seen.isEmpty());
+    QCOMPARE(seen.count(crHourGlass), seen.size());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void tst_Form1::failedRefillRestoresTheViewAndCursor()
+{
+    QVERIFY(m_folder->write(smallText));
+    clickLoad();
+    m_form->RichEdit1->control().setTextLimit(10);
+    clickStandard();
+    QCOMPARE(m_errors->texts, QStringList {"Erreur d'insertion de ligne dans le RichEdit."});
+    QCOMPARE(m_form->RichEdit1->Lines().UpdateCount(), 0);
+    QVERIFY(m_form->RichEdit1->widget()->updatesEnabled());
+    QVERIFY(cursorIsDefault());
+    QCOMPARE(m_form->RichEdit2->Lines().Count(), 0);
+
+    // The next run starts from a sound state and shows the hourglass again, not the default.
+    m_form->RichEdit1->control().setTextLimit(TRichEditStrings::LoadedTextLimit);
+    clickStandard();
+    QCOMPARE(m_errors->texts.size(), 1);
+    QCOMPARE(m_form->RichEdit2->Lines().Count(), 1);
+    QVERIFY(cursorIsDefault());
 }
 
 QTEST_MAIN(tst_Form1)

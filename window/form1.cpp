@@ -1,6 +1,10 @@
 #include "form1.h"
 
+#include "assignmaison.h"
+#include "exception.h"
 #include "filesize.h"
+#include "hourglass.h"
+#include "stopwatch.h"
 #include "sysutils.h"
 
 #include <QTextEdit>
@@ -12,6 +16,7 @@ namespace {
 
 const QSize designedClient(836, 474);
 const QColor windowColour(213, 204, 187);
+constexpr int refillsPerRun = 10;
 
 TSpeedButton *makeButton(const char *caption, QWidget *parent)
 {
@@ -27,7 +32,8 @@ TForm1::TForm1(const std::string &testTextDirectory, QWidget *parent)
       bDixFoisAssignMaison(makeButton("10 fois Assign Maison", this)),
       m_richEdit1(std::make_unique<TRichEdit>(this)),
       m_richEdit2(std::make_unique<TRichEdit>(this)),
-      m_testTextDirectory(testTextDirectory.empty() ? ExtractFilePath(ExeName()) : testTextDirectory)
+      m_testTextDirectory(testTextDirectory.empty() ? ExtractFilePath(ExeName())
+                                                    : testTextDirectory)
 {
     if (!m_testTextDirectory.empty() && m_testTextDirectory.back() != '/')
         m_testTextDirectory += '/';
@@ -62,6 +68,9 @@ TForm1::TForm1(const std::string &testTextDirectory, QWidget *parent)
     RichEdit2->Lines().Add("RichEdit2");
 
     bChargerYarto->OnClick = [this](QObject *sender) { bChargerYartoClick(sender); };
+    bDixFoisAssignStandard->OnClick
+        = [this](QObject *sender) { bDixFoisAssignStandardClick(sender); };
+    bDixFoisAssignMaison->OnClick = [this](QObject *sender) { bDixFoisAssignMaisonClick(sender); };
 }
 
 std::string TForm1::testTextPath() const
@@ -84,4 +93,35 @@ void TForm1::bChargerYartoClick(QObject *Sender)
     snapshot->Assign(RichEdit1->Lines());
     SLSource = std::move(snapshot);
     RichEdit2->Clear();
+}
+
+void TForm1::bDixFoisAssignStandardClick(QObject *Sender)
+{
+    (void)Sender;
+    timedRun("RichEdit1.Assign Standard : mis ",
+             [](TRichEdit *&view) { view->Lines().Assign(*SLSource); });
+}
+
+void TForm1::bDixFoisAssignMaisonClick(QObject *Sender)
+{
+    (void)Sender;
+    timedRun("AssignMaison(SLSource,RichEdit1) : mis ",
+             [](TRichEdit *&view) { AssignMaison(*SLSource, view); });
+}
+
+void TForm1::timedRun(const char *prefix, void (*refill)(TRichEdit *&view))
+{
+    if (!SLSource)
+        throw Exception(
+            QStringLiteral("Aucun texte chargé : cliquez d'abord sur « Charger Yarto »"));
+    StartTiming();
+    // The cursor comes back and every bracket closes on every way out, before any error box.
+    HourglassScope hourglass;
+    for (int i = 0; i < refillsPerRun; ++i) {
+        UpdateBracket bracket(RichEdit1->Lines());
+        RichEdit1->Clear();
+        refill(RichEdit1);
+    }
+    const std::string text = ElapsedText();
+    RichEdit2->Lines().Add(prefix + text);
 }

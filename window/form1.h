@@ -18,7 +18,8 @@ class TForm1 : public TForm
     Q_OBJECT
 public:
     // The test text is looked for in testTextDirectory, the executable's directory by default.
-    explicit TForm1(const std::string &testTextDirectory = std::string(), QWidget *parent = nullptr);
+    explicit TForm1(const std::string &testTextDirectory = std::string(),
+                    QWidget *parent = nullptr);
 
     TSpeedButton *bChargerYarto;
     TSpeedButton *bDixFoisAssignStandard;
@@ -28,10 +29,15 @@ public:
     TRichEdit *RichEdit2;
 
     void bChargerYartoClick(QObject *Sender);
+    void bDixFoisAssignStandardClick(QObject *Sender);
+    void bDixFoisAssignMaisonClick(QObject *Sender);
 
     std::string testTextPath() const;
 
 private:
+    // Times ten refills of RichEdit1 from SLSource and appends prefix and the time to RichEdit2.
+    void timedRun(const char *prefix, void (*refill)(TRichEdit *&view));
+
     std::unique_ptr<TRichEdit> m_richEdit1;
     std::unique_ptr<TRichEdit> m_richEdit2;
     std::string m_testTextDirectory;

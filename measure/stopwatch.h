@@ -1,0 +1,21 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+// The process-wide stopwatch, shared by every run. It reads a monotonic clock, so a run across
+// midnight or across a change of the wall clock still reads its true duration.
+using StopwatchClock = std::chrono::steady_clock;
+extern StopwatchClock::time_point StartStamp;
+
+// Stamps the start.
+void StartTiming();
+// Whole milliseconds since the last StartTiming; it does not restart the stopwatch.
+int64_t ElapsedMilliseconds();
+// The time since the last StartTiming as text, such as "1m 12s 345 ms".
+std::string ElapsedText();
+
+// A duration as text: hours, minutes and seconds only when not zero, the milliseconds always;
+// "1h 5 ms", "0 ms". Hours are not wrapped at 24; a negative duration reads as its magnitude.
+std::string FormatElapsed(int64_t milliseconds);

@@ -1,0 +1,52 @@
+#include "stopwatch.h"
+
+#include <QTest>
+
+class tst_Stopwatch : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void formatElapsed_data();
+    void formatElapsed();
+    void measuresFromTheLastStart();
+};
+
+void tst_Stopwatch::formatElapsed_data()
+{
+    QTest::addColumn<qint64>("milliseconds");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("zero") << qint64(0) << "0 ms";
+    QTest::newRow("milliseconds only") << qint64(250) << "250 ms";
+    QTest::newRow("seconds") << qint64(1234) << "1s 234 ms";
+    QTest::newRow("whole minute") << qint64(60000) << "1m 0 ms";
+    QTest::newRow("minutes and seconds") << qint64(72345) << "1m 12s 345 ms";
+    QTest::newRow("zero fields left out in the middle") << qint64(3600005) << "1h 5 ms";
+    QTest::newRow("hours and seconds") << qint64(3602000) << "1h 2s 0 ms";
+    QTest::newRow("across midnight is two seconds") << qint64(2000) << "2s 0 ms";
+    QTest::newRow("hours not wrapped at a day") << qint64(25) * 3600000 + 1 << "25h 1 ms";
+    QTest::newRow("negative reads as its magnitude") << qint64(-1500) << "1s 500 ms";
+    QTest::newRow("most negative")
+        << std::numeric_limits<qint64>::min() << "2562047788015h 12m 55s 808 ms";
+}
+
+void tst_Stopwatch::formatElapsed()
+{
+    QFETCH(qint64, milliseconds);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(FormatElapsed(milliseconds)), text);
+}
+
+void tst_Stopwatch::measuresFromTheLastStart()
+{
+    StartTiming();
+    QTest::qSleep(30);
+    const qint64 first = ElapsedMilliseconds();
+    QVERIFY2(first >= 30, QByteArray::number(first));
+    QVERIFY(ElapsedMilliseconds() >= first); // reading does not restart it
+    StartTiming();
+    QVERIFY(ElapsedMilliseconds() < first);
+}
+
+QTEST_APPLESS_MAIN(tst_Stopwatch)
+#include "tst_stopwatch.moc"
