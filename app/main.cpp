@@ -10,7 +10,7 @@ namespace {
 bool displayReachable()
 {
     return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY")
-        || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+            || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
 } // namespace
@@ -19,8 +19,8 @@ int main(int argc, char *argv[])
 {
     if (!displayReachable()) {
         std::fputs(
-            "lenteur : aucun écran accessible (ni DISPLAY ni WAYLAND_DISPLAY n'est défini)\n",
-            stderr);
+                "lenteur : aucun écran accessible (ni DISPLAY ni WAYLAND_DISPLAY n'est défini)\n",
+                stderr);
         return EXIT_FAILURE;
     }
     QApplication application(argc, argv);

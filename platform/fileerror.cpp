@@ -30,13 +30,13 @@ QString systemErrorText(int error)
         return QStringLiteral("Ce n'est pas un fichier ordinaire");
     default:
         return QStringLiteral("Erreur système %1 (%2)")
-            .arg(error)
-            .arg(QString::fromLocal8Bit(std::strerror(error)));
+                .arg(error)
+                .arg(QString::fromLocal8Bit(std::strerror(error)));
     }
 }
 
 QString fileOpenErrorText(const std::string &fileName, int error)
 {
     return QStringLiteral("Impossible d'ouvrir le fichier \"%1\". %2")
-        .arg(QString::fromStdString(fileName), systemErrorText(error));
+            .arg(QString::fromStdString(fileName), systemErrorText(error));
 }

@@ -47,7 +47,7 @@ void TStrings::SaveToStream(TMemoryStream &stream) const
 void TStrings::LoadFromStream(TMemoryStream &stream)
 {
     const std::vector<std::string> lines
-        = splitLines(stream.Remaining(), size_t(stream.RemainingSize()));
+            = splitLines(stream.Remaining(), size_t(stream.RemainingSize()));
     stream.SetPosition(stream.Size());
     UpdateBracket bracket(*this);
     Clear();

@@ -23,7 +23,7 @@ public:
     {
         QFile file(filePath());
         return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            && file.write(bytes) == bytes.size();
+                && file.write(bytes) == bytes.size();
     }
     bool remove() const { return QFile::remove(filePath()); }
 

@@ -10,8 +10,8 @@ using Request = RichEditControl::Request;
 namespace {
 
 constexpr Request perLineRequests[]
-    = {Request::LineCount,    Request::LineIndex,    Request::LineLength,
-       Request::SetSelection, Request::GetSelection, Request::ReplaceSelection};
+        = {Request::LineCount,    Request::LineIndex,    Request::LineLength,
+           Request::SetSelection, Request::GetSelection, Request::ReplaceSelection};
 
 quint64 perLineRequestCount(const RichEditControl &control)
 {
@@ -78,14 +78,14 @@ void tst_AssignMaison::bothWaysGiveTheSameText_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("empty source") << QStringList() << QString();
-    QTest::newRow("one letter") << QStringList {"a"} << "a\n";
-    QTest::newRow("empty line in the middle") << QStringList {"un", "", "trois"} << "un\n\ntrois\n";
-    QTest::newRow("only an empty line") << QStringList {""} << "\n";
-    QTest::newRow("accents") << QStringList {"forêt", "œuvre"} << "forêt\nœuvre\n";
+    QTest::newRow("one letter") << QStringList{"a"} << "a\n";
+    QTest::newRow("empty line in the middle") << QStringList{"un", "", "trois"} << "un\n\ntrois\n";
+    QTest::newRow("only an empty line") << QStringList{""} << "\n";
+    QTest::newRow("accents") << QStringList{"forêt", "œuvre"} << "forêt\nœuvre\n";
     QTest::newRow("braces and backslashes")
-        << QStringList {"{\\b x}", "\\par"} << "{\\b x}\n\\par\n";
+            << QStringList{"{\\b x}", "\\par"} << "{\\b x}\n\\par\n";
     const QString longLine(5000, u'w');
-    QTest::newRow("long line") << QStringList {longLine, "z"} << longLine + "\nz\n";
+    QTest::newRow("long line") << QStringList{longLine, "z"} << longLine + "\nz\n";
 }
 
 void tst_AssignMaison::bothWaysGiveTheSameText()

@@ -34,16 +34,16 @@ void tst_FileSize::formatByteSize_data()
     QTest::newRow("test text") << qint64(1100000) << comma << QStringLiteral("1,049 Mo");
     QTest::newRow("rounds up to 1024") << qint64(1073741823) << comma << QStringLiteral("1024 Mo");
     QTest::newRow("1073741824 stays in Mo")
-        << qint64(1073741824) << comma << QStringLiteral("1024 Mo");
+            << qint64(1073741824) << comma << QStringLiteral("1024 Mo");
     QTest::newRow("terabytes") << qint64(1536) * 1024 * 1024 * 1024 << comma
                                << QStringLiteral("1,5 To");
     QTest::newRow("past the table has no unit")
-        << qint64(2) * 1024 * 1024 * 1024 * 1024 * 1024 << comma << QStringLiteral("2 ");
+            << qint64(2) * 1024 * 1024 * 1024 * 1024 * 1024 << comma << QStringLiteral("2 ");
     QTest::newRow("largest count")
-        << std::numeric_limits<qint64>::max() << comma << QStringLiteral("8 ");
+            << std::numeric_limits<qint64>::max() << comma << QStringLiteral("8 ");
     QTest::newRow("negative is empty") << qint64(-1) << comma << QString();
     QTest::newRow("point separator")
-        << qint64(1100000) << QChar(u'.') << QStringLiteral("1.049 Mo");
+            << qint64(1100000) << QChar(u'.') << QStringLiteral("1.049 Mo");
 }
 
 void tst_FileSize::formatByteSize()

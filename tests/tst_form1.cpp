@@ -101,9 +101,9 @@ void tst_Form1::initialState()
     QCOMPARE(m_form->bChargerYarto->text(), QStringLiteral("Charger Yarto"));
     QCOMPARE(m_form->bDixFoisAssignStandard->text(), QStringLiteral("10 fois Assign Standard"));
     QCOMPARE(m_form->bDixFoisAssignMaison->text(), QStringLiteral("10 fois Assign Maison"));
-    QCOMPARE(linesOf(m_form->RichEdit1->Lines()), QStringList {"RichEdit1"});
+    QCOMPARE(linesOf(m_form->RichEdit1->Lines()), QStringList{"RichEdit1"});
     QCOMPARE(m_form->Edit1->text(), QStringLiteral("Taille Fichier :"));
-    QCOMPARE(linesOf(m_form->RichEdit2->Lines()), QStringList {"RichEdit2"});
+    QCOMPARE(linesOf(m_form->RichEdit2->Lines()), QStringList{"RichEdit2"});
     QVERIFY(!SLSource);
 
     QCOMPARE(m_form->palette().color(QPalette::Window), QColor(213, 204, 187));
@@ -129,9 +129,9 @@ void tst_Form1::geometry_data()
     QTest::newRow("window client area") << QStringLiteral("Form1") << QRect(0, 0, 836, 474);
     QTest::newRow("bChargerYarto") << QStringLiteral("bChargerYarto") << QRect(12, 16, 117, 21);
     QTest::newRow("bDixFoisAssignStandard")
-        << QStringLiteral("bDixFoisAssignStandard") << QRect(12, 48, 273, 21);
+            << QStringLiteral("bDixFoisAssignStandard") << QRect(12, 48, 273, 21);
     QTest::newRow("bDixFoisAssignMaison")
-        << QStringLiteral("bDixFoisAssignMaison") << QRect(12, 72, 273, 21);
+            << QStringLiteral("bDixFoisAssignMaison") << QRect(12, 72, 273, 21);
     QTest::newRow("RichEdit1") << QStringLiteral("RichEdit1") << QRect(300, 0, 536, 474);
     QTest::newRow("Edit1") << QStringLiteral("Edit1") << QRect(136, 16, 149, 21);
     QTest::newRow("RichEdit2") << QStringLiteral("RichEdit2") << QRect(12, 116, 273, 109);
@@ -141,14 +141,14 @@ void tst_Form1::geometry()
 {
     QFETCH(QString, control);
     QFETCH(QRect, rect);
-    const QHash<QString, QWidget *> controls {
-        {QStringLiteral("Form1"), m_form.get()},
-        {QStringLiteral("bChargerYarto"), m_form->bChargerYarto},
-        {QStringLiteral("bDixFoisAssignStandard"), m_form->bDixFoisAssignStandard},
-        {QStringLiteral("bDixFoisAssignMaison"), m_form->bDixFoisAssignMaison},
-        {QStringLiteral("RichEdit1"), m_form->RichEdit1->widget()},
-        {QStringLiteral("Edit1"), m_form->Edit1},
-        {QStringLiteral("RichEdit2"), m_form->RichEdit2->widget()},
+    const QHash<QString, QWidget *> controls{
+            {QStringLiteral("Form1"), m_form.get()},
+            {QStringLiteral("bChargerYarto"), m_form->bChargerYarto},
+            {QStringLiteral("bDixFoisAssignStandard"), m_form->bDixFoisAssignStandard},
+            {QStringLiteral("bDixFoisAssignMaison"), m_form->bDixFoisAssignMaison},
+            {QStringLiteral("RichEdit1"), m_form->RichEdit1->widget()},
+            {QStringLiteral("Edit1"), m_form->Edit1},
+            {QStringLiteral("RichEdit2"), m_form->RichEdit2->widget()},
     };
     QWidget *widget = controls.value(control);
     QCOMPARE(widget == m_form.get() ? QRect(QPoint(), widget->size()) : widget->geometry(), rect);
@@ -170,22 +170,22 @@ void tst_Form1::load_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("crlf") << QByteArray("Le père\r\n\r\nla forêt\r\n")
-                          << QStringList {"Le père", "", "la forêt"}
+                          << QStringList{"Le père", "", "la forêt"}
                           << QStringLiteral("Le père\n\nla forêt\n");
     QTest::newRow("empty file") << QByteArray() << QStringList() << QString();
-    QTest::newRow("lf only") << QByteArray("a\nb\n") << QStringList {"a", "b"}
+    QTest::newRow("lf only") << QByteArray("a\nb\n") << QStringList{"a", "b"}
                              << QStringLiteral("a\nb\n");
-    QTest::newRow("cr only") << QByteArray("a\rb\r") << QStringList {"a", "b"}
+    QTest::newRow("cr only") << QByteArray("a\rb\r") << QStringList{"a", "b"}
                              << QStringLiteral("a\nb\n");
     QTest::newRow("mixed endings, no final break")
-        << QByteArray("a\r\nb\nc\rd") << QStringList {"a", "b", "c", "d"}
-        << QStringLiteral("a\nb\nc\nd");
+            << QByteArray("a\r\nb\nc\rd") << QStringList{"a", "b", "c", "d"}
+            << QStringLiteral("a\nb\nc\nd");
     const QByteArray longLine(10000, 'y');
     QTest::newRow("line of 10,000 characters")
-        << longLine + "\r\nz\r\n"
-        << QStringList {QString::fromLatin1(longLine), "z"}
-        << QString::fromLatin1(longLine) + QStringLiteral("\nz\n");
-    QTest::newRow("not utf-8") << QByteArray("for\xEAt \x80\r\n") << QStringList {"forêt €"}
+            << longLine + "\r\nz\r\n"
+            << QStringList{QString::fromLatin1(longLine), "z"}
+            << QString::fromLatin1(longLine) + QStringLiteral("\nz\n");
+    QTest::newRow("not utf-8") << QByteArray("for\xEAt \x80\r\n") << QStringList{"forêt €"}
                                << QStringLiteral("forêt €\n");
 }
 
@@ -213,7 +213,7 @@ void tst_Form1::loadTwice()
     m_form->RichEdit2->Lines().Add("résultat");
     QVERIFY(m_folder->write("second\r\ntexte\r\n"));
     clickLoad();
-    QCOMPARE(linesOf(*SLSource), (QStringList {"second", "texte"}));
+    QCOMPARE(linesOf(*SLSource), (QStringList{"second", "texte"}));
     QCOMPARE(viewText(*m_form->RichEdit1), QStringLiteral("second\ntexte\n"));
     QCOMPARE(m_form->RichEdit2->Lines().Count(), 0);
     QCOMPARE(m_form->Edit1->Text(), FormatByteSize(15));
@@ -238,12 +238,12 @@ void tst_Form1::missingFileKeepsTheState()
     QCOMPARE(m_form->RichEdit1->Lines().UpdateCount(), 0);
     QCOMPARE(m_form->Edit1->Text(), std::string("inchangé"));
     QCOMPARE(SLSource.get(), snapshot);
-    QCOMPARE(linesOf(m_form->RichEdit2->Lines()), QStringList {"résultat"});
+    QCOMPARE(linesOf(m_form->RichEdit2->Lines()), QStringList{"résultat"});
 
     // The view redraws again, and a later good load works as the first one did.
     QVERIFY(m_folder->write("b\r\n"));
     clickLoad();
-    QCOMPARE(linesOf(*SLSource), QStringList {"b"});
+    QCOMPARE(linesOf(*SLSource), QStringList{"b"});
     QCOMPARE(m_errors->texts.size(), 1);
 }
 
@@ -326,9 +326,9 @@ void tst_Form1::runBeforeTheFirstLoad()
     QFETCH(QString, prefix);
     QTest::mouseClick(runButton(prefix), Qt::LeftButton);
     QCOMPARE(m_errors->texts,
-             QStringList {"Aucun texte chargé : cliquez d'abord sur « Charger Yarto »."});
-    QCOMPARE(linesOf(m_form->RichEdit1->Lines()), QStringList {"RichEdit1"});
-    QCOMPARE(linesOf(m_form->RichEdit2->Lines()), QStringList {"RichEdit2"});
+             QStringList{"Aucun texte chargé : cliquez d'abord sur « Charger Yarto »."});
+    QCOMPARE(linesOf(m_form->RichEdit1->Lines()), QStringList{"RichEdit1"});
+    QCOMPARE(linesOf(m_form->RichEdit2->Lines()), QStringList{"RichEdit2"});
     QVERIFY(cursorIsDefault());
     QVERIFY(m_form->RichEdit1->widget()->updatesEnabled());
 }
@@ -352,7 +352,7 @@ void tst_Form1::failedRefillRestoresTheViewAndCursor()
     clickLoad();
     m_form->RichEdit1->control().setTextLimit(10);
     clickStandard();
-    QCOMPARE(m_errors->texts, QStringList {"Erreur d'insertion de ligne dans le RichEdit."});
+    QCOMPARE(m_errors->texts, QStringList{"Erreur d'insertion de ligne dans le RichEdit."});
     QCOMPARE(m_form->RichEdit1->Lines().UpdateCount(), 0);
     QVERIFY(m_form->RichEdit1->widget()->updatesEnabled());
     QVERIFY(cursorIsDefault());

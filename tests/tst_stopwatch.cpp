@@ -27,7 +27,7 @@ void tst_Stopwatch::formatElapsed_data()
     QTest::newRow("hours not wrapped at a day") << qint64(25) * 3600000 + 1 << "25h 1 ms";
     QTest::newRow("negative reads as its magnitude") << qint64(-1500) << "1s 500 ms";
     QTest::newRow("most negative")
-        << std::numeric_limits<qint64>::min() << "2562047788015h 12m 55s 808 ms";
+            << std::numeric_limits<qint64>::min() << "2562047788015h 12m 55s 808 ms";
 }
 
 void tst_Stopwatch::formatElapsed()

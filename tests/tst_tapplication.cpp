@@ -22,7 +22,7 @@ void tst_TApplication::errorBoxText_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("letter gets a stop")
-        << QStringLiteral("Accès refusé") << QStringLiteral("Accès refusé.");
+            << QStringLiteral("Accès refusé") << QStringLiteral("Accès refusé.");
     QTest::newRow("quote gets a stop") << QStringLiteral("« x »") << QStringLiteral("« x ».");
     QTest::newRow("stop kept") << QStringLiteral("Fini.") << QStringLiteral("Fini.");
     QTest::newRow("comma sorts below") << QStringLiteral("a,") << QStringLiteral("a,");
@@ -69,8 +69,8 @@ void tst_TApplication::dispatchShowsFailures()
         after = true;
     });
     QVERIFY(!after);
-    QCOMPARE(errors.texts, QStringList {text});
-    QCOMPARE(errors.captions, QStringList {QCoreApplication::applicationName()});
+    QCOMPARE(errors.texts, QStringList{text});
+    QCOMPARE(errors.captions, QStringList{QCoreApplication::applicationName()});
 }
 
 QTEST_MAIN(tst_TApplication)

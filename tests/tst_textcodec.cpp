@@ -17,16 +17,16 @@ void tst_TextCodec::decode_data()
 
     QTest::newRow("ascii") << QByteArray("Yarto 1 Mo") << QStringLiteral("Yarto 1 Mo");
     QTest::newRow("utf-8 accents")
-        << QByteArray("for\xC3\xAAt \xC5\x93uvre") << QStringLiteral("forêt œuvre");
+            << QByteArray("for\xC3\xAAt \xC5\x93uvre") << QStringLiteral("forêt œuvre");
     QTest::newRow("utf-8 outside the BMP")
-        << QByteArray("\xF0\x9F\x98\x80") << QString::fromUcs4(U"\U0001F600", 1);
+            << QByteArray("\xF0\x9F\x98\x80") << QString::fromUcs4(U"\U0001F600", 1);
     QTest::newRow("windows-1252 letters") << QByteArray("for\xEAt \x9C"
                                                         "uvre")
                                           << QStringLiteral("forêt œuvre");
     QTest::newRow("windows-1252 euro and quotes")
-        << QByteArray("\x80 \x93x\x94") << QStringLiteral("€ “x”");
+            << QByteArray("\x80 \x93x\x94") << QStringLiteral("€ “x”");
     QTest::newRow("unassigned byte keeps its code point")
-        << QByteArray("\x81") << QString(QChar(0x81));
+            << QByteArray("\x81") << QString(QChar(0x81));
     QTest::newRow("overlong form") << QByteArray("\xC0\x80") << QStringLiteral("À€");
     QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80")
                                << QString(QStringLiteral("í") + QChar(0xA0) + u'€');

@@ -52,13 +52,13 @@ void tst_TStrings::loadFromStream_data()
     QTest::addColumn<QStringList>("lines");
 
     QTest::newRow("empty") << QByteArray() << QStringList();
-    QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << QStringList {"a", "b"};
-    QTest::newRow("lf only") << QByteArray("a\nb\n") << QStringList {"a", "b"};
-    QTest::newRow("cr only") << QByteArray("a\rb\r") << QStringList {"a", "b"};
-    QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd") << QStringList {"a", "b", "c", "d"};
-    QTest::newRow("cr cr lf") << QByteArray("a\r\r\nb") << QStringList {"a", "", "b"};
-    QTest::newRow("empty lines") << QByteArray("\r\n\r\nx\r\n") << QStringList {"", "", "x"};
-    QTest::newRow("no final break") << QByteArray("a\r\nb") << QStringList {"a", "b"};
+    QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
+    QTest::newRow("lf only") << QByteArray("a\nb\n") << QStringList{"a", "b"};
+    QTest::newRow("cr only") << QByteArray("a\rb\r") << QStringList{"a", "b"};
+    QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd") << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("cr cr lf") << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"};
+    QTest::newRow("empty lines") << QByteArray("\r\n\r\nx\r\n") << QStringList{"", "", "x"};
+    QTest::newRow("no final break") << QByteArray("a\r\nb") << QStringList{"a", "b"};
 }
 
 void tst_TStrings::loadFromStream()
@@ -83,10 +83,10 @@ void tst_TStrings::saveToStream_data()
     QTest::addColumn<QByteArray>("bytes");
 
     QTest::newRow("empty list writes nothing") << QStringList() << QByteArray();
-    QTest::newRow("one letter") << QStringList {"a"} << QByteArray("a\r\n");
+    QTest::newRow("one letter") << QStringList{"a"} << QByteArray("a\r\n");
     QTest::newRow("empty line in the middle")
-        << QStringList {"un", "", "trois"} << QByteArray("un\r\n\r\ntrois\r\n");
-    QTest::newRow("utf-8 kept") << QStringList {"forêt"} << QByteArray("for\xC3\xAAt\r\n");
+            << QStringList{"un", "", "trois"} << QByteArray("un\r\n\r\ntrois\r\n");
+    QTest::newRow("utf-8 kept") << QStringList{"forêt"} << QByteArray("for\xC3\xAAt\r\n");
 }
 
 void tst_TStrings::saveToStream()
@@ -112,11 +112,11 @@ void tst_TStrings::assign()
     RecordingList target;
     target.Add("ancien");
     target.Assign(source);
-    QCOMPARE(linesOf(target), (QStringList {"un", "", "trois"}));
-    QCOMPARE(target.states, (QList<bool> {true, false}));
+    QCOMPARE(linesOf(target), (QStringList{"un", "", "trois"}));
+    QCOMPARE(target.states, (QList<bool>{true, false}));
 
     target.Assign(target);
-    QCOMPARE(linesOf(target), (QStringList {"un", "", "trois"}));
+    QCOMPARE(linesOf(target), (QStringList{"un", "", "trois"}));
 }
 
 void tst_TStrings::updateBracketNests()
@@ -125,11 +125,11 @@ void tst_TStrings::updateBracketNests()
     list.BeginUpdate();
     list.BeginUpdate();
     list.EndUpdate();
-    QCOMPARE(list.states, QList<bool> {true});
+    QCOMPARE(list.states, QList<bool>{true});
     list.EndUpdate();
-    QCOMPARE(list.states, (QList<bool> {true, false}));
+    QCOMPARE(list.states, (QList<bool>{true, false}));
     list.EndUpdate(); // an unbalanced close changes nothing
-    QCOMPARE(list.states, (QList<bool> {true, false}));
+    QCOMPARE(list.states, (QList<bool>{true, false}));
     QCOMPARE(list.UpdateCount(), 0);
 }
 
@@ -143,7 +143,7 @@ void tst_TStrings::updateBracketClosesOnThrow()
     } catch (const EStringListError &) {
     }
     QCOMPARE(list.UpdateCount(), 0);
-    QCOMPARE(list.states, (QList<bool> {true, false}));
+    QCOMPARE(list.states, (QList<bool>{true, false}));
 }
 
 void tst_TStrings::indexOutOfRange()
@@ -155,7 +155,7 @@ void tst_TStrings::indexOutOfRange()
     QVERIFY_THROWS_EXCEPTION(EStringListError, list.Insert(2, "b"));
     list.Insert(1, "b");
     list.Insert(0, "z");
-    QCOMPARE(linesOf(list), (QStringList {"z", "a", "b"}));
+    QCOMPARE(linesOf(list), (QStringList{"z", "a", "b"}));
 }
 
 void tst_TStrings::memoryStream()

@@ -6,14 +6,16 @@
 namespace {
 
 constexpr std::array<std::string_view, 64> words = {
-    "le",      "la",      "les",      "des",    "une",      "un",           "et",      "à",
-    "où",      "été",     "très",     "déjà",   "après",    "père",         "mère",    "forêt",
-    "château", "rivière", "lumière",  "élève",  "façon",    "garçon",       "naïf",    "Noël",
-    "cœur",    "œuvre",   "ça",       "voilà",  "fenêtre",  "tête",         "côte",    "hôtel",
-    "île",     "maïs",    "goût",     "où",     "dès",      "complètement", "Yarto",   "lentement",
-    "écran",   "texte",   "ligne",    "vue",    "riche",    "chargée",      "mesure",  "temps",
-    "mémoire", "flux",    "copie",    "maison", "standard", "bouton",       "fenêtre", "résultat",
-    "donc",    "mais",    "pourtant", "ainsi",  "encore",   "toujours",     "jamais",  "peut-être",
+        "le",        "la",    "les",          "des",      "une",       "un",       "et",
+        "à",         "où",    "été",          "très",     "déjà",      "après",    "père",
+        "mère",      "forêt", "château",      "rivière",  "lumière",   "élève",    "façon",
+        "garçon",    "naïf",  "Noël",         "cœur",     "œuvre",     "ça",       "voilà",
+        "fenêtre",   "tête",  "côte",         "hôtel",    "île",       "maïs",     "goût",
+        "où",        "dès",   "complètement", "Yarto",    "lentement", "écran",    "texte",
+        "ligne",     "vue",   "riche",        "chargée",  "mesure",    "temps",    "mémoire",
+        "flux",      "copie", "maison",       "standard", "bouton",    "fenêtre",  "résultat",
+        "donc",      "mais",  "pourtant",     "ainsi",    "encore",    "toujours", "jamais",
+        "peut-être",
 };
 
 // A small linear congruential generator: fixed, so that every build writes the same text.

@@ -69,7 +69,7 @@ TForm1::TForm1(const std::string &testTextDirectory, QWidget *parent)
 
     bChargerYarto->OnClick = [this](QObject *sender) { bChargerYartoClick(sender); };
     bDixFoisAssignStandard->OnClick
-        = [this](QObject *sender) { bDixFoisAssignStandardClick(sender); };
+            = [this](QObject *sender) { bDixFoisAssignStandardClick(sender); };
     bDixFoisAssignMaison->OnClick = [this](QObject *sender) { bDixFoisAssignMaisonClick(sender); };
 }
 
@@ -113,7 +113,7 @@ void TForm1::timedRun(const char *prefix, void (*refill)(TRichEdit *&view))
 {
     if (!SLSource)
         throw Exception(
-            QStringLiteral("Aucun texte chargé : cliquez d'abord sur « Charger Yarto »"));
+                QStringLiteral("Aucun texte chargé : cliquez d'abord sur « Charger Yarto »"));
     StartTiming();
     // The cursor comes back and every bracket closes on every way out, before any error box.
     HourglassScope hourglass;
