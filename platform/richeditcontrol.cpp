@@ -1,6 +1,7 @@
 #include "richeditcontrol.h"
 
-#include "richtextreader.h"
+#include "rtfdocumentwriter.h"
+#include "rtfreader.h"
 #include "textcodec.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -91,7 +92,7 @@ void RichEditControl::replaceSelection(const QString &text)
     QString stored = normalizedBreaks(text);
     const QTextCursor cursor = m_edit->textCursor();
     const qint64 room = qint64(m_textLimit) - storedCharacters()
-        + (cursor.selectionEnd() - cursor.selectionStart());
+            + (cursor.selectionEnd() - cursor.selectionStart());
     if (stored.size() > room)
         stored.truncate(qMax<qint64>(0, room));
     m_edit->insertPlainText(stored);
@@ -102,13 +103,24 @@ bool RichEditControl::streamIn(const char *data, qint64 size, StreamFormat forma
     count(Request::StreamIn);
     if (format == StreamFormat::PlainText)
         return loadPlainText(data, size);
+    return loadRichText(data, size);
+}
+
+bool RichEditControl::loadRichText(const char *data, qint64 size)
+{
+    RtfDocument rtf;
     QString error;
-    return readRichText(data, size, m_edit->document(), &error);
+    if (!readRtf(data, size, &rtf, &error))
+        return false;
+    m_edit->clear();
+    writeRtfDocument(rtf, m_edit->document(), m_textLimit);
+    m_edit->document()->setModified(false);
+    return true;
 }
 
 bool RichEditControl::loadPlainText(const char *data, qint64 size)
 {
-    QString text = normalizedBreaks(decodeAnsiText(data, size));
+    QString text = normalizedBreaks(decodePlainText(data, size));
     if (text.size() > m_textLimit)
         text.truncate(m_textLimit);
     m_edit->setPlainText(text);

@@ -87,10 +87,11 @@ public:
 
 private:
     void count(Request request) { ++m_requests[size_t(request)]; }
+    bool loadRichText(const char *data, qint64 size);
     bool loadPlainText(const char *data, qint64 size);
     int storedCharacters() const;
 
     QTextEdit *m_edit;
     int m_textLimit = DefaultTextLimit;
-    std::array<quint64, RequestKinds> m_requests {};
+    std::array<quint64, RequestKinds> m_requests{};
 };

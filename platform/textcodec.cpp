@@ -1,12 +1,15 @@
 #include "textcodec.h"
 
+#include <QByteArrayView>
+#include <QStringDecoder>
+
 namespace {
 
 // Windows-1252 in 0x80..0x9F; the five unassigned bytes keep their C1 code points, as Windows does.
 constexpr char16_t cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 char16_t cp1252(unsigned char byte)
@@ -78,6 +81,20 @@ QString decodeAnsiText(const char *data, qsizetype size)
     }
     text.truncate(out - begin);
     return text;
+}
+
+QString decodePlainText(const char *data, qsizetype size)
+{
+    const QByteArrayView bytes(data, size);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return decodeAnsiText(data + 3, size - 3);
+    const bool littleEndian = bytes.startsWith("\xFF\xFE");
+    if (littleEndian || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                               QStringConverter::Flag::Stateless);
+        return decoder(bytes.sliced(2));
+    }
+    return decodeAnsiText(data, size);
 }
 
 QString decodeAnsiText(const std::string &text)

@@ -9,5 +9,9 @@
 QString decodeAnsiText(const char *data, qsizetype size);
 QString decodeAnsiText(const std::string &text);
 
+// A whole plain-text file: UTF-16 when it starts with a UTF-16 byte-order mark, else 8-bit text as
+// above; a byte-order mark is not part of the text.
+QString decodePlainText(const char *data, qsizetype size);
+
 // The 8-bit (UTF-8) form of a text.
 std::string encodeAnsiText(const QString &text);

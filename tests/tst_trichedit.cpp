@@ -3,6 +3,8 @@
 #include "trichedit.h"
 
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <memory>
@@ -27,6 +29,8 @@ private Q_SLOTS:
     void bracketTurnsRedrawOffAndOn();
     void loadFromStream_data();
     void loadFromStream();
+    void richTextShowsItsFormats();
+    void richTextKeepsToTheLimit();
     void clearResetsModified();
 
 private:
@@ -84,7 +88,7 @@ void tst_TRichEdit::addMakesSevenRequestsPerLine()
     RichEditControl &control = m_edit->control();
     m_edit->Clear();
     control.resetRequestCounts();
-    const QStringList added {"un", "", "trois", "quatre"};
+    const QStringList added{"un", "", "trois", "quatre"};
     for (const QString &line : added)
         m_edit->Lines().Add(line.toStdString());
 
@@ -103,7 +107,7 @@ void tst_TRichEdit::addAfterLastLineWithoutBreak()
 {
     m_edit->control().setText(QStringLiteral("a"));
     m_edit->Lines().Add("b");
-    QCOMPARE(lines(), (QStringList {"a", "b"}));
+    QCOMPARE(lines(), (QStringList{"a", "b"}));
     QCOMPARE(m_edit->widget()->toPlainText(), QStringLiteral("a\nb"));
 }
 
@@ -142,7 +146,7 @@ void tst_TRichEdit::lineBreaksInsideALine()
     // A line given with breaks of its own still ends where the check expects it.
     m_edit->Clear();
     m_edit->Lines().Add("a\r\nb\nc");
-    QCOMPARE(lines(), (QStringList {"a", "b", "c"}));
+    QCOMPARE(lines(), (QStringList{"a", "b", "c"}));
 }
 
 void tst_TRichEdit::bracketTurnsRedrawOffAndOn()
@@ -164,19 +168,32 @@ void tst_TRichEdit::loadFromStream_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("passes");
 
-    QTest::newRow("empty") << QByteArray() << QStringList();
+    QTest::newRow("empty") << QByteArray() << QStringList() << 2;
     QTest::newRow("mixed endings")
-        << QByteArray("a\r\nb\nc\rd") << QStringList {"a", "b", "c", "d"};
-    QTest::newRow("windows-1252") << QByteArray("for\xEAt\r\n") << QStringList {"forêt"};
-    QTest::newRow("rich text header, no reader")
-        << QByteArray("{\\rtf1 a}\r\n") << QStringList {"{\\rtf1 a}"};
+            << QByteArray("a\r\nb\nc\rd") << QStringList{"a", "b", "c", "d"} << 2;
+    QTest::newRow("windows-1252") << QByteArray("for\xEAt\r\n") << QStringList{"forêt"} << 2;
+    QTest::newRow("utf-8 byte-order mark") << QByteArray("\xEF\xBB\xBF"
+                                                         "a\r\n")
+                                           << QStringList{"a"} << 2;
+    QTest::newRow("utf-16 little endian") << QByteArray("\xFF\xFE"
+                                                        "a\0\xE9\0\r\0\n\0b\0",
+                                                        12)
+                                          << QStringList{"aé", "b"} << 2;
+    QTest::newRow("utf-16 big endian")
+            << QByteArray("\xFE\xFF\0a\0\n\0b", 8) << QStringList{"a", "b"} << 2;
+    QTest::newRow("rich text") << QByteArray("{\\rtf1 un\\par {\\b deux}\\par}")
+                               << QStringList{"un", "deux"} << 1;
+    QTest::newRow("malformed rich text loads as it is")
+            << QByteArray("{\\rtf1 {\\b deux}") << QStringList{"{\\rtf1 {\\b deux}"} << 2;
 }
 
 void tst_TRichEdit::loadFromStream()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
+    QFETCH(int, passes);
 
     TMemoryStream stream;
     stream.Write(bytes.constData(), bytes.size());
@@ -184,8 +201,42 @@ void tst_TRichEdit::loadFromStream()
     m_edit->control().resetRequestCounts();
     m_edit->Lines().LoadFromStream(stream);
     QCOMPARE(this->lines(), lines);
-    QCOMPARE(m_edit->control().requestCount(Request::StreamIn), quint64(2)); // rich, then plain
+    QCOMPARE(m_edit->control().requestCount(Request::StreamIn), quint64(passes));
     QCOMPARE(m_edit->control().textLimit(), TRichEditStrings::LoadedTextLimit);
+}
+
+void tst_TRichEdit::richTextShowsItsFormats()
+{
+    const QByteArray rtf("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}"
+                         "{\\colortbl;\\red255\\green0\\blue0;}"
+                         "n{\\b g}{\\i i}{\\fs40 t}{\\cf1 r}{\\ul s}{\\f1 c}}");
+    QVERIFY(m_edit->control().streamIn(rtf.constData(), rtf.size(),
+                                       RichEditControl::StreamFormat::RichText));
+    QTextDocument *document = m_edit->widget()->document();
+    QCOMPARE(document->toPlainText(), QStringLiteral("ngitrsc"));
+    // The format of the character before each position.
+    auto formatAt = [document](int position) {
+        QTextCursor cursor(document);
+        cursor.setPosition(position);
+        return cursor.charFormat();
+    };
+    QCOMPARE(formatAt(1).fontWeight(), int(QFont::Normal));
+    QCOMPARE(formatAt(2).fontWeight(), int(QFont::Bold));
+    QVERIFY(formatAt(3).fontItalic());
+    QCOMPARE(formatAt(4).fontPointSize(), 20.0);
+    QCOMPARE(formatAt(5).foreground().color(), QColor(255, 0, 0));
+    QVERIFY(formatAt(6).fontUnderline());
+    QCOMPARE(formatAt(7).fontFamilies().toStringList(), QStringList{"Courier New"});
+    QVERIFY(!m_edit->control().isModified());
+}
+
+void tst_TRichEdit::richTextKeepsToTheLimit()
+{
+    m_edit->control().setTextLimit(5);
+    const QByteArray rtf("{\\rtf1 abc\\par defgh}");
+    QVERIFY(m_edit->control().streamIn(rtf.constData(), rtf.size(),
+                                       RichEditControl::StreamFormat::RichText));
+    QCOMPARE(m_edit->widget()->toPlainText(), QStringLiteral("abc\nd"));
 }
 
 void tst_TRichEdit::clearResetsModified()

@@ -1,0 +1,537 @@
+#include "rtfreader.h"
+
+#include <QByteArrayView>
+#include <QStringDecoder>
+
+#include <array>
+#include <string_view>
+#include <unordered_map>
+
+namespace {
+
+constexpr size_t maxDepth = 1000;
+constexpr int maxWordLength = 32;
+constexpr int parameterLimit = 1'000'000'000; // larger parameters saturate here
+constexpr int maxUnicodeSkip = 255;
+constexpr int maxHalfPoints = 3276; // 1638 points, the largest size a view shows
+constexpr qsizetype maxFontNameLength = 256;
+
+enum class Destination { Text, FontTable, ColorTable, Skip };
+
+struct Group
+{
+    RtfCharFormat format;
+    Destination destination = Destination::Text;
+    int unicodeSkip = 1;
+};
+
+enum class Word {
+    Bold,
+    Italic,
+    Underline,
+    UnderlineNone,
+    Strike,
+    Plain,
+    Font,
+    FontSize,
+    Color,
+    Highlight,
+    Par,
+    Line,
+    Tab,
+    Char,
+    Unicode,
+    UnicodeSkip,
+    CodePage,
+    Binary,
+    FontTable,
+    ColorTable,
+    Red,
+    Green,
+    Blue,
+    SkipDestination,
+};
+
+struct WordInfo
+{
+    Word word;
+    char16_t character = 0; // for Word::Char
+};
+
+const std::unordered_map<std::string_view, WordInfo> &words()
+{
+    static const std::unordered_map<std::string_view, WordInfo> table = {
+            {"b", {Word::Bold}},
+            {"i", {Word::Italic}},
+            {"ul", {Word::Underline}},
+            {"ulnone", {Word::UnderlineNone}},
+            {"strike", {Word::Strike}},
+            {"plain", {Word::Plain}},
+            {"f", {Word::Font}},
+            {"fs", {Word::FontSize}},
+            {"cf", {Word::Color}},
+            {"highlight", {Word::Highlight}},
+            {"par", {Word::Par}},
+            {"line", {Word::Line}},
+            {"tab", {Word::Tab}},
+            {"u", {Word::Unicode}},
+            {"uc", {Word::UnicodeSkip}},
+            {"ansicpg", {Word::CodePage}},
+            {"bin", {Word::Binary}},
+            {"fonttbl", {Word::FontTable}},
+            {"colortbl", {Word::ColorTable}},
+            {"red", {Word::Red}},
+            {"green", {Word::Green}},
+            {"blue", {Word::Blue}},
+            {"emdash", {Word::Char, 0x2014}},
+            {"endash", {Word::Char, 0x2013}},
+            {"bullet", {Word::Char, 0x2022}},
+            {"lquote", {Word::Char, 0x2018}},
+            {"rquote", {Word::Char, 0x2019}},
+            {"ldblquote", {Word::Char, 0x201C}},
+            {"rdblquote", {Word::Char, 0x201D}},
+            {"emspace", {Word::Char, 0x2003}},
+            {"enspace", {Word::Char, 0x2002}},
+            // Destinations whose content is not text of the document.
+            {"info", {Word::SkipDestination}},
+            {"stylesheet", {Word::SkipDestination}},
+            {"pict", {Word::SkipDestination}},
+            {"object", {Word::SkipDestination}},
+            {"header", {Word::SkipDestination}},
+            {"headerl", {Word::SkipDestination}},
+            {"headerr", {Word::SkipDestination}},
+            {"headerf", {Word::SkipDestination}},
+            {"footer", {Word::SkipDestination}},
+            {"footerl", {Word::SkipDestination}},
+            {"footerr", {Word::SkipDestination}},
+            {"footerf", {Word::SkipDestination}},
+            {"footnote", {Word::SkipDestination}},
+            {"fldinst", {Word::SkipDestination}},
+            {"listtable", {Word::SkipDestination}},
+            {"listoverridetable", {Word::SkipDestination}},
+            {"revtbl", {Word::SkipDestination}},
+            {"rsidtbl", {Word::SkipDestination}},
+            {"filetbl", {Word::SkipDestination}},
+            {"xmlnstbl", {Word::SkipDestination}},
+            {"themedata", {Word::SkipDestination}},
+            {"colorschememapping", {Word::SkipDestination}},
+            {"datastore", {Word::SkipDestination}},
+            {"latentstyles", {Word::SkipDestination}},
+            {"pgdsctbl", {Word::SkipDestination}},
+            {"nonshppict", {Word::SkipDestination}},
+            {"private", {Word::SkipDestination}},
+            {"annotation", {Word::SkipDestination}},
+            {"xe", {Word::SkipDestination}},
+            {"tc", {Word::SkipDestination}},
+            {"userprops", {Word::SkipDestination}},
+            {"docvar", {Word::SkipDestination}},
+    };
+    return table;
+}
+
+// The characters of the bytes 0x80..0xFF in a Windows code page; 1252 for one Qt cannot decode.
+std::array<char16_t, 128> codePageTable(int codePage)
+{
+    std::array<char16_t, 128> table;
+    if (codePage != 1252) {
+        const QByteArray name = "windows-" + QByteArray::number(codePage);
+        QStringDecoder decoder(name.constData(), QStringDecoder::Flag::Stateless);
+        if (decoder.isValid()) {
+            for (int byte = 0x80; byte <= 0xFF; ++byte) {
+                const char c = char(byte);
+                const QString decoded = decoder(QByteArrayView(&c, 1));
+                table[byte - 0x80] = decoded.size() == 1 ? decoded.front().unicode() : 0xFFFD;
+            }
+            return table;
+        }
+    }
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        const char c = char(byte);
+        table[byte - 0x80] = QString::fromLatin1(&c, 1).front().unicode();
+    }
+    static constexpr char16_t high[32] = {
+            0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+            0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+            0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    };
+    std::copy(std::begin(high), std::end(high), table.begin());
+    return table;
+}
+
+int hexValue(unsigned char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool isLetter(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+class Reader
+{
+public:
+    Reader(const char *data, qint64 size, RtfDocument *document)
+        : m_data(reinterpret_cast<const unsigned char *>(data)),
+          m_size(size),
+          m_document(document),
+          m_high(codePageTable(1252))
+    {
+    }
+
+    bool read(QString *error);
+
+private:
+    bool fail(const QString &reason)
+    {
+        m_error = reason;
+        return false;
+    }
+    Group &group() { return m_groups.back(); }
+
+    bool step();
+    bool readControl();
+    bool readControlWord();
+    bool readControlSymbol();
+    bool controlWord(std::string_view word, bool hasParameter, int parameter);
+    void textWord(Word word, bool hasParameter, int parameter, char16_t character);
+    void tableText(char16_t c);
+    void character(char16_t c);
+    void byteCharacter(unsigned char byte);
+    void paragraph();
+
+    const unsigned char *m_data;
+    qint64 m_size;
+    qint64 m_position = 0;
+    RtfDocument *m_document;
+    std::array<char16_t, 128> m_high;
+    std::vector<Group> m_groups;
+    bool m_finished = false;
+    int m_pendingSkip = 0;
+    int m_fontIndex = 0;
+    QString m_fontName;
+    RtfColor m_color;
+    QString m_error;
+};
+
+bool Reader::read(QString *error)
+{
+    if (!QByteArrayView(m_data, m_size).startsWith("{\\rtf1")) {
+        *error = QStringLiteral("Ce n'est pas du texte enrichi");
+        return false;
+    }
+    while (m_position < m_size) {
+        if (!step()) {
+            *error = m_error;
+            return false;
+        }
+    }
+    if (!m_groups.empty()) {
+        *error = QStringLiteral("Texte enrichi tronqué : %1 groupe(s) encore ouvert(s)")
+                         .arg(m_groups.size());
+        return false;
+    }
+    return true;
+}
+
+bool Reader::step()
+{
+    const unsigned char c = m_data[m_position++];
+    if (m_finished) // past the outermost group only a stray brace matters
+        return c != '}' || fail(QStringLiteral("Accolade fermante sans groupe ouvert"));
+    switch (c) {
+    case '{':
+        if (m_groups.size() >= maxDepth)
+            return fail(QStringLiteral("Groupes imbriqués sur plus de %1 niveaux").arg(maxDepth));
+        m_groups.push_back(m_groups.empty() ? Group() : group());
+        m_pendingSkip = 0;
+        return true;
+    case '}':
+        if (m_groups.empty())
+            return fail(QStringLiteral("Accolade fermante sans groupe ouvert"));
+        m_groups.pop_back();
+        m_pendingSkip = 0;
+        m_finished = m_groups.empty();
+        return true;
+    case '\\':
+        return readControl();
+    case '\r':
+    case '\n':
+        return true;
+    default:
+        if (!m_groups.empty())
+            byteCharacter(c);
+        return true;
+    }
+}
+
+bool Reader::readControl()
+{
+    if (m_position >= m_size)
+        return fail(QStringLiteral("Barre oblique inverse en fin de texte enrichi"));
+    return isLetter(m_data[m_position]) ? readControlWord() : readControlSymbol();
+}
+
+bool Reader::readControlWord()
+{
+    const qint64 start = m_position;
+    while (m_position < m_size && isLetter(m_data[m_position])) {
+        if (m_position - start == maxWordLength)
+            return fail(QStringLiteral("Mot de contrôle de plus de %1 lettres").arg(maxWordLength));
+        ++m_position;
+    }
+    const std::string_view word(reinterpret_cast<const char *>(m_data + start),
+                                size_t(m_position - start));
+    bool negative = false;
+    if (m_position + 1 < m_size && m_data[m_position] == '-' && isDigit(m_data[m_position + 1])) {
+        negative = true;
+        ++m_position;
+    }
+    bool hasParameter = false;
+    int parameter = 0;
+    while (m_position < m_size && isDigit(m_data[m_position])) {
+        hasParameter = true;
+        const int digit = m_data[m_position++] - '0';
+        parameter = parameter > (parameterLimit - digit) / 10 ? parameterLimit
+                                                              : parameter * 10 + digit;
+    }
+    if (negative)
+        parameter = -parameter;
+    if (m_position < m_size && m_data[m_position] == ' ')
+        ++m_position;
+    return controlWord(word, hasParameter, parameter);
+}
+
+bool Reader::readControlSymbol()
+{
+    const unsigned char symbol = m_data[m_position++];
+    if (m_groups.empty())
+        return true;
+    switch (symbol) {
+    case '\\':
+    case '{':
+    case '}':
+        byteCharacter(symbol);
+        return true;
+    case '~':
+        character(0x00A0);
+        return true;
+    case '-':
+        character(0x00AD);
+        return true;
+    case '_':
+        character(0x2011);
+        return true;
+    case '*':
+        group().destination = Destination::Skip;
+        return true;
+    case '\'': {
+        const int high = m_position < m_size ? hexValue(m_data[m_position]) : -1;
+        const int low = m_position + 1 < m_size ? hexValue(m_data[m_position + 1]) : -1;
+        if (high < 0 || low < 0)
+            return fail(QStringLiteral("Caractère \\' sans ses deux chiffres hexadécimaux"));
+        m_position += 2;
+        byteCharacter(static_cast<unsigned char>(high * 16 + low));
+        return true;
+    }
+    case '\r':
+    case '\n':
+        if (group().destination == Destination::Text && m_pendingSkip == 0)
+            paragraph();
+        return true;
+    default:
+        return true;
+    }
+}
+
+bool Reader::controlWord(std::string_view word, bool hasParameter, int parameter)
+{
+    const auto found = words().find(word);
+    if (found != words().end() && found->second.word == Word::Binary) {
+        if (parameter < 0 || parameter > m_size - m_position)
+            return fail(QStringLiteral("Données \\bin de longueur invalide (%1)").arg(parameter));
+        m_position += parameter;
+        return true;
+    }
+    if (m_groups.empty() || found == words().end())
+        return true;
+    const WordInfo &info = found->second;
+    switch (info.word) {
+    case Word::FontTable:
+        group().destination = Destination::FontTable;
+        return true;
+    case Word::ColorTable:
+        group().destination = Destination::ColorTable;
+        m_color = RtfColor();
+        return true;
+    case Word::SkipDestination:
+        group().destination = Destination::Skip;
+        return true;
+    case Word::CodePage:
+        if (hasParameter && parameter > 0)
+            m_high = codePageTable(parameter);
+        return true;
+    default:
+        break;
+    }
+    switch (group().destination) {
+    case Destination::Text:
+        textWord(info.word, hasParameter, parameter, info.character);
+        break;
+    case Destination::FontTable:
+        if (info.word == Word::Font) {
+            m_fontIndex = qMax(0, parameter);
+            m_fontName.clear();
+        }
+        break;
+    case Destination::ColorTable: {
+        int *component = info.word == Word::Red ? &m_color.red
+                : info.word == Word::Green      ? &m_color.green
+                : info.word == Word::Blue       ? &m_color.blue
+                                                : nullptr;
+        if (component) {
+            *component = qBound(0, parameter, 255);
+            m_color.automatic = false;
+        }
+        break;
+    }
+    case Destination::Skip:
+        break;
+    }
+    return true;
+}
+
+void Reader::textWord(Word word, bool hasParameter, int parameter, char16_t c)
+{
+    if (m_pendingSkip > 0 && word != Word::UnicodeSkip) {
+        --m_pendingSkip; // a control word stands for one character of the fallback
+        return;
+    }
+    RtfCharFormat &format = group().format;
+    const bool on = !hasParameter || parameter != 0;
+    switch (word) {
+    case Word::Bold:
+        format.bold = on;
+        break;
+    case Word::Italic:
+        format.italic = on;
+        break;
+    case Word::Underline:
+        format.underline = on;
+        break;
+    case Word::UnderlineNone:
+        format.underline = false;
+        break;
+    case Word::Strike:
+        format.strike = on;
+        break;
+    case Word::Plain:
+        format = RtfCharFormat();
+        break;
+    case Word::Font:
+        format.font = qMax(0, parameter);
+        break;
+    case Word::FontSize:
+        if (parameter >= 0)
+            format.halfPoints = qMin(parameter, maxHalfPoints);
+        break;
+    case Word::Color:
+        format.color = qMax(0, parameter);
+        break;
+    case Word::Highlight:
+        format.highlight = qMax(0, parameter);
+        break;
+    case Word::Par:
+        paragraph();
+        break;
+    case Word::Line:
+        character(0x2028);
+        break;
+    case Word::Tab:
+        character(u'\t');
+        break;
+    case Word::Char:
+        character(c);
+        break;
+    case Word::Unicode: {
+        const int value = parameter < 0 ? parameter + 65536 : parameter;
+        if (value >= 0 && value <= 0xFFFF)
+            character(char16_t(value));
+        m_pendingSkip = group().unicodeSkip;
+        break;
+    }
+    case Word::UnicodeSkip:
+        if (parameter >= 0)
+            group().unicodeSkip = qMin(parameter, maxUnicodeSkip);
+        break;
+    default:
+        break;
+    }
+}
+
+void Reader::byteCharacter(unsigned char byte)
+{
+    if (byte < 0x20 && byte != '\t')
+        return;
+    character(byte < 0x80 ? char16_t(byte) : m_high[byte - 0x80]);
+}
+
+void Reader::character(char16_t c)
+{
+    switch (group().destination) {
+    case Destination::Text:
+        if (m_pendingSkip > 0) {
+            --m_pendingSkip;
+            return;
+        }
+        break;
+    case Destination::FontTable:
+    case Destination::ColorTable:
+        tableText(c);
+        return;
+    case Destination::Skip:
+        return;
+    }
+    std::vector<RtfRun> &runs = m_document->paragraphs.back().runs;
+    if (runs.empty() || !(runs.back().format == group().format))
+        runs.push_back({QString(), group().format});
+    runs.back().text.append(QChar(c));
+}
+
+void Reader::tableText(char16_t c)
+{
+    if (group().destination == Destination::FontTable) {
+        if (c == u';')
+            m_document->fonts[m_fontIndex] = m_fontName.trimmed();
+        else if (m_fontName.size() < maxFontNameLength)
+            m_fontName.append(QChar(c));
+    } else if (c == u';') {
+        m_document->colors.push_back(m_color);
+        m_color = RtfColor();
+    }
+}
+
+void Reader::paragraph()
+{
+    m_document->paragraphs.emplace_back();
+}
+
+} // namespace
+
+bool readRtf(const char *data, qint64 size, RtfDocument *document, QString *error)
+{
+    *document = RtfDocument();
+    Reader reader(data, size, document);
+    return reader.read(error);
+}

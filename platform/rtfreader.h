@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+#include <map>
+#include <vector>
+
+// Character formatting of a run of rich text, as indices into its document's tables.
+struct RtfCharFormat
+{
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    int font = -1; // -1: the view's own font
+    int halfPoints = 0; // 0: the view's own size
+    int color = 0; // 0: the automatic colour
+    int highlight = 0; // 0: no highlight
+
+    bool operator==(const RtfCharFormat &) const = default;
+};
+
+struct RtfColor
+{
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    bool automatic = true;
+};
+
+struct RtfRun
+{
+    QString text;
+    RtfCharFormat format;
+};
+
+struct RtfParagraph
+{
+    std::vector<RtfRun> runs;
+};
+
+// A document read from the rich-text format: paragraphs of formatted runs, and the tables the
+// formats refer to. A line break inside a paragraph is U+2028.
+struct RtfDocument
+{
+    std::vector<RtfParagraph> paragraphs{RtfParagraph()};
+    std::map<int, QString> fonts;
+    std::vector<RtfColor> colors;
+};
+
+// Reads bytes in the rich-text format. Returns false, with the reason in French in error, for
+// bytes that are not rich text or are malformed: the caller then takes them as plain text. It
+// never reads past size, recurses, or allocates from a length it was given.
+bool readRtf(const char *data, qint64 size, RtfDocument *document, QString *error);

@@ -1,0 +1,161 @@
+#include "rtfreader.h"
+
+#include <QTest>
+
+namespace {
+
+// The document's text: paragraphs joined by "\n".
+QString plainText(const RtfDocument &document)
+{
+    QStringList paragraphs;
+    for (const RtfParagraph &paragraph : document.paragraphs) {
+        QString text;
+        for (const RtfRun &run : paragraph.runs)
+            text += run.text;
+        paragraphs.append(text);
+    }
+    return paragraphs.join(u'\n');
+}
+
+bool read(const QByteArray &bytes, RtfDocument *document, QString *error)
+{
+    return readRtf(bytes.constData(), bytes.size(), document, error);
+}
+
+} // namespace
+
+class tst_RtfReader : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void text_data();
+    void text();
+    void formats();
+    void malformed_data();
+    void malformed();
+};
+
+void tst_RtfReader::text_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("plain words") << QByteArray("{\\rtf1 Bonjour}") << "Bonjour";
+    QTest::newRow("paragraphs") << QByteArray("{\\rtf1 un\\par deux\\par}") << "un\ndeux\n";
+    QTest::newRow("line and tab") << QByteArray("{\\rtf1 a\\line b\\tab c}")
+                                  << QString("a") + QChar(0x2028) + "b\tc";
+    QTest::newRow("raw line breaks ignored") << QByteArray("{\\rtf1 a\r\nb}") << "ab";
+    QTest::newRow("backslash newline is a paragraph") << QByteArray("{\\rtf1 a\\\nb}") << "a\nb";
+    QTest::newRow("hex in the default code page")
+            << QByteArray("{\\rtf1 for\\'eat \\'80}") << "forêt €";
+    QTest::newRow("raw 8-bit byte") << QByteArray("{\\rtf1 for\xEAt}") << "forêt";
+    QTest::newRow("unicode with fallback") << QByteArray("{\\rtf1 \\u233?t\\u233\\'e9}") << "été";
+    QTest::newRow("negative unicode") << QByteArray("{\\rtf1 \\u-3?}") << QString(QChar(0xFFFD));
+    QTest::newRow("uc0 skips nothing") << QByteArray("{\\rtf1\\uc0 \\u233 x}") << "éx";
+    QTest::newRow("uc2 skips two") << QByteArray("{\\rtf1\\uc2 \\u233 xyz}") << "éz";
+    QTest::newRow("fallback ends with its group") << QByteArray("{\\rtf1 {\\u233}x}") << "éx";
+    QTest::newRow("out-of-range unicode ignored") << QByteArray("{\\rtf1 a\\u99999?b}") << "ab";
+    QTest::newRow("negative uc ignored") << QByteArray("{\\rtf1\\uc-5 \\u233?x}") << "éx";
+    QTest::newRow("symbols") << QByteArray("{\\rtf1 a\\~b\\-c\\_d}")
+                             << QString("a") + QChar(0xA0) + "b" + QChar(0xAD) + "c" + QChar(0x2011)
+                    + "d";
+    QTest::newRow("escaped braces and backslash") << QByteArray("{\\rtf1 \\{x\\}\\\\}") << "{x}\\";
+    QTest::newRow("named characters")
+            << QByteArray("{\\rtf1 \\lquote a\\rquote  \\emdash}")
+            << QString(QChar(0x2018)) + "a" + QChar(0x2019) + " " + QChar(0x2014);
+    QTest::newRow("ignorable destination") << QByteArray("{\\rtf1 a{\\*\\inconnu b}c}") << "ac";
+    QTest::newRow("known destinations skipped")
+            << QByteArray("{\\rtf1{\\info{\\title t}}{\\stylesheet{\\s0 Normal;}}"
+                          "{\\header h}{\\footer f}{\\object o}a}")
+            << "a";
+    QTest::newRow("picture with binary data")
+            << QByteArray("{\\rtf1 a{\\pict\\bin4 }}{x}b}") << "ab";
+    QTest::newRow("binary data outside a picture") << QByteArray("{\\rtf1 a\\bin3 xyzb}") << "ab";
+    QTest::newRow("tables are not text")
+            << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}a}")
+            << "a";
+    QTest::newRow("unknown word ignored") << QByteArray("{\\rtf1\\pard\\sa200\\qc a}") << "a";
+    QTest::newRow("huge parameter saturates") << QByteArray("{\\rtf1\\fs99999999999 a}") << "a";
+    QTest::newRow("longest control word")
+            << QByteArray("{\\rtf1\\abcdefghijklmnopqrstuvwxyzabcdef a}") << "a";
+    QTest::newRow("content after the last group") << QByteArray("{\\rtf1 a}\r\n\0junk", 16) << "a";
+    QTest::newRow("1000 nested groups")
+            << QByteArray(999, '{').prepend("{\\rtf1 ") + "x" + QByteArray(1000, '}') << "x";
+}
+
+void tst_RtfReader::text()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    RtfDocument document;
+    QString error;
+    QVERIFY2(read(rtf, &document, &error), qPrintable(error));
+    QCOMPARE(plainText(document), text);
+}
+
+void tst_RtfReader::formats()
+{
+    const QByteArray rtf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}{\\f1 Courier New;}}"
+                         "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+                         "n{\\b g}{\\i i}{\\ul s\\ulnone n}{\\strike b}"
+                         "{\\f1\\fs40\\cf1\\highlight2 c}{\\b\\i\\plain p}{\\b0 z}}");
+    RtfDocument document;
+    QString error;
+    QVERIFY2(read(rtf, &document, &error), qPrintable(error));
+    QCOMPARE(document.fonts.at(0), QStringLiteral("Arial"));
+    QCOMPARE(document.fonts.at(1), QStringLiteral("Courier New"));
+    QCOMPARE(document.colors.size(), size_t(3));
+    QVERIFY(document.colors[0].automatic);
+    QCOMPARE(document.colors[2].blue, 255);
+
+    const std::vector<RtfRun> &runs = document.paragraphs.front().runs;
+    QStringList texts;
+    for (const RtfRun &run : runs)
+        texts.append(run.text);
+    QCOMPARE(texts, (QStringList{"n", "g", "i", "s", "n", "b", "c", "pz"}));
+    QVERIFY(runs[1].format.bold);
+    QVERIFY(runs[2].format.italic && !runs[2].format.bold);
+    QVERIFY(runs[3].format.underline);
+    QVERIFY(!runs[4].format.underline);
+    QVERIFY(runs[5].format.strike);
+    QCOMPARE(runs[6].format.font, 1);
+    QCOMPARE(runs[6].format.halfPoints, 40);
+    QCOMPARE(runs[6].format.color, 1);
+    QCOMPARE(runs[6].format.highlight, 2);
+    QCOMPARE(runs[7].format, RtfCharFormat()); // \plain, then \b0
+}
+
+void tst_RtfReader::malformed_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+
+    QTest::newRow("not rich text") << QByteArray("Bonjour {\\b x}");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("other version") << QByteArray("{\\rtf2 a}");
+    QTest::newRow("brace with no open group") << QByteArray("{\\rtf1 a}}");
+    QTest::newRow("truncated") << QByteArray("{\\rtf1 {\\b gras");
+    QTest::newRow("backslash at the end") << QByteArray("{\\rtf1 a\\");
+    QTest::newRow("control word of 33 letters")
+            << QByteArray("{\\rtf1\\abcdefghijklmnopqrstuvwxyzabcdefg a}");
+    QTest::newRow("negative bin") << QByteArray("{\\rtf1 \\bin-1 a}");
+    QTest::newRow("bin beyond the end") << QByteArray("{\\rtf1 \\bin99 abc}");
+    QTest::newRow("huge bin") << QByteArray("{\\rtf1 \\bin99999999999999999999 abc}");
+    QTest::newRow("hex cut short") << QByteArray("{\\rtf1 \\'e");
+    QTest::newRow("hex not hex") << QByteArray("{\\rtf1 \\'zz}");
+    QTest::newRow("1001 nested groups")
+            << QByteArray(1000, '{').prepend("{\\rtf1 ") + QByteArray(1001, '}');
+    QTest::newRow("100,000 nested groups")
+            << QByteArray(100000, '{').prepend("{\\rtf1 ") + QByteArray(100001, '}');
+}
+
+void tst_RtfReader::malformed()
+{
+    QFETCH(QByteArray, rtf);
+    RtfDocument document;
+    QString error;
+    QVERIFY(!read(rtf, &document, &error));
+    QVERIFY(!error.isEmpty());
+}
+
+QTEST_APPLESS_MAIN(tst_RtfReader)
+#include "tst_rtfreader.moc"
