@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev fonts-dejavu-core
-          xvfb xauth xdotool xclip)
+          xvfb xauth xdotool xclip clang libclang-rt-14-dev)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite twice: a normal build, then one under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# Builds and runs the whole test suite twice, a normal build and one under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then replays the fuzz corpus and fuzzes each target for a while.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
@@ -13,3 +13,21 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$root/build-sanitize" --output-on-failure
+
+# The fuzzers replay the corpus first, then look for new faults; a fault fails the run and leaves
+# its input in build-fuzz/ for tests/corpus/regressions/.
+fuzz_seconds=${LENTEUR_FUZZ_SECONDS:-60}
+CC=clang CXX=clang++ "$root/scripts/setup.sh" "$root/build-fuzz" -DLENTEUR_FUZZ=ON
+for target in rtfreader:65536 streamload:1200000; do
+    name=${target%%:*}
+    found=$(mktemp -d)
+    status=0
+    LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
+        "$root/build-fuzz/bin/fuzz_$name" -max_len="${target#*:}" -max_total_time="$fuzz_seconds" \
+        -dict="$root/tests/fuzz/rtf.dict" -timeout=60 -rss_limit_mb=4096 -print_final_stats=1 \
+        -artifact_prefix="$root/build-fuzz/$name-" "$found" "$root/tests/corpus" \
+        >"$found.log" 2>&1 || status=$?
+    tail -n 12 "$found.log"
+    rm -rf "$found" "$found.log"
+    [ "$status" -eq 0 ] || { echo "fuzz_$name found a fault (status $status)" >&2; exit 1; }
+done
