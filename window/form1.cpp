@@ -1,9 +1,9 @@
 #include "form1.h"
 
-#include "assignmaison.h"
 #include "exception.h"
 #include "filesize.h"
 #include "hourglass.h"
+#include "refill.h"
 #include "stopwatch.h"
 #include "sysutils.h"
 
@@ -98,18 +98,16 @@ void TForm1::bChargerYartoClick(QObject *Sender)
 void TForm1::bDixFoisAssignStandardClick(QObject *Sender)
 {
     (void)Sender;
-    timedRun("RichEdit1.Assign Standard : mis ",
-             [](TRichEdit *&view) { view->Lines().Assign(*SLSource); });
+    timedRun(RefillWay::Standard);
 }
 
 void TForm1::bDixFoisAssignMaisonClick(QObject *Sender)
 {
     (void)Sender;
-    timedRun("AssignMaison(SLSource,RichEdit1) : mis ",
-             [](TRichEdit *&view) { AssignMaison(*SLSource, view); });
+    timedRun(RefillWay::HomeMade);
 }
 
-void TForm1::timedRun(const char *prefix, void (*refill)(TRichEdit *&view))
+void TForm1::timedRun(RefillWay way)
 {
     if (!SLSource)
         throw Exception(
@@ -117,11 +115,8 @@ void TForm1::timedRun(const char *prefix, void (*refill)(TRichEdit *&view))
     StartTiming();
     // The cursor comes back and every bracket closes on every way out, before any error box.
     HourglassScope hourglass;
-    for (int i = 0; i < refillsPerRun; ++i) {
-        UpdateBracket bracket(RichEdit1->Lines());
-        RichEdit1->Clear();
-        refill(RichEdit1);
-    }
+    for (int i = 0; i < refillsPerRun; ++i)
+        refillCycle(way, *SLSource, RichEdit1);
     const std::string text = ElapsedText();
-    RichEdit2->Lines().Add(prefix + text);
+    RichEdit2->Lines().Add(resultPrefix(way) + text);
 }

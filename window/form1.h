@@ -1,5 +1,6 @@
 #pragma once
 
+#include "refill.h"
 #include "tedit.h"
 #include "tform.h"
 #include "trichedit.h"
@@ -35,8 +36,8 @@ public:
     std::string testTextPath() const;
 
 private:
-    // Times ten refills of RichEdit1 from SLSource and appends prefix and the time to RichEdit2.
-    void timedRun(const char *prefix, void (*refill)(TRichEdit *&view));
+    // Times ten refills of RichEdit1 from SLSource and appends the result line to RichEdit2.
+    void timedRun(RefillWay way);
 
     std::unique_ptr<TRichEdit> m_richEdit1;
     std::unique_ptr<TRichEdit> m_richEdit2;
