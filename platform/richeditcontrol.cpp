@@ -120,9 +120,13 @@ bool RichEditControl::loadRichText(const char *data, qint64 size)
 
 bool RichEditControl::loadPlainText(const char *data, qint64 size)
 {
-    QString text = normalizedBreaks(decodePlainText(data, size));
-    if (text.size() > m_textLimit)
-        text.truncate(m_textLimit);
+    // QTextEdit takes CR LF, lone CR and lone LF as one paragraph break each, so the text needs
+    // its breaks made single only when it has to be cut at the limit.
+    QString text = decodePlainText(data, size);
+    if (text.size() > m_textLimit) {
+        text = normalizedBreaks(std::move(text));
+        text.truncate(qMin<qsizetype>(text.size(), m_textLimit));
+    }
     m_edit->setPlainText(text);
     return true;
 }

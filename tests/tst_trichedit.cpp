@@ -11,6 +11,8 @@
 
 using Request = RichEditControl::Request;
 
+Q_DECLARE_METATYPE(RichEditControl::StreamFormat)
+
 class tst_TRichEdit : public QObject
 {
     Q_OBJECT
@@ -30,7 +32,8 @@ private Q_SLOTS:
     void loadFromStream_data();
     void loadFromStream();
     void richTextShowsItsFormats();
-    void richTextKeepsToTheLimit();
+    void streamKeepsToTheLimit_data();
+    void streamKeepsToTheLimit();
     void clearResetsModified();
 
 private:
@@ -230,12 +233,23 @@ void tst_TRichEdit::richTextShowsItsFormats()
     QVERIFY(!m_edit->control().isModified());
 }
 
-void tst_TRichEdit::richTextKeepsToTheLimit()
+void tst_TRichEdit::streamKeepsToTheLimit_data()
 {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<RichEditControl::StreamFormat>("format");
+
+    QTest::newRow("rich text") << QByteArray("{\\rtf1 abc\\par defgh}")
+                               << RichEditControl::StreamFormat::RichText;
+    QTest::newRow("plain text, a break counts once")
+            << QByteArray("abc\r\ndefgh") << RichEditControl::StreamFormat::PlainText;
+}
+
+void tst_TRichEdit::streamKeepsToTheLimit()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(RichEditControl::StreamFormat, format);
     m_edit->control().setTextLimit(5);
-    const QByteArray rtf("{\\rtf1 abc\\par defgh}");
-    QVERIFY(m_edit->control().streamIn(rtf.constData(), rtf.size(),
-                                       RichEditControl::StreamFormat::RichText));
+    QVERIFY(m_edit->control().streamIn(bytes.constData(), bytes.size(), format));
     QCOMPARE(m_edit->widget()->toPlainText(), QStringLiteral("abc\nd"));
 }
 
