@@ -1,0 +1,145 @@
+#include "benchmark.h"
+
+#include "benchview.h"
+#include "filesize.h"
+#include "memory.h"
+#include "progress.h"
+#include "tmemorystream.h"
+#include "yartotext.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+// Above this size, line-by-line strategies repeat fewer times in a sweep.
+constexpr qint64 slowSweepSize = 1024 * 1024;
+constexpr int slowSweepRepeats = 3;
+
+StrategyResult measure(BenchView &view, Strategy strategy, int repeats, Progress &progress,
+                       const QString &what)
+{
+    StrategyResult result{strategy, view.lineCount(), view.textBytes(), {}, {}, {}};
+    auto report = [&](int done, int total) { progress.step(what, done, total); };
+    if (strategy == Strategy::Standard || strategy == Strategy::HomeMade) {
+        const RefillWay way
+                = strategy == Strategy::Standard ? RefillWay::Standard : RefillWay::HomeMade;
+        result.resultLine = view.timedRun(way, repeats, &result.refills, report);
+    } else {
+        for (int i = 0; i < repeats; ++i) {
+            result.refills.push_back(view.refill(strategy));
+            report(i + 1, repeats);
+        }
+    }
+    result.summary = summarize(result.refills);
+    return result;
+}
+
+} // namespace
+
+double StrategyResult::linesPerSecond() const
+{
+    return summary.median > 0 ? lines / (summary.median / 1000) : 0;
+}
+
+double StrategyResult::megabytesPerSecond() const
+{
+    return summary.median > 0 ? bytes / 1e6 / (summary.median / 1000) : 0;
+}
+
+const StrategyResult *RunReport::find(Strategy strategy) const
+{
+    const auto it
+            = std::find_if(results.begin(), results.end(),
+                           [strategy](const StrategyResult &r) { return r.strategy == strategy; });
+    return it == results.end() ? nullptr : &*it;
+}
+
+double RunReport::ratio(Strategy numerator, Strategy denominator) const
+{
+    const StrategyResult *top = find(numerator);
+    const StrategyResult *bottom = find(denominator);
+    if (!top || !bottom || bottom->summary.median <= 0)
+        return 0;
+    return top->summary.median / bottom->summary.median;
+}
+
+RunReport runBenchmark(BenchView &view, int repeats, bool strategies, Progress &progress)
+{
+    RunReport report;
+    report.lines = view.lineCount();
+    report.textBytes = view.textBytes();
+    report.repeats = repeats;
+    report.memoryAfterLoad = residentMemory();
+    report.peakSinceLoad = resetPeakResidentMemory();
+    const std::vector<Strategy> &run = strategies ? allStrategies() : programStrategies();
+    for (Strategy strategy : run)
+        report.results.push_back(
+                measure(view, strategy, repeats, progress, strategyName(strategy)));
+    report.peakMemory = peakResidentMemory();
+    progress.finish();
+
+    report.serialisationBytesPerSecond = serialisationRate(view.snapshot());
+    if (const StrategyResult *homeMade = report.find(Strategy::HomeMade);
+        homeMade && homeMade->summary.median > 0)
+        report.harnessPercent = 100 * BenchView::harnessCostPerRefill() / homeMade->summary.median;
+    return report;
+}
+
+double serialisationRate(const TStringList &lines)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr int rounds = 21;
+    std::vector<double> seconds;
+    qint64 bytes = 0;
+    for (int i = 0; i < rounds; ++i) {
+        const Clock::time_point start = Clock::now();
+        TMemoryStream stream;
+        lines.SaveToStream(stream);
+        seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        bytes = stream.Size();
+    }
+    const double median = summarize(seconds).median;
+    return median > 0 ? bytes / median : 0;
+}
+
+std::vector<qint64> doublingSizes(qint64 first, qint64 last)
+{
+    std::vector<qint64> sizes;
+    for (qint64 size = first; size > 0 && size <= last; size *= 2)
+        sizes.push_back(size);
+    return sizes;
+}
+
+SweepReport runSweep(const std::vector<qint64> &sizes, const std::vector<Strategy> &strategies,
+                     int repeats, Progress &progress)
+{
+    SweepReport sweep;
+    sweep.sizes = sizes;
+    sweep.strategies = strategies;
+    sweep.repeats = repeats;
+    sweep.slowRepeats = std::min(repeats, slowSweepRepeats);
+    sweep.slowFrom = slowSweepSize;
+    for (qint64 size : sizes) {
+        BenchView view;
+        view.loadBytes(generateYartoText(size));
+        const QString sizeText = QString::fromStdString(FormatByteSize(size));
+        for (Strategy strategy : strategies) {
+            const int count
+                    = isLineByLine(strategy) && size > slowSweepSize ? sweep.slowRepeats : repeats;
+            const StrategyResult result
+                    = measure(view, strategy, count, progress,
+                              QStringLiteral("%1, %2").arg(strategyName(strategy), sizeText));
+            sweep.points.push_back({size, view.lineCount(), strategy, result.summary});
+        }
+    }
+    progress.finish();
+    for (Strategy strategy : strategies) {
+        std::vector<SizeTiming> timings;
+        for (const SweepPoint &point : sweep.points)
+            if (point.strategy == strategy)
+                timings.push_back({double(point.bytes), point.summary.median});
+        sweep.exponents[strategy] = fitExponent(timings);
+    }
+    return sweep;
+}

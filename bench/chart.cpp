@@ -1,0 +1,133 @@
+#include "chart.h"
+
+#include "filesize.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+const QColor lineColours[]
+        = {QColor(0xc0, 0x39, 0x2b), QColor(0x27, 0x60, 0xae), QColor(0x27, 0xae, 0x60),
+           QColor(0x8e, 0x44, 0xad), QColor(0xd3, 0x84, 0x00)};
+
+// Maps a value to a coordinate on a logarithmic axis.
+class LogAxis
+{
+public:
+    LogAxis(double low, double high, double from, double to)
+        : m_low(std::log10(low)), m_high(std::log10(high)), m_from(from), m_to(to)
+    {
+    }
+    double map(double value) const
+    {
+        const double span = m_high > m_low ? m_high - m_low : 1;
+        return m_from + (std::log10(value) - m_low) / span * (m_to - m_from);
+    }
+
+private:
+    double m_low, m_high, m_from, m_to;
+};
+
+} // namespace
+
+QImage sweepChart(const SweepReport &sweep, const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    const QRectF plot(90, 60, size.width() - 380, size.height() - 130);
+    double lowTime = 0, highTime = 0;
+    for (const SweepPoint &point : sweep.points) {
+        if (point.summary.median <= 0)
+            continue;
+        lowTime = lowTime == 0 ? point.summary.median : std::min(lowTime, point.summary.median);
+        highTime = std::max(highTime, point.summary.median);
+    }
+    if (sweep.sizes.empty() || highTime <= 0) {
+        painter.drawText(plot, Qt::AlignCenter, QStringLiteral("Aucune mesure"));
+        return image;
+    }
+    // Whole decades of milliseconds, so that the grid falls on 1, 10, 100...
+    const double lowDecade = std::pow(10, std::floor(std::log10(lowTime)));
+    const double highDecade = std::pow(10, std::ceil(std::log10(highTime)));
+    const double lowSize = double(sweep.sizes.front());
+    const double highSize = double(sweep.sizes.back());
+    const LogAxis x(lowSize, highSize > lowSize ? highSize : lowSize * 2, plot.left(),
+                    plot.right());
+    const LogAxis y(lowDecade, highDecade > lowDecade ? highDecade : lowDecade * 10, plot.bottom(),
+                    plot.top());
+
+    QFont font = painter.font();
+    font.setPixelSize(13);
+    painter.setFont(font);
+    painter.setPen(QColor(0xdd, 0xdd, 0xdd));
+    for (double decade = lowDecade; decade <= highDecade * 1.001; decade *= 10) {
+        painter.drawLine(QPointF(plot.left(), y.map(decade)), QPointF(plot.right(), y.map(decade)));
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(0, y.map(decade) - 10, plot.left() - 8, 20),
+                         Qt::AlignRight | Qt::AlignVCenter, QString::number(decade, 'g', 6));
+        painter.setPen(QColor(0xdd, 0xdd, 0xdd));
+    }
+    for (qint64 bytes : sweep.sizes) {
+        painter.drawLine(QPointF(x.map(bytes), plot.top()), QPointF(x.map(bytes), plot.bottom()));
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(x.map(bytes) - 50, plot.bottom() + 6, 100, 20), Qt::AlignCenter,
+                         QString::fromStdString(FormatByteSize(bytes)));
+        painter.setPen(QColor(0xdd, 0xdd, 0xdd));
+    }
+    painter.setPen(QPen(Qt::black, 1.5));
+    painter.drawRect(plot);
+
+    painter.drawText(QRectF(plot.left(), plot.bottom() + 30, plot.width(), 24), Qt::AlignCenter,
+                     QStringLiteral("Taille du texte (échelle logarithmique)"));
+    painter.save();
+    painter.translate(20, plot.center().y());
+    painter.rotate(-90);
+    painter.drawText(QRectF(-plot.height() / 2, -12, plot.height(), 24), Qt::AlignCenter,
+                     QStringLiteral("Médiane d'un remplissage, ms (échelle logarithmique)"));
+    painter.restore();
+    font.setPixelSize(16);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRectF(0, 14, size.width(), 30), Qt::AlignCenter,
+                     QStringLiteral("Lenteur : temps d'un remplissage selon la taille du texte"));
+    font.setPixelSize(13);
+    font.setBold(false);
+    painter.setFont(font);
+
+    double legendY = plot.top() + 10;
+    for (size_t i = 0; i < sweep.strategies.size(); ++i) {
+        const Strategy strategy = sweep.strategies[i];
+        const QColor colour = lineColours[i % std::size(lineColours)];
+        QPainterPath path;
+        for (const SweepPoint &point : sweep.points) {
+            if (point.strategy != strategy || point.summary.median <= 0)
+                continue;
+            const QPointF at(x.map(point.bytes), y.map(point.summary.median));
+            path.elementCount() == 0 ? path.moveTo(at) : path.lineTo(at);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colour);
+            painter.drawEllipse(at, 4, 4);
+        }
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(colour, 2.5));
+        painter.drawPath(path);
+
+        const double legendX = plot.right() + 24;
+        painter.drawLine(QPointF(legendX, legendY), QPointF(legendX + 28, legendY));
+        painter.setPen(Qt::black);
+        const double k = sweep.exponents.count(strategy) ? sweep.exponents.at(strategy) : 0;
+        painter.drawText(QRectF(legendX + 36, legendY - 10, 240, 20),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("%1 (k = %2)")
+                                 .arg(strategyName(strategy))
+                                 .arg(QString::number(k, 'f', 2)));
+        legendY += 26;
+    }
+    return image;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the command was asked to do.
+struct BenchOptions
+{
+    enum class Format { Text, Csv, Json };
+
+    QString file; // empty: the test text beside the executable
+    qint64 size = -1; // >= 0: a generated text of that many bytes instead of a file
+    int repeat = 10;
+    Format format = Format::Text;
+    bool display = false;
+    bool strategies = false;
+    bool sweep = false;
+    qint64 sweepFrom = 256 * 1024;
+    qint64 sweepTo = 4 * 1024 * 1024;
+    QString outputDirectory = QStringLiteral(".");
+    bool help = false;
+    bool version = false;
+};
+
+// Reads the command line (arguments[0] is the program). On a bad argument returns false with one
+// line naming it in error; helpText receives the text of --help either way.
+bool parseBenchOptions(const QStringList &arguments, BenchOptions *options, QString *error,
+                       QString *helpText);

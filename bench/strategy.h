@@ -1,0 +1,27 @@
+#pragma once
+
+#include "refill.h"
+
+#include <QString>
+
+#include <vector>
+
+// A way of refilling the view that the benchmark times: the program's two ways, and baselines
+// written directly against Qt on the same widget and text.
+enum class Strategy {
+    Standard, // the program's line-by-line way, through the control's requests
+    HomeMade, // the program's one stream load
+    QtSetPlainText, // QTextEdit::setPlainText with the whole text, in one call
+    QtSevenSteps, // the standard way's seven steps per line, written against Qt with no layer
+    QtEditBlock, // per-line insertion inside one edit block
+};
+
+const std::vector<Strategy> &programStrategies();
+const std::vector<Strategy> &allStrategies();
+
+// A short key for files and machines, and a French name for people.
+QString strategyKey(Strategy strategy);
+QString strategyName(Strategy strategy);
+
+// Whether the strategy inserts line by line, and so grows slow on large texts.
+bool isLineByLine(Strategy strategy);
