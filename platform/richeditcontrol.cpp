@@ -146,7 +146,7 @@ int RichEditControl::textLimit()
 void RichEditControl::setText(const QString &text)
 {
     count(Request::SetText);
-    m_edit->setPlainText(normalizedBreaks(text));
+    m_edit->setPlainText(text);
 }
 
 void RichEditControl::setModified(bool modified)

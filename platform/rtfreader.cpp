@@ -1,5 +1,7 @@
 #include "rtfreader.h"
 
+#include "textcodec.h"
+
 #include <QByteArrayView>
 #include <QStringDecoder>
 
@@ -145,16 +147,8 @@ std::array<char16_t, 128> codePageTable(int codePage)
             return table;
         }
     }
-    for (int byte = 0x80; byte <= 0xFF; ++byte) {
-        const char c = char(byte);
-        table[byte - 0x80] = QString::fromLatin1(&c, 1).front().unicode();
-    }
-    static constexpr char16_t high[32] = {
-            0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-            0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-            0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-    };
-    std::copy(std::begin(high), std::end(high), table.begin());
+    for (int byte = 0x80; byte <= 0xFF; ++byte)
+        table[byte - 0x80] = windows1252Character(static_cast<unsigned char>(byte));
     return table;
 }
 

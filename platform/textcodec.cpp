@@ -12,11 +12,6 @@ constexpr char16_t cp1252High[32] = {
         0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-char16_t cp1252(unsigned char byte)
-{
-    return byte >= 0x80 && byte < 0xA0 ? cp1252High[byte - 0x80] : char16_t(byte);
-}
-
 bool isContinuation(unsigned char byte)
 {
     return (byte & 0xC0) == 0x80;
@@ -54,6 +49,11 @@ int decodeSequence(const unsigned char *data, qsizetype available, char32_t *cod
 
 } // namespace
 
+char16_t windows1252Character(unsigned char byte)
+{
+    return byte >= 0x80 && byte < 0xA0 ? cp1252High[byte - 0x80] : char16_t(byte);
+}
+
 QString decodeAnsiText(const char *data, qsizetype size)
 {
     QString text(size, Qt::Uninitialized); // never more UTF-16 units than bytes
@@ -69,7 +69,7 @@ QString decodeAnsiText(const char *data, qsizetype size)
         char32_t codePoint;
         const int length = decodeSequence(in, end - in, &codePoint);
         if (length == 0) {
-            *out++ = cp1252(*in++);
+            *out++ = windows1252Character(*in++);
         } else if (codePoint >= 0x10000) {
             *out++ = QChar::highSurrogate(codePoint);
             *out++ = QChar::lowSurrogate(codePoint);

@@ -9,6 +9,10 @@
 QString decodeAnsiText(const char *data, qsizetype size);
 QString decodeAnsiText(const std::string &text);
 
+// The character of a byte in the Windows-1252 code page; the five unassigned bytes keep their C1
+// code points, as Windows does.
+char16_t windows1252Character(unsigned char byte);
+
 // A whole plain-text file: UTF-16 when it starts with a UTF-16 byte-order mark, else 8-bit text as
 // above; a byte-order mark is not part of the text.
 QString decodePlainText(const char *data, qsizetype size);

@@ -48,6 +48,10 @@ void tst_RtfReader::text_data()
     QTest::newRow("backslash newline is a paragraph") << QByteArray("{\\rtf1 a\\\nb}") << "a\nb";
     QTest::newRow("hex in the default code page")
             << QByteArray("{\\rtf1 for\\'eat \\'80}") << "forêt €";
+    QTest::newRow("hex in a declared code page")
+            << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'e9\\'e0}") << QStringLiteral("йа");
+    QTest::newRow("unknown code page reads as 1252")
+            << QByteArray("{\\rtf1\\ansicpg99999 \\'e9}") << QStringLiteral("é");
     QTest::newRow("raw 8-bit byte") << QByteArray("{\\rtf1 for\xEAt}") << "forêt";
     QTest::newRow("unicode with fallback") << QByteArray("{\\rtf1 \\u233?t\\u233\\'e9}") << "été";
     QTest::newRow("negative unicode") << QByteArray("{\\rtf1 \\u-3?}") << QString(QChar(0xFFFD));

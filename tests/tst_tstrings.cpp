@@ -1,4 +1,5 @@
 #include "exception.h"
+#include "fixture.h"
 #include "tmemorystream.h"
 #include "tstrings.h"
 
@@ -15,14 +16,6 @@ public:
 protected:
     void SetUpdateState(bool updating) override { states.append(updating); }
 };
-
-QStringList linesOf(const TStrings &list)
-{
-    QStringList lines;
-    for (int i = 0; i < list.Count(); ++i)
-        lines.append(QString::fromStdString(list.Get(i)));
-    return lines;
-}
 
 QByteArray bytesOf(const TMemoryStream &stream)
 {
