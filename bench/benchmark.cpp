@@ -7,7 +7,6 @@
 #include "tmemorystream.h"
 #include "yartotext.h"
 
-#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -35,6 +34,39 @@ StrategyResult measure(BenchView &view, Strategy strategy, int repeats, Progress
     return result;
 }
 
+std::vector<StrategyResult> compareInterleaved(BenchView &view, int repeats, Progress &progress)
+{
+    std::vector<StrategyResult> results;
+    for (Strategy strategy : allStrategies())
+        results.push_back({strategy, view.lineCount(), view.textBytes(), {}, {}, {}});
+    const int total = repeats * int(results.size());
+    int done = 0;
+    for (int round = 0; round < repeats; ++round) {
+        for (StrategyResult &result : results) {
+            result.refills.push_back(view.refill(result.strategy));
+            progress.step(
+                    QStringLiteral("Comparaison entrelacée, %1").arg(strategyName(result.strategy)),
+                    ++done, total);
+        }
+    }
+    for (StrategyResult &result : results)
+        result.summary = summarize(result.refills);
+    return results;
+}
+
+double medianRatio(const std::vector<StrategyResult> &results, Strategy numerator,
+                   Strategy denominator)
+{
+    auto median = [&results](Strategy strategy) {
+        for (const StrategyResult &result : results)
+            if (result.strategy == strategy)
+                return result.summary.median;
+        return 0.0;
+    };
+    const double bottom = median(denominator);
+    return bottom > 0 ? median(numerator) / bottom : 0;
+}
+
 } // namespace
 
 double StrategyResult::linesPerSecond() const
@@ -47,21 +79,14 @@ double StrategyResult::megabytesPerSecond() const
     return summary.median > 0 ? bytes / 1e6 / (summary.median / 1000) : 0;
 }
 
-const StrategyResult *RunReport::find(Strategy strategy) const
-{
-    const auto it
-            = std::find_if(results.begin(), results.end(),
-                           [strategy](const StrategyResult &r) { return r.strategy == strategy; });
-    return it == results.end() ? nullptr : &*it;
-}
-
 double RunReport::ratio(Strategy numerator, Strategy denominator) const
 {
-    const StrategyResult *top = find(numerator);
-    const StrategyResult *bottom = find(denominator);
-    if (!top || !bottom || bottom->summary.median <= 0)
-        return 0;
-    return top->summary.median / bottom->summary.median;
+    return medianRatio(results, numerator, denominator);
+}
+
+double RunReport::comparisonRatio(Strategy numerator, Strategy denominator) const
+{
+    return medianRatio(comparison, numerator, denominator);
 }
 
 RunReport runBenchmark(BenchView &view, int repeats, bool strategies, Progress &progress)
@@ -72,17 +97,19 @@ RunReport runBenchmark(BenchView &view, int repeats, bool strategies, Progress &
     report.repeats = repeats;
     report.memoryAfterLoad = residentMemory();
     report.peakSinceLoad = resetPeakResidentMemory();
-    const std::vector<Strategy> &run = strategies ? allStrategies() : programStrategies();
-    for (Strategy strategy : run)
+    for (Strategy strategy : programStrategies())
         report.results.push_back(
                 measure(view, strategy, repeats, progress, strategyName(strategy)));
+    // The peak of the program's own two ways, before any baseline adds its own.
     report.peakMemory = peakResidentMemory();
+    if (strategies)
+        report.comparison = compareInterleaved(view, repeats, progress);
     progress.finish();
 
     report.serialisationBytesPerSecond = serialisationRate(view.snapshot());
-    if (const StrategyResult *homeMade = report.find(Strategy::HomeMade);
-        homeMade && homeMade->summary.median > 0)
-        report.harnessPercent = 100 * BenchView::harnessCostPerRefill() / homeMade->summary.median;
+    const double homeMade = report.results.back().summary.median;
+    if (homeMade > 0)
+        report.harnessPercent = 100 * BenchView::harnessCostPerRefill() / homeMade;
     return report;
 }
 

@@ -35,20 +35,25 @@ struct RunReport
     int lines = 0;
     qint64 textBytes = 0;
     int repeats = 0;
-    std::vector<StrategyResult> results;
+    std::vector<StrategyResult> results; // the program's two ways, each run as its button runs it
+    // With the baselines: every strategy again, their refills interleaved round by round, so
+    // that a drift of the machine weighs on all of them alike.
+    std::vector<StrategyResult> comparison;
     double serialisationBytesPerSecond = 0;
     qint64 memoryAfterLoad = -1;
-    qint64 peakMemory = -1;
+    qint64 peakMemory = -1; // while the program's two ways ran
     bool peakSinceLoad = false;
     double harnessPercent = 0;
 
-    const StrategyResult *find(Strategy strategy) const;
-    // Ratio of the medians of two strategies; 0 when either was not run.
+    // Ratio of the medians of two strategies, in results or in comparison; 0 when either is
+    // missing there.
     double ratio(Strategy numerator, Strategy denominator) const;
+    double comparisonRatio(Strategy numerator, Strategy denominator) const;
 };
 
-// Runs the program's two ways as the window's buttons do, then the baselines when asked, on a
-// view already loaded; takes memory, serialisation and harness figures on the way.
+// Runs the program's two ways as the window's buttons do, then, when asked, the interleaved
+// comparison with the baselines, on a view already loaded; takes memory, serialisation and
+// harness figures on the way.
 RunReport runBenchmark(BenchView &view, int repeats, bool strategies, Progress &progress);
 
 // Bytes per second of writing the lines into a fresh memory stream, as the home-made way does.

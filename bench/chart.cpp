@@ -40,7 +40,7 @@ QImage sweepChart(const SweepReport &sweep, const QSize &size)
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    const QRectF plot(90, 60, size.width() - 380, size.height() - 130);
+    const QRectF plot(90, 60, size.width() - 90 - 350, size.height() - 130);
     double lowTime = 0, highTime = 0;
     for (const SweepPoint &point : sweep.points) {
         if (point.summary.median <= 0)
@@ -118,7 +118,7 @@ QImage sweepChart(const SweepReport &sweep, const QSize &size)
         painter.setPen(QPen(colour, 2.5));
         painter.drawPath(path);
 
-        const double legendX = plot.right() + 24;
+        const double legendX = plot.right() + 20;
         painter.drawLine(QPointF(legendX, legendY), QPointF(legendX + 28, legendY));
         painter.setPen(Qt::black);
         const double k = sweep.exponents.count(strategy) ? sweep.exponents.at(strategy) : 0;

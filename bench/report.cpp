@@ -38,8 +38,8 @@ QString targetLine(const QString &what, const QString &value, bool met)
 QString targets(const RunReport &run)
 {
     QString text = QStringLiteral("\nCibles (médianes de ce même passage)\n");
-    const double homeMade = run.ratio(Strategy::HomeMade, Strategy::QtSetPlainText);
-    const double standard = run.ratio(Strategy::Standard, Strategy::QtSevenSteps);
+    const double homeMade = run.comparisonRatio(Strategy::HomeMade, Strategy::QtSetPlainText);
+    const double standard = run.comparisonRatio(Strategy::Standard, Strategy::QtSevenSteps);
     if (homeMade > 0)
         text += targetLine(QStringLiteral("Maison / setPlainText (au plus 1,15)"),
                            number(homeMade, 3), homeMade <= homeMadeToSetPlainTextTarget);
@@ -93,6 +93,66 @@ QJsonObject sweepObject(const SweepReport &sweep)
             {QStringLiteral("slow_from_bytes"), sweep.slowFrom}};
 }
 
+QString table(const std::vector<StrategyResult> &results)
+{
+    QString text = QStringLiteral("Voie").leftJustified(32) + cell(QStringLiteral("Répét."), 7)
+            + cell(QStringLiteral("Total ms"), 11) + cell(QStringLiteral("1er ms"), 10)
+            + cell(QStringLiteral("Médiane ms"), 11) + cell(QStringLiteral("Min ms"), 10)
+            + cell(QStringLiteral("Max ms"), 10) + cell(QStringLiteral("CV %"), 7)
+            + cell(QStringLiteral("Lignes/s"), 11) + cell(QStringLiteral("Mo/s"), 9) + u'\n';
+    for (const StrategyResult &result : results) {
+        const TimingSummary &s = result.summary;
+        text += strategyName(result.strategy).leftJustified(32) + cell(QString::number(s.count), 7)
+                + cell(number(s.total), 11) + cell(number(s.first), 10) + cell(number(s.median), 11)
+                + cell(number(s.minimum), 10) + cell(number(s.maximum), 10)
+                + cell(number(100 * s.variation), 7) + cell(number(result.linesPerSecond(), 0), 11)
+                + cell(number(result.megabytesPerSecond()), 9) + u'\n';
+    }
+    return text;
+}
+
+QString csvRow(const QString &phase, const StrategyResult &result)
+{
+    const TimingSummary &s = result.summary;
+    return QStringList{phase,
+                       strategyKey(result.strategy),
+                       u'"' + strategyName(result.strategy) + u'"',
+                       QString::number(s.count),
+                       number(s.total, 3),
+                       number(s.first, 3),
+                       number(s.median, 3),
+                       number(s.minimum, 3),
+                       number(s.maximum, 3),
+                       number(s.variation, 4),
+                       QString::number(result.lines),
+                       QString::number(result.bytes),
+                       number(result.linesPerSecond(), 0),
+                       number(result.megabytesPerSecond(), 3),
+                       u'"' + QString::fromStdString(result.resultLine) + u'"'}
+                   .join(u',')
+            + u'\n';
+}
+
+QJsonArray strategyArray(const std::vector<StrategyResult> &results)
+{
+    QJsonArray array;
+    for (const StrategyResult &result : results) {
+        QJsonObject object = summaryObject(result.summary);
+        object.insert(QStringLiteral("strategy"), strategyKey(result.strategy));
+        object.insert(QStringLiteral("name"), strategyName(result.strategy));
+        object.insert(QStringLiteral("lines_per_s"), result.linesPerSecond());
+        object.insert(QStringLiteral("mb_per_s"), result.megabytesPerSecond());
+        QJsonArray refills;
+        for (double value : result.refills)
+            refills.append(value);
+        object.insert(QStringLiteral("refills_ms"), refills);
+        if (!result.resultLine.empty())
+            object.insert(QStringLiteral("result_line"), QString::fromStdString(result.resultLine));
+        array.append(object);
+    }
+    return array;
+}
+
 } // namespace
 
 QString textReport(const RunReport &run)
@@ -106,19 +166,10 @@ QString textReport(const RunReport &run)
         if (!result.resultLine.empty())
             text += QString::fromStdString(result.resultLine) + u'\n';
 
-    text += u'\n' + QStringLiteral("Voie").leftJustified(32) + cell(QStringLiteral("Répét."), 7)
-            + cell(QStringLiteral("Total ms"), 11) + cell(QStringLiteral("1er ms"), 10)
-            + cell(QStringLiteral("Médiane ms"), 11) + cell(QStringLiteral("Min ms"), 10)
-            + cell(QStringLiteral("Max ms"), 10) + cell(QStringLiteral("CV %"), 7)
-            + cell(QStringLiteral("Lignes/s"), 11) + cell(QStringLiteral("Mo/s"), 9) + u'\n';
-    for (const StrategyResult &result : run.results) {
-        const TimingSummary &s = result.summary;
-        text += strategyName(result.strategy).leftJustified(32) + cell(QString::number(s.count), 7)
-                + cell(number(s.total), 11) + cell(number(s.first), 10) + cell(number(s.median), 11)
-                + cell(number(s.minimum), 10) + cell(number(s.maximum), 10)
-                + cell(number(100 * s.variation), 7) + cell(number(result.linesPerSecond(), 0), 11)
-                + cell(number(result.megabytesPerSecond()), 9) + u'\n';
-    }
+    text += u'\n' + table(run.results);
+    if (!run.comparison.empty())
+        text += QStringLiteral("\nToutes les voies, remplissages entrelacés tour à tour\n")
+                + table(run.comparison);
     text += QStringLiteral("\nRapport standard / maison : %1 (médianes)\n")
                     .arg(number(run.ratio(Strategy::Standard, Strategy::HomeMade), 2));
     return text + targets(run);
@@ -126,49 +177,18 @@ QString textReport(const RunReport &run)
 
 QString csvReport(const RunReport &run)
 {
-    QString text = QStringLiteral("strategy,name,repeats,total_ms,first_ms,median_ms,min_ms,max_ms,"
-                                  "cv,lines,bytes,lines_per_s,mb_per_s,result_line\n");
-    for (const StrategyResult &result : run.results) {
-        const TimingSummary &s = result.summary;
-        text += QStringList{strategyKey(result.strategy),
-                            u'"' + strategyName(result.strategy) + u'"',
-                            QString::number(s.count),
-                            number(s.total, 3),
-                            number(s.first, 3),
-                            number(s.median, 3),
-                            number(s.minimum, 3),
-                            number(s.maximum, 3),
-                            number(s.variation, 4),
-                            QString::number(result.lines),
-                            QString::number(result.bytes),
-                            number(result.linesPerSecond(), 0),
-                            number(result.megabytesPerSecond(), 3),
-                            u'"' + QString::fromStdString(result.resultLine) + u'"'}
-                        .join(u',')
-                + u'\n';
-    }
+    QString text = QStringLiteral("phase,strategy,name,repeats,total_ms,first_ms,median_ms,min_ms,"
+                                  "max_ms,cv,lines,bytes,lines_per_s,mb_per_s,result_line\n");
+    for (const StrategyResult &result : run.results)
+        text += csvRow(QStringLiteral("run"), result);
+    for (const StrategyResult &result : run.comparison)
+        text += csvRow(QStringLiteral("comparison"), result);
     return text;
 }
 
 QByteArray jsonReport(const RunReport &run, const SweepReport *sweep)
 {
-    QJsonArray strategies;
-    for (const StrategyResult &result : run.results) {
-        QJsonObject object = summaryObject(result.summary);
-        object.insert(QStringLiteral("strategy"), strategyKey(result.strategy));
-        object.insert(QStringLiteral("name"), strategyName(result.strategy));
-        object.insert(QStringLiteral("lines_per_s"), result.linesPerSecond());
-        object.insert(QStringLiteral("mb_per_s"), result.megabytesPerSecond());
-        object.insert(QStringLiteral("refills_ms"), QJsonArray::fromVariantList([&result] {
-                          QVariantList list;
-                          for (double value : result.refills)
-                              list.append(value);
-                          return list;
-                      }()));
-        if (!result.resultLine.empty())
-            object.insert(QStringLiteral("result_line"), QString::fromStdString(result.resultLine));
-        strategies.append(object);
-    }
+    const QJsonArray strategies = strategyArray(run.results);
     QJsonObject root{
             {QStringLiteral("source"), run.source},
             {QStringLiteral("source_bytes"), run.sourceBytes},
@@ -185,11 +205,12 @@ QByteArray jsonReport(const RunReport &run, const SweepReport *sweep)
             {QStringLiteral("peak_since_load"), run.peakSinceLoad},
             {QStringLiteral("harness_percent"), run.harnessPercent},
     };
-    if (run.find(Strategy::QtSetPlainText)) {
+    if (!run.comparison.empty()) {
+        root.insert(QStringLiteral("comparison"), strategyArray(run.comparison));
         root.insert(QStringLiteral("home_made_to_set_plain_text"),
-                    run.ratio(Strategy::HomeMade, Strategy::QtSetPlainText));
+                    run.comparisonRatio(Strategy::HomeMade, Strategy::QtSetPlainText));
         root.insert(QStringLiteral("standard_to_seven_steps"),
-                    run.ratio(Strategy::Standard, Strategy::QtSevenSteps));
+                    run.comparisonRatio(Strategy::Standard, Strategy::QtSevenSteps));
     }
     if (sweep)
         root.insert(QStringLiteral("sweep"), sweepObject(*sweep));

@@ -112,12 +112,16 @@ void tst_BenchCommand::csv()
     const Outcome outcome = runBench(small + QStringList{"--format", "csv", "--strategies"});
     QCOMPARE(outcome.status, 0);
     const QStringList rows = outcome.out.trimmed().split(u'\n');
-    QCOMPARE(rows.size(), 6);
-    QVERIFY(rows.first().startsWith(QStringLiteral("strategy,name,repeats,")));
-    QVERIFY(rows.at(1).startsWith(QStringLiteral("standard,")));
+    QCOMPARE(rows.size(), 8); // the header, the two ways as run by their buttons, all five compared
+    QVERIFY(rows.first().startsWith(QStringLiteral("phase,strategy,name,repeats,")));
+    QVERIFY(rows.at(1).startsWith(QStringLiteral("run,standard,")));
     QVERIFY(standardLine.match(rows.at(1).section(u'"', 3, 3)).hasMatch());
     QVERIFY(homeMadeLine.match(rows.at(2).section(u'"', 3, 3)).hasMatch());
-    QVERIFY(rows.at(3).startsWith(QStringLiteral("qt-setplaintext,")));
+    const QStringList compared{"standard", "maison", "qt-setplaintext", "qt-sept-etapes",
+                               "qt-bloc-edition"};
+    for (int i = 0; i < compared.size(); ++i)
+        QVERIFY2(rows.at(3 + i).startsWith(QStringLiteral("comparison,") + compared.at(i) + u','),
+                 qPrintable(rows.at(3 + i)));
 }
 
 void tst_BenchCommand::json()
@@ -166,7 +170,7 @@ void tst_BenchCommand::sweep()
     QVERIFY(rows.at(4).startsWith(QStringLiteral("8192,")));
     QVERIFY(rows.at(4).contains(QStringLiteral(",maison,3,")));
     const QImage chart(dir.filePath(QStringLiteral("lenteur-sweep.png")));
-    QCOMPARE(chart.size(), QSize(960, 640));
+    QCOMPARE(chart.size(), QSize(1000, 640));
     QVERIFY(outcome.out.contains(QStringLiteral("Exposant k")));
 }
 
