@@ -43,6 +43,10 @@ std::vector<StrategyResult> compareInterleaved(BenchView &view, int repeats, Pro
     int done = 0;
     for (int round = 0; round < repeats; ++round) {
         for (StrategyResult &result : results) {
+            // Each timed refill starts from an empty view, so that no way pays for clearing
+            // what another left: a text laid out to its end costs more to clear than one whose
+            // layout is still pending.
+            view.clear();
             result.refills.push_back(view.refill(result.strategy));
             progress.step(
                     QStringLiteral("Comparaison entrelacée, %1").arg(strategyName(result.strategy)),

@@ -77,6 +77,12 @@ void BenchView::takeSnapshot()
         m_wholeText += u'\n';
 }
 
+void BenchView::clear()
+{
+    UpdateBracket bracket(m_view->Lines());
+    m_view->Clear();
+}
+
 double BenchView::refill(Strategy strategy)
 {
     const Clock::time_point start = Clock::now();

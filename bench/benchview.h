@@ -33,6 +33,8 @@ public:
     // Bytes of the snapshot written out, every line with its CR LF.
     qint64 textBytes() const { return m_textBytes; }
 
+    // Empties the view, untimed.
+    void clear();
     // One refill cycle by a strategy, redraw included; returns its time in milliseconds.
     double refill(Strategy strategy);
 

@@ -40,7 +40,7 @@ QImage sweepChart(const SweepReport &sweep, const QSize &size)
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    const QRectF plot(90, 60, size.width() - 90 - 350, size.height() - 130);
+    const QRectF plot(90, 60, size.width() - 90 - 390, size.height() - 130);
     double lowTime = 0, highTime = 0;
     for (const SweepPoint &point : sweep.points) {
         if (point.summary.median <= 0)
