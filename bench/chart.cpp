@@ -122,7 +122,7 @@ QImage sweepChart(const SweepReport &sweep, const QSize &size)
         painter.drawLine(QPointF(legendX, legendY), QPointF(legendX + 28, legendY));
         painter.setPen(Qt::black);
         const double k = sweep.exponents.count(strategy) ? sweep.exponents.at(strategy) : 0;
-        painter.drawText(QRectF(legendX + 36, legendY - 10, 240, 20),
+        painter.drawText(QRectF(legendX + 36, legendY - 10, size.width() - legendX - 44, 20),
                          Qt::AlignLeft | Qt::AlignVCenter,
                          QStringLiteral("%1 (k = %2)")
                                  .arg(strategyName(strategy))
