@@ -31,7 +31,6 @@ struct RunReport
 {
     QString source;
     qint64 sourceBytes = 0;
-    std::string sizeText; // as the window's size field shows it
     int lines = 0;
     qint64 textBytes = 0;
     int repeats = 0;

@@ -42,12 +42,10 @@ BenchView::~BenchView() = default;
 
 void BenchView::loadFile(const std::string &path)
 {
-    {
-        UpdateBracket bracket(m_view->Lines());
-        m_view->Clear();
-        m_view->Lines().LoadFromFile(path);
-    }
-    takeSnapshot();
+    // What the lines' LoadFromFile does: the whole file into a stream, then one stream load.
+    TMemoryStream stream;
+    stream.LoadFromFile(path);
+    load(stream);
 }
 
 void BenchView::loadBytes(const std::string &bytes)
@@ -55,6 +53,11 @@ void BenchView::loadBytes(const std::string &bytes)
     TMemoryStream stream;
     stream.Write(bytes.data(), qint64(bytes.size()));
     stream.SetPosition(0);
+    load(stream);
+}
+
+void BenchView::load(TMemoryStream &stream)
+{
     {
         UpdateBracket bracket(m_view->Lines());
         m_view->Clear();

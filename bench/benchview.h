@@ -12,6 +12,7 @@
 #include <vector>
 
 class QWidget;
+class TMemoryStream;
 
 // A rich view of the window's large view's size, with word wrap, loaded as the window's load
 // command loads it, and refilled by any strategy while the time of each refill is taken.
@@ -50,6 +51,7 @@ public:
     TRichEdit *view() { return m_view; }
 
 private:
+    void load(TMemoryStream &stream);
     void takeSnapshot();
     void refillDirectly(Strategy strategy);
     void setPlainTextDirectly();

@@ -14,6 +14,12 @@ constexpr double serialisationTarget = 1e9; // bytes per second
 constexpr qint64 peakMemoryTarget = 40 * 1000 * 1000;
 constexpr double harnessTarget = 1.0; // per cent
 
+// The source's size as the window's size field shows it.
+QString sizeText(const RunReport &run)
+{
+    return QString::fromStdString(FormatByteSize(run.sourceBytes));
+}
+
 QString number(double value, int decimals = 1)
 {
     return QString::number(value, 'f', decimals);
@@ -161,7 +167,7 @@ QString textReport(const RunReport &run)
                            .arg(run.source)
                            .arg(run.sourceBytes)
                            .arg(run.lines);
-    text += QString::fromStdString(run.sizeText) + u'\n';
+    text += sizeText(run) + u'\n';
     for (const StrategyResult &result : run.results)
         if (!result.resultLine.empty())
             text += QString::fromStdString(result.resultLine) + u'\n';
@@ -192,7 +198,7 @@ QByteArray jsonReport(const RunReport &run, const SweepReport *sweep)
     QJsonObject root{
             {QStringLiteral("source"), run.source},
             {QStringLiteral("source_bytes"), run.sourceBytes},
-            {QStringLiteral("size_text"), QString::fromStdString(run.sizeText)},
+            {QStringLiteral("size_text"), sizeText(run)},
             {QStringLiteral("lines"), run.lines},
             {QStringLiteral("text_bytes"), run.textBytes},
             {QStringLiteral("repeats"), run.repeats},
