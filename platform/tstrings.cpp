@@ -44,17 +44,6 @@ void TStrings::SaveToStream(TMemoryStream &stream) const
     stream.Write(text.data(), qint64(text.size()));
 }
 
-void TStrings::LoadFromStream(TMemoryStream &stream)
-{
-    const std::vector<std::string> lines
-            = splitLines(stream.Remaining(), size_t(stream.RemainingSize()));
-    stream.SetPosition(stream.Size());
-    UpdateBracket bracket(*this);
-    Clear();
-    for (const std::string &line : lines)
-        Add(line);
-}
-
 void TStrings::LoadFromFile(const std::string &fileName)
 {
     TMemoryStream stream;

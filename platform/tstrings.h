@@ -33,7 +33,7 @@ public:
     // Writes Text() into the stream at its position, as one write.
     void SaveToStream(TMemoryStream &stream) const;
     // Replaces the lines with those of the bytes from the stream's position to its end.
-    virtual void LoadFromStream(TMemoryStream &stream);
+    virtual void LoadFromStream(TMemoryStream &stream) = 0;
     void LoadFromFile(const std::string &fileName);
 
     // Brackets nest: the list hears of them only when the count leaves 0 and when it returns to 0.
