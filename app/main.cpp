@@ -1,4 +1,5 @@
 #include "form1.h"
+#include "sysutils.h"
 
 #include <QApplication>
 
@@ -7,10 +8,10 @@
 
 namespace {
 
+// A platform chosen by name (offscreen, say) needs no window system.
 bool displayReachable()
 {
-    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY")
-            || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || DisplayReachable();
 }
 
 } // namespace

@@ -34,11 +34,6 @@ void print(const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
 }
 
-bool displayReachable()
-{
-    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
-}
-
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -62,7 +57,6 @@ void load(const BenchOptions &options, BenchView &view, RunReport *report)
         report->source = QString::fromStdString(path);
         report->sourceBytes = FileSizeByName(path);
     }
-    report->sizeText = FormatByteSize(report->sourceBytes);
 }
 
 int run(const BenchOptions &options)
@@ -78,7 +72,6 @@ int run(const BenchOptions &options)
     RunReport report = runBenchmark(view, options.repeat, options.strategies, progress);
     report.source = loaded.source;
     report.sourceBytes = loaded.sourceBytes;
-    report.sizeText = loaded.sizeText;
 
     std::unique_ptr<SweepReport> sweep;
     QString sweepFiles;
@@ -137,7 +130,7 @@ int main(int argc, char *argv[])
     }
     if (!options.display)
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    else if (!displayReachable())
+    else if (!DisplayReachable())
         return fail(QStringLiteral(
                             "--display : aucun écran accessible (ni DISPLAY ni WAYLAND_DISPLAY)"),
                     failed);

@@ -17,6 +17,11 @@ std::string ExtractFilePath(const std::string &fileName)
     return separator == std::string::npos ? std::string() : fileName.substr(0, separator + 1);
 }
 
+bool DisplayReachable()
+{
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
 QChar DecimalSeparator()
 {
     const char *point = std::localeconv()->decimal_point;
