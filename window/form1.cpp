@@ -6,6 +6,7 @@
 #include "refill.h"
 #include "stopwatch.h"
 #include "sysutils.h"
+#include "windowdesign.h"
 
 #include <QTextEdit>
 
@@ -14,8 +15,6 @@ TForm1 *Form1 = nullptr;
 
 namespace {
 
-const QSize designedClient(836, 474);
-const QColor windowColour(213, 204, 187);
 constexpr int refillsPerRun = 10;
 
 TSpeedButton *makeButton(const char *caption, QWidget *parent)
@@ -26,7 +25,7 @@ TSpeedButton *makeButton(const char *caption, QWidget *parent)
 } // namespace
 
 TForm1::TForm1(const std::string &testTextDirectory, QWidget *parent)
-    : TForm(designedClient, parent),
+    : TForm(WindowDesign::clientSize(), parent),
       bChargerYarto(makeButton("Charger Yarto", this)),
       bDixFoisAssignStandard(makeButton("10 fois Assign Standard", this)),
       bDixFoisAssignMaison(makeButton("10 fois Assign Maison", this)),
@@ -42,20 +41,17 @@ TForm1::TForm1(const std::string &testTextDirectory, QWidget *parent)
     Edit1 = new TEdit(this);
 
     setWindowTitle(QStringLiteral("RichEdit.Lines.Assign : Lenteur"));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    font.setStyleHint(QFont::SansSerif);
-    setFont(font);
+    setFont(WindowDesign::font());
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, windowColour);
+    palette.setColor(QPalette::Window, WindowDesign::backgroundColour());
     setPalette(palette);
     setAutoFillBackground(true);
-    move(553, 159);
+    move(WindowDesign::position());
 
     place(bChargerYarto, QRect(12, 16, 117, 21));
     place(bDixFoisAssignStandard, QRect(12, 48, 273, 21));
     place(bDixFoisAssignMaison, QRect(12, 72, 273, 21));
-    place(RichEdit1->widget(), QRect(300, 0, 536, 474), TAlign::alRight);
+    place(RichEdit1->widget(), WindowDesign::largeViewGeometry(), TAlign::alRight);
     place(Edit1, QRect(136, 16, 149, 21));
     place(RichEdit2->widget(), QRect(12, 116, 273, 109), TAlign::alNone,
           TAnchors(TAnchor::akLeft) | TAnchor::akTop | TAnchor::akRight | TAnchor::akBottom);

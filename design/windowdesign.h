@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QSize>
+
+// What the benchmark window was designed with, in one place, so that the benchmark's view lays out
+// and paints its text exactly as the window's large view does.
+namespace WindowDesign {
+
+// The client area the positions were designed for, at 96 pixels per inch.
+QSize clientSize();
+// Where the window opens, relative to the screen.
+QPoint position();
+// The large view's rectangle in the designed client area.
+QRect largeViewGeometry();
+// The window's font, which every control uses: MS Sans Serif at 11 pixels, or the system's
+// sans serif where that font is missing.
+QFont font();
+QColor backgroundColour();
+
+} // namespace WindowDesign
