@@ -1,13 +1,13 @@
 #include "benchmark.h"
 
-#include "benchview.h"
 #include "filesize.h"
 #include "memory.h"
 #include "progress.h"
+#include "schedule.h"
 #include "tmemorystream.h"
 #include "yartotext.h"
 
-#include <chrono>
+#include <algorithm>
 
 namespace {
 
@@ -15,123 +15,191 @@ namespace {
 constexpr qint64 slowSweepSize = 1024 * 1024;
 constexpr int slowSweepRepeats = 3;
 
-StrategyResult measure(BenchView &view, Strategy strategy, int repeats, Progress &progress,
-                       const QString &what)
+bool isProgramWay(Strategy strategy)
 {
-    StrategyResult result{strategy, view.lineCount(), view.textBytes(), {}, {}, {}};
-    auto report = [&](int done, int total) { progress.step(what, done, total); };
-    if (strategy == Strategy::Standard || strategy == Strategy::HomeMade) {
-        const RefillWay way
-                = strategy == Strategy::Standard ? RefillWay::Standard : RefillWay::HomeMade;
-        result.resultLine = view.timedRun(way, repeats, &result.refills, report);
-    } else {
-        for (int i = 0; i < repeats; ++i) {
-            result.refills.push_back(view.refill(strategy));
-            report(i + 1, repeats);
-        }
-    }
-    result.summary = summarize(result.refills);
-    return result;
+    return strategy == Strategy::Standard || strategy == Strategy::HomeMade;
 }
 
-std::vector<StrategyResult> compareInterleaved(BenchView &view, int repeats, Progress &progress)
+RefillWay refillWay(Strategy strategy)
 {
-    std::vector<StrategyResult> results;
-    for (Strategy strategy : allStrategies())
-        results.push_back({strategy, view.lineCount(), view.textBytes(), {}, {}, {}});
-    const int total = repeats * int(results.size());
-    int done = 0;
-    for (int round = 0; round < repeats; ++round) {
-        for (StrategyResult &result : results) {
-            // Each timed refill starts from an empty view, so that no way pays for clearing
-            // what another left: a text laid out to its end costs more to clear than one whose
-            // layout is still pending.
-            view.clear();
-            result.refills.push_back(view.refill(result.strategy));
-            progress.step(
-                    QStringLiteral("Comparaison entrelacée, %1").arg(strategyName(result.strategy)),
-                    ++done, total);
-        }
-    }
-    for (StrategyResult &result : results)
-        result.summary = summarize(result.refills);
-    return results;
+    return strategy == Strategy::Standard ? RefillWay::Standard : RefillWay::HomeMade;
 }
 
-double medianRatio(const std::vector<StrategyResult> &results, Strategy numerator,
-                   Strategy denominator)
+// Every way's warm-up and timed refills, interleaved round by round in shuffled order, each
+// after the same untimed predecessor. A way with fewer repeats sits out the last rounds.
+void compareInterleaved(BenchView &view, std::vector<WayResult> &ways,
+                        const std::vector<int> &repeats, int warmup, quint64 seed,
+                        Progress &progress, std::vector<std::vector<Strategy>> *order)
 {
-    auto median = [&results](Strategy strategy) {
-        for (const StrategyResult &result : results)
-            if (result.strategy == strategy)
-                return result.summary.median;
-        return 0.0;
-    };
-    const double bottom = median(denominator);
-    return bottom > 0 ? median(numerator) / bottom : 0;
+    const int rounds = warmup + *std::max_element(repeats.begin(), repeats.end());
+    const auto orders = shuffledRounds(int(ways.size()), rounds, seed);
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<Strategy> ran;
+        for (int index : orders[size_t(round)]) {
+            WayResult &way = ways[size_t(index)];
+            const bool warming = round < warmup;
+            if (!warming && round - warmup >= repeats[size_t(index)])
+                continue;
+            progress.advance(QStringLiteral("%1, %2").arg(warming ? QStringLiteral("échauffement")
+                                                                  : QStringLiteral("comparaison"),
+                                                          strategyName(way.strategy)));
+            view.prepareRefill();
+            const RoundTime time{warming ? round : round - warmup, view.refill(way.strategy)};
+            (warming ? way.warmup : way.refills).push_back(time);
+            ran.push_back(way.strategy);
+        }
+        if (order)
+            order->push_back(ran);
+    }
+}
+
+quint64 ratioSeed(quint64 seed, size_t index)
+{
+    return seed * 1000003u + index + 1;
 }
 
 } // namespace
 
-double StrategyResult::linesPerSecond() const
+double pick(const RefillTime &time, Figure figure, Measure measure)
 {
-    return summary.median > 0 ? lines / (summary.median / 1000) : 0;
+    const Elapsed &elapsed = figure == Figure::Shown ? time.shown : time.laidOut;
+    return measure == Measure::Wall ? elapsed.wallMs : elapsed.cpuMs;
 }
 
-double StrategyResult::megabytesPerSecond() const
+std::vector<double> WayResult::values(Figure figure, Measure measure) const
 {
-    return summary.median > 0 ? bytes / 1e6 / (summary.median / 1000) : 0;
+    std::vector<double> values;
+    values.reserve(refills.size());
+    for (const RoundTime &refill : refills)
+        values.push_back(pick(refill.time, figure, measure));
+    return values;
 }
 
-double RunReport::ratio(Strategy numerator, Strategy denominator) const
+TimingSummary WayResult::summary(Figure figure, Measure measure) const
 {
-    return medianRatio(results, numerator, denominator);
+    return summarize(values(figure, measure));
 }
 
-double RunReport::comparisonRatio(Strategy numerator, Strategy denominator) const
+TimingSummary WayResult::buttonSummary() const
 {
-    return medianRatio(comparison, numerator, denominator);
+    std::vector<double> values;
+    for (const Elapsed &elapsed : button)
+        values.push_back(elapsed.wallMs);
+    return summarize(values);
 }
 
-RunReport runBenchmark(BenchView &view, int repeats, bool strategies, Progress &progress)
+const WayResult *RunReport::way(Strategy strategy) const
+{
+    for (const WayResult &result : ways)
+        if (result.strategy == strategy)
+            return &result;
+    return nullptr;
+}
+
+RatioEstimate RunReport::ratio(Strategy numerator, Strategy denominator, Figure figure,
+                               Measure measure) const
+{
+    for (const RatioResult &result : ratios)
+        if (result.numerator == numerator && result.denominator == denominator
+            && result.figure == figure && result.measure == measure)
+            return result.estimate;
+    return {};
+}
+
+double RunReport::linesPerSecond(Strategy strategy) const
+{
+    const WayResult *result = way(strategy);
+    const double median = result ? result->summary(Figure::Shown, Measure::Wall).median : 0;
+    return median > 0 ? lines / (median / 1000) : 0;
+}
+
+double RunReport::megabytesPerSecond(Strategy strategy) const
+{
+    const WayResult *result = way(strategy);
+    const double median = result ? result->summary(Figure::Shown, Measure::Wall).median : 0;
+    return median > 0 ? double(textBytes) / 1e6 / (median / 1000) : 0;
+}
+
+const std::vector<std::pair<Strategy, Strategy>> &reportedRatios()
+{
+    static const std::vector<std::pair<Strategy, Strategy>> pairs = {
+            {Strategy::Standard, Strategy::HomeMade},
+            {Strategy::HomeMade, Strategy::QtSetPlainText},
+            {Strategy::Standard, Strategy::QtSevenSteps},
+            {Strategy::QtSevenSteps, Strategy::QtEditBlock},
+    };
+    return pairs;
+}
+
+int plannedRefills(const BenchSettings &settings)
+{
+    const auto program = std::count_if(settings.ways.begin(), settings.ways.end(), isProgramWay);
+    return int(program) * settings.repeats
+            + int(settings.ways.size()) * (settings.warmup + settings.repeats);
+}
+
+RunReport runBenchmark(BenchView &view, const BenchSettings &settings, Progress &progress)
 {
     RunReport report;
     report.lines = view.lineCount();
     report.textBytes = view.textBytes();
-    report.repeats = repeats;
+    report.textDigest = view.textDigest();
+    report.settings = settings;
+    for (Strategy strategy : settings.ways)
+        report.ways.push_back({strategy, {}, {}, {}, {}});
+
     report.memoryAfterLoad = residentMemory();
     report.peakSinceLoad = resetPeakResidentMemory();
-    for (Strategy strategy : programStrategies())
-        report.results.push_back(
-                measure(view, strategy, repeats, progress, strategyName(strategy)));
-    // The peak of the program's own two ways, before any baseline adds its own.
+    for (WayResult &way : report.ways) {
+        if (!isProgramWay(way.strategy))
+            continue;
+        const QString phase = QStringLiteral("comme le bouton, %1").arg(strategyName(way.strategy));
+        way.resultLine = view.timedRun(refillWay(way.strategy), settings.repeats, &way.button,
+                                       [&] { progress.advance(phase); });
+    }
+    // The peak of the program's own ways, before any comparison adds its own.
     report.peakMemory = peakResidentMemory();
-    if (strategies)
-        report.comparison = compareInterleaved(view, repeats, progress);
-    progress.finish();
+
+    compareInterleaved(view, report.ways, std::vector<int>(report.ways.size(), settings.repeats),
+                       settings.warmup, settings.seed, progress, &report.order);
+
+    size_t index = 0;
+    for (const auto &[numerator, denominator] : reportedRatios()) {
+        const WayResult *top = report.way(numerator);
+        const WayResult *bottom = report.way(denominator);
+        if (!top || !bottom)
+            continue;
+        for (Figure figure : {Figure::Shown, Figure::LaidOut})
+            for (Measure measure : {Measure::Wall, Measure::Cpu})
+                report.ratios.push_back(
+                        {numerator, denominator, figure, measure,
+                         medianRatio(top->values(figure, measure), bottom->values(figure, measure),
+                                     ratioSeed(settings.seed, index++))});
+    }
 
     report.serialisationBytesPerSecond = serialisationRate(view.snapshot());
-    const double homeMade = report.results.back().summary.median;
-    if (homeMade > 0)
-        report.harnessPercent = 100 * BenchView::harnessCostPerRefill() / homeMade;
+    if (const WayResult *homeMade = report.way(Strategy::HomeMade)) {
+        const double median = homeMade->summary(Figure::Shown, Measure::Wall).median;
+        if (median > 0)
+            report.harnessPercent = 100 * BenchView::harnessCostPerRefill() / median;
+    }
     return report;
 }
 
 double serialisationRate(const TStringList &lines)
 {
-    using Clock = std::chrono::steady_clock;
     constexpr int rounds = 21;
     std::vector<double> seconds;
     qint64 bytes = 0;
     for (int i = 0; i < rounds; ++i) {
-        const Clock::time_point start = Clock::now();
+        const Instant start = Instant::now();
         TMemoryStream stream;
         lines.SaveToStream(stream);
-        seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        seconds.push_back(start.elapsed().wallMs / 1000);
         bytes = stream.Size();
     }
-    const double median = summarize(seconds).median;
-    return median > 0 ? bytes / median : 0;
+    const double middle = median(seconds);
+    return middle > 0 ? double(bytes) / middle : 0;
 }
 
 std::vector<qint64> doublingSizes(qint64 first, qint64 last)
@@ -142,35 +210,62 @@ std::vector<qint64> doublingSizes(qint64 first, qint64 last)
     return sizes;
 }
 
-SweepReport runSweep(const std::vector<qint64> &sizes, const std::vector<Strategy> &strategies,
-                     int repeats, Progress &progress)
+namespace {
+
+int sweepRepeats(Strategy strategy, qint64 size, int repeats)
+{
+    return isLineByLine(strategy) && size > slowSweepSize ? std::min(repeats, slowSweepRepeats)
+                                                          : repeats;
+}
+
+} // namespace
+
+int plannedSweepRefills(const std::vector<qint64> &sizes, const BenchSettings &settings)
+{
+    int refills = 0;
+    for (qint64 size : sizes)
+        for (Strategy strategy : settings.ways)
+            refills += settings.warmup + sweepRepeats(strategy, size, settings.repeats);
+    return refills;
+}
+
+SweepReport runSweep(const std::vector<qint64> &sizes, const BenchSettings &settings,
+                     Progress &progress)
 {
     SweepReport sweep;
     sweep.sizes = sizes;
-    sweep.strategies = strategies;
-    sweep.repeats = repeats;
-    sweep.slowRepeats = std::min(repeats, slowSweepRepeats);
+    sweep.strategies = settings.ways;
+    sweep.repeats = settings.repeats;
+    sweep.slowRepeats = std::min(settings.repeats, slowSweepRepeats);
     sweep.slowFrom = slowSweepSize;
-    for (qint64 size : sizes) {
+    for (size_t s = 0; s < sizes.size(); ++s) {
+        const qint64 size = sizes[s];
         BenchView view;
         view.loadBytes(generateYartoText(size));
-        const QString sizeText = QString::fromStdString(FormatByteSize(size));
-        for (Strategy strategy : strategies) {
-            const int count
-                    = isLineByLine(strategy) && size > slowSweepSize ? sweep.slowRepeats : repeats;
-            const StrategyResult result
-                    = measure(view, strategy, count, progress,
-                              QStringLiteral("%1, %2").arg(strategyName(strategy), sizeText));
-            sweep.points.push_back({size, view.lineCount(), strategy, result.summary});
+        std::vector<WayResult> ways;
+        std::vector<int> repeats;
+        for (Strategy strategy : settings.ways) {
+            ways.push_back({strategy, {}, {}, {}, {}});
+            repeats.push_back(sweepRepeats(strategy, size, settings.repeats));
         }
+        compareInterleaved(view, ways, repeats, settings.warmup, settings.seed + s, progress,
+                           nullptr);
+        for (const WayResult &way : ways)
+            sweep.points.push_back({size, view.lineCount(), way.strategy,
+                                    way.summary(Figure::Shown, Measure::Wall),
+                                    way.summary(Figure::LaidOut, Measure::Wall)});
     }
-    progress.finish();
-    for (Strategy strategy : strategies) {
-        std::vector<SizeTiming> timings;
-        for (const SweepPoint &point : sweep.points)
-            if (point.strategy == strategy)
-                timings.push_back({double(point.bytes), point.summary.median});
-        sweep.exponents[strategy] = fitExponent(timings);
+    for (Strategy strategy : settings.ways) {
+        std::vector<SizeTiming> shown;
+        std::vector<SizeTiming> laidOut;
+        for (const SweepPoint &point : sweep.points) {
+            if (point.strategy != strategy)
+                continue;
+            shown.push_back({double(point.bytes), point.shown.median});
+            laidOut.push_back({double(point.bytes), point.laidOut.median});
+        }
+        sweep.exponents[strategy] = fitExponent(shown);
+        sweep.laidOutExponents[strategy] = fitExponent(laidOut);
     }
     return sweep;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "benchview.h"
 #include "statistics.h"
 #include "strategy.h"
 
@@ -9,51 +10,96 @@
 #include <string>
 #include <vector>
 
-class BenchView;
 class Progress;
 class TStringList;
 
-struct StrategyResult
-{
-    Strategy strategy;
-    int lines = 0;
-    qint64 bytes = 0;
-    std::vector<double> refills; // milliseconds, in the order they ran
-    TimingSummary summary;
-    std::string resultLine; // the window's result line, for the program's two ways
+// Which of a refill's two times: until shown, or until the whole text is laid out.
+enum class Figure { Shown, LaidOut };
+// Which clock: wall time, or this thread's CPU time.
+enum class Measure { Wall, Cpu };
 
-    double linesPerSecond() const;
-    double megabytesPerSecond() const;
+double pick(const RefillTime &time, Figure figure, Measure measure);
+
+struct RoundTime
+{
+    int round = 0;
+    RefillTime time;
 };
 
-// Everything one default run measures, side by side on one widget and one text.
+// Everything measured of one way.
+struct WayResult
+{
+    Strategy strategy = Strategy::Standard;
+    // The program's ways only: the refills of a run as the window's button makes it, back to
+    // back, with no warm-up and no layout forced, and the result line the window would show.
+    std::vector<Elapsed> button;
+    std::string resultLine;
+    // The refills of the interleaved comparison: the warm-up ones, reported apart, then the
+    // timed ones.
+    std::vector<RoundTime> warmup;
+    std::vector<RoundTime> refills;
+
+    std::vector<double> values(Figure figure, Measure measure) const;
+    TimingSummary summary(Figure figure, Measure measure) const;
+    TimingSummary buttonSummary() const; // wall time
+};
+
+struct RatioResult
+{
+    Strategy numerator;
+    Strategy denominator;
+    Figure figure;
+    Measure measure;
+    RatioEstimate estimate;
+};
+
+struct BenchSettings
+{
+    std::vector<Strategy> ways = programStrategies();
+    int repeats = 10;
+    int warmup = 1;
+    quint64 seed = 0;
+};
+
+// Everything one run measures, side by side on one widget and one text.
 struct RunReport
 {
     QString source;
     qint64 sourceBytes = 0;
     int lines = 0;
     qint64 textBytes = 0;
-    int repeats = 0;
-    std::vector<StrategyResult> results; // the program's two ways, each run as its button runs it
-    // With the baselines: every strategy again, their refills interleaved round by round, so
-    // that a drift of the machine weighs on all of them alike.
-    std::vector<StrategyResult> comparison;
+    QString textDigest;
+    BenchSettings settings;
+    std::vector<WayResult> ways; // in the order of allStrategies()
+    std::vector<std::vector<Strategy>> order; // of each round of the comparison, warm-up first
+    std::vector<RatioResult> ratios;
     double serialisationBytesPerSecond = 0;
     qint64 memoryAfterLoad = -1;
-    qint64 peakMemory = -1; // while the program's two ways ran
+    qint64 peakMemory = -1; // while the ways ran as their buttons run them
     bool peakSinceLoad = false;
     double harnessPercent = 0;
 
-    // Ratio of the medians of two strategies, in results or in comparison; 0 when either is
-    // missing there.
-    double ratio(Strategy numerator, Strategy denominator) const;
-    double comparisonRatio(Strategy numerator, Strategy denominator) const;
+    const WayResult *way(Strategy strategy) const;
+    // An invalid estimate when either way did not run.
+    RatioEstimate ratio(Strategy numerator, Strategy denominator, Figure figure,
+                        Measure measure) const;
+    // Of the median shown refill, wall time; 0 when the way did not run. Megabytes are 10^6
+    // bytes throughout the benchmark.
+    double linesPerSecond(Strategy strategy) const;
+    double megabytesPerSecond(Strategy strategy) const;
 };
 
-// Runs the program's two ways as the window's buttons do, then, when asked, the interleaved
-// comparison with the baselines, on a view already loaded; takes memory, serialisation and
-// harness figures on the way.
-RunReport runBenchmark(BenchView &view, int repeats, bool strategies, Progress &progress);
+// The pairs of ways whose ratio the reports give, when both ran: what a bulk load saves, and
+// what our layer costs over the same work written straight against Qt.
+const std::vector<std::pair<Strategy, Strategy>> &reportedRatios();
+
+// Runs the chosen program ways as the window's buttons do, then every chosen way in the
+// interleaved comparison, on a view already loaded; takes memory, serialisation and harness
+// figures on the way.
+RunReport runBenchmark(BenchView &view, const BenchSettings &settings, Progress &progress);
+
+// How many refills runBenchmark makes, for the progress bar.
+int plannedRefills(const BenchSettings &settings);
 
 // Bytes per second of writing the lines into a fresh memory stream, as the home-made way does.
 double serialisationRate(const TStringList &lines);
@@ -63,7 +109,8 @@ struct SweepPoint
     qint64 bytes = 0;
     int lines = 0;
     Strategy strategy;
-    TimingSummary summary;
+    TimingSummary shown; // wall time
+    TimingSummary laidOut;
 };
 
 struct SweepReport
@@ -71,7 +118,8 @@ struct SweepReport
     std::vector<qint64> sizes;
     std::vector<Strategy> strategies;
     std::vector<SweepPoint> points;
-    std::map<Strategy, double> exponents; // k of time ∝ size^k
+    std::map<Strategy, double> exponents; // k of time ∝ size^k, until shown
+    std::map<Strategy, double> laidOutExponents;
     int repeats = 0;
     int slowRepeats = 0; // for line-by-line strategies above slowFrom bytes
     qint64 slowFrom = 0;
@@ -80,6 +128,7 @@ struct SweepReport
 // Sizes from first to last, doubling.
 std::vector<qint64> doublingSizes(qint64 first, qint64 last);
 
-// Each strategy at each size, on generated test texts.
-SweepReport runSweep(const std::vector<qint64> &sizes, const std::vector<Strategy> &strategies,
-                     int repeats, Progress &progress);
+// Each strategy at each size, on generated test texts, interleaved as in runBenchmark.
+SweepReport runSweep(const std::vector<qint64> &sizes, const BenchSettings &settings,
+                     Progress &progress);
+int plannedSweepRefills(const std::vector<qint64> &sizes, const BenchSettings &settings);

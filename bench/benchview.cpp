@@ -1,41 +1,48 @@
 #include "benchview.h"
 
 #include "exception.h"
+#include "refill.h"
 #include "stopwatch.h"
 #include "textcodec.h"
 #include "tmemorystream.h"
+#include "windowdesign.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QWidget>
-
-#include <chrono>
+#include <QWindow>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start)
+// Until the window system has exposed the window: before that, a repaint paints nothing.
+void waitUntilExposed(QWidget *widget)
 {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()
+           && !(widget->windowHandle() && widget->windowHandle()->isExposed()))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // The first paints of the fresh window, so that none is left to fall into a timed refill.
+    QCoreApplication::processEvents();
 }
-
-// The window's large view: 536 × 474 in a client area of 836 × 474.
-const QRect viewGeometry(300, 0, 536, 474);
 
 } // namespace
 
 BenchView::BenchView() : m_host(std::make_unique<QWidget>())
 {
-    m_host->resize(836, 474);
+    m_host->setFont(WindowDesign::font());
+    m_host->resize(WindowDesign::clientSize());
     m_edit = std::make_unique<TRichEdit>(m_host.get());
     m_view = m_edit.get();
-    m_view->widget()->setGeometry(viewGeometry);
-    // Shown, on the offscreen platform or a real display, so that layout and painting take the
-    // paths they take in the window.
+    m_view->widget()->setGeometry(WindowDesign::largeViewGeometry());
     m_host->show();
+    waitUntilExposed(m_host.get());
 }
 
 BenchView::~BenchView() = default;
@@ -71,6 +78,10 @@ void BenchView::takeSnapshot()
     m_snapshot.Assign(m_view->Lines());
     const std::string text = m_snapshot.Text();
     m_textBytes = qint64(text.size());
+    m_textDigest = QString::fromLatin1(
+            QCryptographicHash::hash(QByteArrayView(text.data(), qsizetype(text.size())),
+                                     QCryptographicHash::Sha256)
+                    .toHex());
     m_lines.clear();
     m_lines.reserve(m_snapshot.Count());
     for (int i = 0; i < m_snapshot.Count(); ++i)
@@ -86,24 +97,55 @@ void BenchView::clear()
     m_view->Clear();
 }
 
-double BenchView::refill(Strategy strategy)
+void BenchView::prepareRefill()
 {
-    const Clock::time_point start = Clock::now();
+    QTextEdit *edit = m_view->widget();
+    edit->setUpdatesEnabled(false);
+    edit->setPlainText(m_wholeText);
+    edit->setPlainText(QString());
+    edit->setUpdatesEnabled(true);
+}
+
+RefillTime BenchView::refill(Strategy strategy)
+{
+    const Instant start = Instant::now();
+    refillCycle(strategy);
+    RefillTime time;
+    time.shown = start.elapsed();
+    layOut();
+    time.laidOut = start.elapsed();
+    return time;
+}
+
+void BenchView::refillCycle(Strategy strategy)
+{
     switch (strategy) {
     case Strategy::Standard:
-        refillCycle(RefillWay::Standard, m_snapshot, m_view);
+        ::refillCycle(RefillWay::Standard, m_snapshot, m_view);
         break;
     case Strategy::HomeMade:
-        refillCycle(RefillWay::HomeMade, m_snapshot, m_view);
+        ::refillCycle(RefillWay::HomeMade, m_snapshot, m_view);
         break;
     default:
         refillDirectly(strategy);
         break;
     }
-    return millisecondsSince(start);
 }
 
-std::string BenchView::timedRun(RefillWay way, int repeats, std::vector<double> *refillTimes,
+void BenchView::layOut()
+{
+    // The document's size is known only once its layout has reached the end: asking for it
+    // finishes the layout that the view would otherwise do bit by bit from the event loop.
+    m_view->widget()->document()->documentLayout()->documentSize();
+}
+
+bool BenchView::isLaidOut() const
+{
+    const QTextBlock last = m_view->widget()->document()->lastBlock();
+    return last.isValid() && last.layout() && last.layout()->lineCount() > 0;
+}
+
+std::string BenchView::timedRun(RefillWay way, int repeats, std::vector<Elapsed> *refillTimes,
                                 const Progress &progress)
 {
     const Strategy strategy = way == RefillWay::Standard ? Strategy::Standard : Strategy::HomeMade;
@@ -111,24 +153,30 @@ std::string BenchView::timedRun(RefillWay way, int repeats, std::vector<double> 
     refillTimes->reserve(size_t(repeats));
     StartTiming();
     for (int i = 0; i < repeats; ++i) {
-        refillTimes->push_back(refill(strategy));
+        const Instant start = Instant::now();
+        refillCycle(strategy);
+        refillTimes->push_back(start.elapsed());
         if (progress)
-            progress(i + 1, repeats);
+            progress();
     }
     return resultPrefix(way) + ElapsedText();
 }
 
 double BenchView::harnessCostPerRefill()
 {
+    // A refill reads both clocks three times and keeps one RefillTime.
     constexpr int rounds = 100000;
-    std::vector<double> times;
+    std::vector<RefillTime> times;
     times.reserve(rounds);
-    const Clock::time_point start = Clock::now();
+    const Instant start = Instant::now();
     for (int i = 0; i < rounds; ++i) {
-        const Clock::time_point refillStart = Clock::now();
-        times.push_back(millisecondsSince(refillStart));
+        const Instant refillStart = Instant::now();
+        RefillTime time;
+        time.shown = refillStart.elapsed();
+        time.laidOut = refillStart.elapsed();
+        times.push_back(time);
     }
-    return millisecondsSince(start) / rounds;
+    return start.elapsed().wallMs / rounds;
 }
 
 // The baselines work on the QTextEdit itself, as a Qt developer would, within the same cycle:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clock.h"
 #include "strategy.h"
 #include "trichedit.h"
 #include "tstrings.h"
@@ -14,8 +15,18 @@
 class QWidget;
 class TMemoryStream;
 
-// A rich view of the window's large view's size, with word wrap, loaded as the window's load
-// command loads it, and refilled by any strategy while the time of each refill is taken.
+// The time of one refill: until the view has repainted with the new text, and until the whole
+// text is laid out. A view that lays out lazily shows its first screen long before the rest is
+// laid out; a developer needs both figures.
+struct RefillTime
+{
+    Elapsed shown;
+    Elapsed laidOut;
+};
+
+// The window's large view, with the window's geometry, font and settings, shown and exposed so
+// that closing each update bracket paints it as in the window; loaded as the load command loads
+// it, and refilled by any strategy while the time of each refill is taken.
 class BenchView
 {
 public:
@@ -33,16 +44,24 @@ public:
     int lineCount() const { return m_snapshot.Count(); }
     // Bytes of the snapshot written out, every line with its CR LF.
     qint64 textBytes() const { return m_textBytes; }
+    // SHA-256 of those bytes, in hexadecimal: two runs measured the same text when it matches.
+    QString textDigest() const { return m_textDigest; }
 
     // Empties the view, untimed.
     void clear();
-    // One refill cycle by a strategy, redraw included; returns its time in milliseconds.
-    double refill(Strategy strategy);
+    // What every timed refill of a comparison follows, untimed and the same whatever the way:
+    // the whole text set in one call, then the view emptied. No way then inherits the document,
+    // or the state of the memory allocator, that another way left behind.
+    void prepareRefill();
+    // One refill cycle by a strategy, painted as the window paints it, then laid out to the end.
+    RefillTime refill(Strategy strategy);
+    // Whether the whole text is laid out, to its last line.
+    bool isLaidOut() const;
 
-    // A run as the window's button makes it: repeats refills timed together by the stopwatch.
-    // Returns the result line; refillTimes receives the time of each refill.
-    using Progress = std::function<void(int done, int total)>;
-    std::string timedRun(RefillWay way, int repeats, std::vector<double> *refillTimes,
+    // A run as the window's button makes it: repeats refills timed together by the stopwatch,
+    // with no layout forced. Returns the result line; refillTimes receives each refill's time.
+    using Progress = std::function<void()>;
+    std::string timedRun(RefillWay way, int repeats, std::vector<Elapsed> *refillTimes,
                          const Progress &progress);
 
     // What timing one refill costs the harness itself (clock reads and bookkeeping), in ms.
@@ -53,6 +72,8 @@ public:
 private:
     void load(TMemoryStream &stream);
     void takeSnapshot();
+    void refillCycle(Strategy strategy);
+    void layOut();
     void refillDirectly(Strategy strategy);
     void setPlainTextDirectly();
     void sevenStepsDirectly();
@@ -63,6 +84,7 @@ private:
     TRichEdit *m_view = nullptr;
     TStringList m_snapshot;
     qint64 m_textBytes = 0;
+    QString m_textDigest;
     QString m_wholeText; // for the baselines: the snapshot's text, decoded once
     QStringList m_lines;
 };

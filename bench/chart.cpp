@@ -43,10 +43,12 @@ QImage sweepChart(const SweepReport &sweep, const QSize &size)
     const QRectF plot(90, 60, size.width() - 90 - 390, size.height() - 130);
     double lowTime = 0, highTime = 0;
     for (const SweepPoint &point : sweep.points) {
-        if (point.summary.median <= 0)
-            continue;
-        lowTime = lowTime == 0 ? point.summary.median : std::min(lowTime, point.summary.median);
-        highTime = std::max(highTime, point.summary.median);
+        for (double median : {point.shown.median, point.laidOut.median}) {
+            if (median <= 0)
+                continue;
+            lowTime = lowTime == 0 ? median : std::min(lowTime, median);
+            highTime = std::max(highTime, median);
+        }
     }
     if (sweep.sizes.empty() || highTime <= 0) {
         painter.drawText(plot, Qt::AlignCenter, QStringLiteral("Aucune mesure"));
@@ -104,30 +106,44 @@ QImage sweepChart(const SweepReport &sweep, const QSize &size)
     for (size_t i = 0; i < sweep.strategies.size(); ++i) {
         const Strategy strategy = sweep.strategies[i];
         const QColor colour = lineColours[i % std::size(lineColours)];
-        QPainterPath path;
-        for (const SweepPoint &point : sweep.points) {
-            if (point.strategy != strategy || point.summary.median <= 0)
-                continue;
-            const QPointF at(x.map(point.bytes), y.map(point.summary.median));
-            path.elementCount() == 0 ? path.moveTo(at) : path.lineTo(at);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(colour);
-            painter.drawEllipse(at, 4, 4);
+        // Until shown in a solid line, until laid out to the end in a dashed one.
+        for (const Figure figure : {Figure::Shown, Figure::LaidOut}) {
+            QPainterPath path;
+            for (const SweepPoint &point : sweep.points) {
+                const double median
+                        = figure == Figure::Shown ? point.shown.median : point.laidOut.median;
+                if (point.strategy != strategy || median <= 0)
+                    continue;
+                const QPointF at(x.map(point.bytes), y.map(median));
+                path.elementCount() == 0 ? path.moveTo(at) : path.lineTo(at);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(colour);
+                painter.drawEllipse(at, 3.5, 3.5);
+            }
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(
+                    QPen(colour, 2.5, figure == Figure::Shown ? Qt::SolidLine : Qt::DashLine));
+            painter.drawPath(path);
         }
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(colour, 2.5));
-        painter.drawPath(path);
 
         const double legendX = plot.right() + 20;
+        painter.setPen(QPen(colour, 2.5));
         painter.drawLine(QPointF(legendX, legendY), QPointF(legendX + 28, legendY));
         painter.setPen(Qt::black);
         const double k = sweep.exponents.count(strategy) ? sweep.exponents.at(strategy) : 0;
+        const double laidOutK
+                = sweep.laidOutExponents.count(strategy) ? sweep.laidOutExponents.at(strategy) : 0;
         painter.drawText(QRectF(legendX + 36, legendY - 10, size.width() - legendX - 44, 20),
                          Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("%1 (k = %2)")
-                                 .arg(strategyName(strategy))
-                                 .arg(QString::number(k, 'f', 2)));
+                         QStringLiteral("%1 (k = %2 / %3)")
+                                 .arg(strategyName(strategy), QString::number(k, 'f', 2),
+                                      QString::number(laidOutK, 'f', 2)));
         legendY += 26;
     }
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(plot.right() + 20, legendY, size.width() - plot.right() - 28, 40),
+                     Qt::AlignLeft | Qt::TextWordWrap,
+                     QStringLiteral("Trait plein : jusqu'à l'affichage ; tirets : jusqu'à la "
+                                    "mise en page complète (k affiché / mis en page)"));
     return image;
 }

@@ -2,17 +2,24 @@
 #include "benchmark.h"
 #include "benchview.h"
 #include "chart.h"
+#include "compare.h"
+#include "context.h"
 #include "exception.h"
 #include "filesize.h"
 #include "options.h"
 #include "progress.h"
 #include "report.h"
+#include "schedule.h"
 #include "sysutils.h"
 #include "yartotext.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <new>
@@ -21,6 +28,7 @@ namespace {
 
 constexpr int badArguments = 2;
 constexpr int failed = 1;
+constexpr int missedTarget = 3;
 
 int fail(const QString &message, int status)
 {
@@ -59,27 +67,66 @@ void load(const BenchOptions &options, BenchView &view, RunReport *report)
     }
 }
 
-int run(const BenchOptions &options)
+// Before the first refill, so that a long run does not end in a file it cannot write.
+void checkOutputDirectory(const QString &path)
 {
-    Progress progress;
+    const QFileInfo directory(path);
+    if (!directory.isDir())
+        throw EStreamError(QStringLiteral("--output-dir : « %1 » n'est pas un dossier").arg(path));
+    if (!directory.isWritable())
+        throw EStreamError(
+                QStringLiteral("--output-dir : le dossier « %1 » n'est pas accessible en écriture")
+                        .arg(path));
+}
+
+QByteArray readWhole(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\". %2")
+                                  .arg(path, file.errorString()));
+    return file.readAll();
+}
+
+int compare(const BenchOptions &options)
+{
+    const QString &before = options.compared.at(0);
+    const QString &after = options.compared.at(1);
+    QString report;
+    QString error;
+    if (!compareRuns(before, readWhole(before), after, readWhole(after), &report, &error))
+        return fail(error, failed);
+    print(report);
+    return 0;
+}
+
+int run(const BenchOptions &options, const QStringList &arguments)
+{
+    if (options.sweep)
+        checkOutputDirectory(options.outputDirectory);
+    BenchSettings settings;
+    settings.ways = options.ways;
+    settings.repeats = options.repeat;
+    settings.warmup = options.warmup;
+    settings.seed = options.seedGiven ? options.seed : freshSeed();
+
     BenchView view;
     RunReport loaded;
-    progress.step(QStringLiteral("Chargement"), 0, 1);
     load(options, view, &loaded);
-    progress.step(QStringLiteral("Chargement"), 1, 1);
-    progress.finish();
 
-    RunReport report = runBenchmark(view, options.repeat, options.strategies, progress);
+    const std::vector<qint64> sizes = options.sweep
+            ? doublingSizes(options.sweepFrom, options.sweepTo)
+            : std::vector<qint64>();
+    Progress progress(options.quiet);
+    progress.plan(plannedRefills(settings) + plannedSweepRefills(sizes, settings));
+    RunReport report = runBenchmark(view, settings, progress);
     report.source = loaded.source;
     report.sourceBytes = loaded.sourceBytes;
 
     std::unique_ptr<SweepReport> sweep;
     QString sweepFiles;
     if (options.sweep) {
-        sweep = std::make_unique<SweepReport>(
-                runSweep(doublingSizes(options.sweepFrom, options.sweepTo),
-                         options.strategies ? allStrategies() : programStrategies(), options.repeat,
-                         progress));
+        sweep = std::make_unique<SweepReport>(runSweep(sizes, settings, progress));
         const QDir directory(options.outputDirectory);
         const QString csv = directory.filePath(QStringLiteral("lenteur-sweep.csv"));
         const QString png = directory.filePath(QStringLiteral("lenteur-sweep.png"));
@@ -88,10 +135,12 @@ int run(const BenchOptions &options)
             throw EStreamError(QStringLiteral("Impossible d'écrire \"%1\"").arg(png));
         sweepFiles = QStringLiteral("CSV : %1\nGraphique : %2\n").arg(csv, png);
     }
+    progress.finish();
 
+    const QJsonObject context = runContext(arguments);
     switch (options.format) {
     case BenchOptions::Format::Text:
-        print(textReport(report));
+        print(textReport(report, context));
         if (sweep)
             print(sweepTextReport(*sweep) + sweepFiles);
         break;
@@ -99,16 +148,35 @@ int run(const BenchOptions &options)
         print(csvReport(report));
         break;
     case BenchOptions::Format::Json:
-        print(QString::fromUtf8(jsonReport(report, sweep.get())));
+        print(QString::fromUtf8(jsonReport(report, context, sweep.get())));
         break;
     }
-    return 0;
+    if (!options.check)
+        return 0;
+    const std::vector<TargetCheck> checks = checkTargets(report);
+    const QString targets = targetsText(checks);
+    if (options.format == BenchOptions::Format::Text)
+        print(targets);
+    else
+        std::fputs(targets.toUtf8().constData(), stderr);
+    const bool allMet = std::all_of(checks.begin(), checks.end(),
+                                    [](const TargetCheck &check) { return check.met; });
+    return allMet ? 0 : missedTarget;
+}
+
+// Qt's own notices (a runtime directory it had to choose, say) are not the user's business; its
+// critical messages still reach stderr.
+void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "lenteur-bench : %s\n", qPrintable(message));
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    qInstallMessageHandler(quietMessages);
     QCoreApplication::setApplicationName(QStringLiteral("lenteur-bench"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LENTEUR_VERSION));
     QStringList arguments;
@@ -128,6 +196,13 @@ int main(int argc, char *argv[])
         print(QStringLiteral("lenteur-bench %1\n").arg(QStringLiteral(LENTEUR_VERSION)));
         return 0;
     }
+    if (options.compare) {
+        try {
+            return compare(options);
+        } catch (const Exception &e) {
+            return fail(e.message(), failed);
+        }
+    }
     if (!options.display)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     else if (!DisplayReachable())
@@ -137,7 +212,7 @@ int main(int argc, char *argv[])
 
     QApplication application(argc, argv);
     try {
-        return run(options);
+        return run(options, arguments);
     } catch (const Exception &e) {
         return fail(e.message(), failed);
     } catch (const std::bad_alloc &) {

@@ -46,7 +46,31 @@ bool parseBenchOptions(const QStringList &arguments, BenchOptions *options, QStr
             QStringLiteral("Utilise l'écran réel au lieu de la plateforme offscreen de Qt."));
     const QCommandLineOption strategiesOption(
             QStringLiteral("strategies"),
-            QStringLiteral("Mesure aussi des voies de référence écrites directement en Qt."));
+            QStringLiteral("Mesure aussi les voies de référence écrites directement en Qt "
+                           "(comme --ways all)."));
+    const QCommandLineOption waysOption(
+            QStringLiteral("ways"),
+            QStringLiteral("Voies à mesurer, séparées par des virgules, ou all (standard,maison "
+                           "par défaut)."),
+            QStringLiteral("LISTE"));
+    const QCommandLineOption warmupOption(
+            QStringLiteral("warmup"),
+            QStringLiteral("Remplissages d'échauffement par voie avant la comparaison (1)."),
+            QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption seedOption(
+            QStringLiteral("seed"),
+            QStringLiteral("Graine de l'ordre des voies et des intervalles (tirée au hasard "
+                           "sinon)."),
+            QStringLiteral("N"));
+    const QCommandLineOption checkOption(
+            QStringLiteral("check"),
+            QStringLiteral("Évalue les cibles du projet ; statut 3 si l'une est manquée."));
+    const QCommandLineOption quietOption(QStringLiteral("quiet"),
+                                         QStringLiteral("N'affiche pas la progression."));
+    const QCommandLineOption compareOption(
+            QStringLiteral("compare"),
+            QStringLiteral(
+                    "Compare deux passages enregistrés en JSON : --compare ANCIEN NOUVEAU."));
     const QCommandLineOption sweepOption(
             QStringLiteral("sweep"),
             QStringLiteral("Balaye les tailles de texte, écrit un CSV et un graphique PNG."));
@@ -61,7 +85,8 @@ bool parseBenchOptions(const QStringList &arguments, BenchOptions *options, QStr
             QStringLiteral("Dossier du CSV et du graphique du balayage (le dossier courant)."),
             QStringLiteral("DOSSIER"), QStringLiteral("."));
     parser.addOptions({helpOption, versionOption, repeatOption, sizeOption, formatOption,
-                       displayOption, strategiesOption, sweepOption, fromOption, toOption,
+                       displayOption, strategiesOption, waysOption, warmupOption, seedOption,
+                       checkOption, quietOption, compareOption, sweepOption, fromOption, toOption,
                        outputOption});
     parser.addPositionalArgument(QStringLiteral("FICHIER"),
                                  QStringLiteral("Texte à mesurer (Yarto1Mo.txt à côté du "
@@ -81,6 +106,16 @@ bool parseBenchOptions(const QStringList &arguments, BenchOptions *options, QStr
     options->help = parser.isSet(helpOption);
     options->version = parser.isSet(versionOption);
     const QStringList positional = parser.positionalArguments();
+    options->compare = parser.isSet(compareOption);
+    if (options->compare) {
+        if (positional.size() != 2) {
+            *error = QStringLiteral(
+                    "--compare attend deux fichiers JSON, l'ancien puis le nouveau");
+            return false;
+        }
+        options->compared = positional;
+        return true;
+    }
     if (positional.size() > 1) {
         *error = QStringLiteral("un seul fichier à la fois (reçu : %1)").arg(positional.join(u' '));
         return false;
@@ -118,8 +153,29 @@ bool parseBenchOptions(const QStringList &arguments, BenchOptions *options, QStr
         *error = QStringLiteral("--format attend text, csv ou json (reçu : %1)").arg(format);
         return false;
     }
+    options->warmup = parser.value(warmupOption).toInt(&ok);
+    if (!ok || options->warmup < 0 || options->warmup > mostRepeats) {
+        *error = QStringLiteral("--warmup attend un entier de 0 à %1 (reçu : %2)")
+                         .arg(mostRepeats)
+                         .arg(parser.value(warmupOption));
+        return false;
+    }
+    options->seedGiven = parser.isSet(seedOption);
+    if (options->seedGiven) {
+        options->seed = parser.value(seedOption).toULongLong(&ok);
+        if (!ok) {
+            *error = QStringLiteral("--seed attend un entier positif (reçu : %1)")
+                             .arg(parser.value(seedOption));
+            return false;
+        }
+    }
+    if (parser.isSet(strategiesOption))
+        options->ways = allStrategies();
+    if (parser.isSet(waysOption) && !parseWays(parser.value(waysOption), &options->ways, error))
+        return false;
     options->display = parser.isSet(displayOption);
-    options->strategies = parser.isSet(strategiesOption);
+    options->check = parser.isSet(checkOption);
+    options->quiet = parser.isSet(quietOption);
     options->sweep = parser.isSet(sweepOption);
     if (!readBytes(parser.value(fromOption), 1, &options->sweepFrom)
         || !readBytes(parser.value(toOption), 1, &options->sweepTo)

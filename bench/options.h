@@ -1,7 +1,11 @@
 #pragma once
 
+#include "strategy.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 // What the command was asked to do.
 struct BenchOptions
@@ -11,9 +15,16 @@ struct BenchOptions
     QString file; // empty: the test text beside the executable
     qint64 size = -1; // >= 0: a generated text of that many bytes instead of a file
     int repeat = 10;
+    int warmup = 1;
+    bool seedGiven = false;
+    quint64 seed = 0;
+    std::vector<Strategy> ways = programStrategies();
     Format format = Format::Text;
     bool display = false;
-    bool strategies = false;
+    bool check = false;
+    bool quiet = false;
+    bool compare = false;
+    QStringList compared; // with compare: the old run's file, then the new one's
     bool sweep = false;
     qint64 sweepFrom = 256 * 1024;
     qint64 sweepTo = 4 * 1024 * 1024;

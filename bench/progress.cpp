@@ -1,5 +1,6 @@
 #include "progress.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include <unistd.h>
@@ -11,19 +12,45 @@ Progress::~Progress()
     finish();
 }
 
-void Progress::step(const QString &what, int done, int total)
+void Progress::plan(int refills)
+{
+    if (m_total == 0)
+        m_start = Instant::now();
+    m_total += refills;
+}
+
+QString Progress::durationText(double seconds)
+{
+    const long whole = std::lround(std::max(0.0, seconds));
+    if (whole < 60)
+        return QStringLiteral("%1 s").arg(whole);
+    return QStringLiteral("%1 min %2 s").arg(whole / 60).arg(int(whole % 60), 2, 10, QChar(u'0'));
+}
+
+void Progress::advance(const QString &phase)
 {
     if (m_quiet)
         return;
-    const QByteArray text = what.toUtf8();
+    ++m_done;
+    const int total = std::max(m_total, m_done);
+    // The refills already made tell how long the others will take; the slow ways run in every
+    // round, so the estimate settles after the first one.
+    QString left;
+    if (m_done > 1) {
+        const double perRefill = m_start.elapsed().wallMs / 1000 / (m_done - 1);
+        left = QStringLiteral(", reste environ %1")
+                       .arg(durationText(perRefill * (total - m_done + 1)));
+    }
+    const QByteArray text
+            = QStringLiteral("%1 %2/%3%4").arg(phase).arg(m_done).arg(total).arg(left).toUtf8();
     if (!m_terminal) {
-        std::fprintf(stderr, "%s : %d/%d\n", text.constData(), done, total);
+        std::fprintf(stderr, "%s\n", text.constData());
         return;
     }
     constexpr int width = 30;
-    const int filled = total > 0 ? width * done / total : width;
+    const int filled = width * (m_done - 1) / total;
     const QByteArray bar = QByteArray(filled, '#') + QByteArray(width - filled, '.');
-    std::fprintf(stderr, "\r\033[K[%s] %s %d/%d", bar.constData(), text.constData(), done, total);
+    std::fprintf(stderr, "\r\033[K[%s] %s", bar.constData(), text.constData());
     std::fflush(stderr);
     m_barShown = true;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "clock.h"
+
 #include <QString>
 
-// Tells on stderr what the benchmark is doing: a live bar on a terminal, a line per step elsewhere.
+// Tells on stderr how far the whole run is: one bar on a terminal, a line per refill elsewhere,
+// each with the phase and an estimate of the time left; nothing at all when quiet.
 class Progress
 {
 public:
@@ -11,11 +14,20 @@ public:
     Progress(const Progress &) = delete;
     Progress &operator=(const Progress &) = delete;
 
-    void step(const QString &what, int done, int total);
+    // Plans that many more refills.
+    void plan(int refills);
+    // One refill of the phase begins.
+    void advance(const QString &phase);
     void finish();
+
+    // "1 min 05 s", "12 s": a duration for people.
+    static QString durationText(double seconds);
 
 private:
     bool m_quiet;
     bool m_terminal;
     bool m_barShown = false;
+    int m_total = 0;
+    int m_done = 0;
+    Instant m_start = Instant::now();
 };

@@ -1,20 +1,23 @@
 #include "report.h"
 
+#include "context.h"
 #include "filesize.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr double homeMadeToSetPlainTextTarget = 1.15;
-constexpr double standardToSevenStepsTarget = 1.10;
+constexpr double homeMadeToSetPlainTextTarget = 1.05;
+constexpr double standardToSevenStepsTarget = 1.03;
 constexpr double serialisationTarget = 1e9; // bytes per second
-constexpr qint64 peakMemoryTarget = 40 * 1000 * 1000;
+constexpr qint64 peakMemoryFloor = 40 * 1000 * 1000;
+constexpr int peakMemoryPerTextByte = 4;
 constexpr double harnessTarget = 1.0; // per cent
 
-// The source's size as the window's size field shows it.
+// The source's size as the window's size field shows it (1024-based, as the window counts).
 QString sizeText(const RunReport &run)
 {
     return QString::fromStdString(FormatByteSize(run.sourceBytes));
@@ -30,68 +33,201 @@ QString cell(const QString &text, int width)
     return text.rightJustified(width);
 }
 
-QString verdict(bool met)
+QString ratioText(const RatioEstimate &estimate)
 {
-    return met ? QStringLiteral("atteinte") : QStringLiteral("MANQUÉE");
+    if (!estimate.isValid())
+        return QStringLiteral("—");
+    const int decimals = estimate.ratio >= 10 ? 1 : 3;
+    return QStringLiteral("%1 [%2–%3]")
+            .arg(number(estimate.ratio, decimals), number(estimate.low, decimals),
+                 number(estimate.high, decimals));
 }
 
-QString targetLine(const QString &what, const QString &value, bool met)
+QString wayName(Strategy strategy)
 {
-    return QStringLiteral("  %1 %2  %3\n")
-            .arg(what.leftJustified(54), value.rightJustified(10), verdict(met));
+    return strategyName(strategy);
 }
 
-QString targets(const RunReport &run)
+QString buttonsTable(const RunReport &run)
 {
-    QString text = QStringLiteral("\nCibles (médianes de ce même passage)\n");
-    const double homeMade = run.comparisonRatio(Strategy::HomeMade, Strategy::QtSetPlainText);
-    const double standard = run.comparisonRatio(Strategy::Standard, Strategy::QtSevenSteps);
-    if (homeMade > 0)
-        text += targetLine(QStringLiteral("Maison / setPlainText (au plus 1,15)"),
-                           number(homeMade, 3), homeMade <= homeMadeToSetPlainTextTarget);
-    if (standard > 0)
-        text += targetLine(QStringLiteral("Standard / 7 étapes Qt direct (au plus 1,10)"),
-                           number(standard, 3), standard <= standardToSevenStepsTarget);
-    text += targetLine(QStringLiteral("Écriture dans le flux, Go/s (au moins 1)"),
-                       number(run.serialisationBytesPerSecond / 1e9, 2),
-                       run.serialisationBytesPerSecond >= serialisationTarget);
-    if (run.peakMemory >= 0 && run.memoryAfterLoad >= 0) {
-        const qint64 above = run.peakMemory - run.memoryAfterLoad;
-        text += targetLine(
-                run.peakSinceLoad
-                        ? QStringLiteral("Pic mémoire au-dessus du chargement, Mo (au plus 40)")
-                        : QStringLiteral("Pic mémoire depuis le départ, Mo (au plus 40)"),
-                number(above / 1e6), above <= peakMemoryTarget);
+    QString text;
+    for (const WayResult &way : run.ways) {
+        if (way.button.empty())
+            continue;
+        if (text.isEmpty())
+            text = QStringLiteral("\nComme les boutons : %1 remplissages d'affilée, sans "
+                                  "échauffement, mise en page laissée à la vue\n")
+                            .arg(run.settings.repeats)
+                    + QStringLiteral("Voie").leftJustified(32)
+                    + cell(QStringLiteral("Total ms"), 11) + cell(QStringLiteral("1er ms"), 10)
+                    + cell(QStringLiteral("Médiane ms"), 12) + cell(QStringLiteral("Min ms"), 10)
+                    + cell(QStringLiteral("Max ms"), 10) + u'\n';
+        const TimingSummary s = way.buttonSummary();
+        text += wayName(way.strategy).leftJustified(32) + cell(number(s.total), 11)
+                + cell(number(s.first), 10) + cell(number(s.median), 12)
+                + cell(number(s.minimum), 10) + cell(number(s.maximum), 10) + u'\n';
     }
-    text += targetLine(QStringLiteral("Coût du banc, % d'un remplissage maison (sous 1)"),
-                       number(run.harnessPercent, 4), run.harnessPercent < harnessTarget);
     return text;
 }
 
-QJsonObject summaryObject(const TimingSummary &summary)
+QString comparisonTable(const RunReport &run)
 {
-    return {{QStringLiteral("repeats"), summary.count},
-            {QStringLiteral("total_ms"), summary.total},
-            {QStringLiteral("first_ms"), summary.first},
-            {QStringLiteral("median_ms"), summary.median},
-            {QStringLiteral("min_ms"), summary.minimum},
-            {QStringLiteral("max_ms"), summary.maximum},
-            {QStringLiteral("cv"), summary.variation}};
+    QString text = QStringLiteral("\nComparaison entrelacée : %1 tour(s) d'échauffement puis %2 "
+                                  "tours, ordre des voies mélangé à chaque tour (graine %3), "
+                                  "chaque remplissage après le même prédécesseur non "
+                                  "chronométré\n")
+                           .arg(run.settings.warmup)
+                           .arg(run.settings.repeats)
+                           .arg(run.settings.seed);
+    text += QString(32, u' ') + QStringLiteral("Affiché").leftJustified(36)
+            + QStringLiteral("Mis en page").leftJustified(36) + u'\n';
+    text += QStringLiteral("Voie").leftJustified(32);
+    for (int i = 0; i < 2; ++i)
+        text += cell(QStringLiteral("Méd. ms"), 10) + cell(QStringLiteral("EIQ ms"), 9)
+                + cell(QStringLiteral("CPU ms"), 10) + cell(QStringLiteral("Aberr."), 7);
+    text += cell(QStringLiteral("Lignes/s"), 11) + cell(QStringLiteral("Mo/s"), 9) + u'\n';
+    for (const WayResult &way : run.ways) {
+        text += wayName(way.strategy).leftJustified(32);
+        for (Figure figure : {Figure::Shown, Figure::LaidOut}) {
+            const TimingSummary wall = way.summary(figure, Measure::Wall);
+            const TimingSummary cpu = way.summary(figure, Measure::Cpu);
+            text += cell(number(wall.median), 10) + cell(number(wall.interquartileRange()), 9)
+                    + cell(number(cpu.median), 10) + cell(QString::number(wall.outliers), 7);
+        }
+        text += cell(number(run.linesPerSecond(way.strategy), 0), 11)
+                + cell(number(run.megabytesPerSecond(way.strategy)), 9) + u'\n';
+    }
+    return text;
+}
+
+QString ratiosTable(const RunReport &run)
+{
+    if (run.ratios.empty())
+        return QString();
+    QString text = QStringLiteral("\nRapports des médianes, intervalle à 95 % (bootstrap)\n")
+            + QString(58, u' ') + cell(QStringLiteral("Affiché, mur"), 24)
+            + cell(QStringLiteral("Affiché, CPU"), 24)
+            + cell(QStringLiteral("Mis en page, mur"), 24)
+            + cell(QStringLiteral("Mis en page, CPU"), 24) + u'\n';
+    for (const auto &[numerator, denominator] : reportedRatios()) {
+        if (!run.ratio(numerator, denominator, Figure::Shown, Measure::Wall).isValid()
+            && !(run.way(numerator) && run.way(denominator)))
+            continue;
+        text += QStringLiteral("%1 / %2")
+                        .arg(wayName(numerator), wayName(denominator))
+                        .leftJustified(58);
+        for (Figure figure : {Figure::Shown, Figure::LaidOut})
+            for (Measure measure : {Measure::Wall, Measure::Cpu})
+                text += cell(ratioText(run.ratio(numerator, denominator, figure, measure)), 24);
+        text += u'\n';
+    }
+    return text;
+}
+
+QString figuresText(const RunReport &run)
+{
+    QString text(u'\n');
+    if (run.peakMemory >= 0 && run.memoryAfterLoad >= 0)
+        text += QStringLiteral("Pic mémoire des voies comme les boutons : %1 Mo %2\n")
+                        .arg(number((run.peakMemory - run.memoryAfterLoad) / 1e6))
+                        .arg(run.peakSinceLoad ? QStringLiteral("au-dessus du chargement")
+                                               : QStringLiteral("depuis le départ"));
+    text += QStringLiteral("Écriture des lignes dans le flux : %1 Mo/s\n")
+                    .arg(number(run.serialisationBytesPerSecond / 1e6, 0));
+    if (run.harnessPercent > 0)
+        text += QStringLiteral("Coût du banc : %1 % d'un remplissage maison\n")
+                        .arg(number(run.harnessPercent, 4));
+    text += QStringLiteral("Temps en millisecondes ; Mo = 10^6 octets, sauf dans le texte de "
+                           "taille de la fenêtre, qui compte en 1024 comme la fenêtre.\n");
+    return text;
+}
+
+QJsonObject elapsedObject(const Elapsed &elapsed)
+{
+    return {{QStringLiteral("wall_ms"), elapsed.wallMs}, {QStringLiteral("cpu_ms"), elapsed.cpuMs}};
+}
+
+QJsonArray roundsArray(const std::vector<RoundTime> &rounds)
+{
+    QJsonArray array;
+    for (const RoundTime &round : rounds)
+        array.append(QJsonObject{{QStringLiteral("round"), round.round},
+                                 {QStringLiteral("shown"), elapsedObject(round.time.shown)},
+                                 {QStringLiteral("laid_out"), elapsedObject(round.time.laidOut)}});
+    return array;
+}
+
+QJsonObject summaryObject(const TimingSummary &s)
+{
+    return {{QStringLiteral("count"), s.count},
+            {QStringLiteral("total_ms"), s.total},
+            {QStringLiteral("median_ms"), s.median},
+            {QStringLiteral("mean_ms"), s.mean},
+            {QStringLiteral("sd_ms"), s.standardDeviation},
+            {QStringLiteral("min_ms"), s.minimum},
+            {QStringLiteral("max_ms"), s.maximum},
+            {QStringLiteral("q1_ms"), s.lowerQuartile},
+            {QStringLiteral("q3_ms"), s.upperQuartile},
+            {QStringLiteral("iqr_ms"), s.interquartileRange()},
+            {QStringLiteral("cv"), s.variation},
+            {QStringLiteral("outliers"), s.outliers}};
+}
+
+QJsonObject wayObject(const RunReport &run, const WayResult &way)
+{
+    QJsonObject summary;
+    for (Figure figure : {Figure::Shown, Figure::LaidOut}) {
+        QJsonObject clocks;
+        for (Measure measure : {Measure::Wall, Measure::Cpu})
+            clocks.insert(measureKey(measure), summaryObject(way.summary(figure, measure)));
+        summary.insert(figureKey(figure), clocks);
+    }
+    QJsonObject object{{QStringLiteral("way"), strategyKey(way.strategy)},
+                       {QStringLiteral("name"), strategyName(way.strategy)},
+                       {QStringLiteral("warmup"), roundsArray(way.warmup)},
+                       {QStringLiteral("refills"), roundsArray(way.refills)},
+                       {QStringLiteral("summary"), summary},
+                       {QStringLiteral("lines_per_s"), run.linesPerSecond(way.strategy)},
+                       {QStringLiteral("mb_per_s"), run.megabytesPerSecond(way.strategy)}};
+    if (!way.button.empty()) {
+        QJsonArray refills;
+        for (const Elapsed &elapsed : way.button)
+            refills.append(elapsedObject(elapsed));
+        object.insert(QStringLiteral("button"),
+                      QJsonObject{{QStringLiteral("refills"), refills},
+                                  {QStringLiteral("summary"), summaryObject(way.buttonSummary())},
+                                  {QStringLiteral("result_line"),
+                                   QString::fromStdString(way.resultLine)}});
+    }
+    return object;
+}
+
+QJsonObject ratioObject(const RatioResult &ratio)
+{
+    return {{QStringLiteral("numerator"), strategyKey(ratio.numerator)},
+            {QStringLiteral("denominator"), strategyKey(ratio.denominator)},
+            {QStringLiteral("figure"), figureKey(ratio.figure)},
+            {QStringLiteral("clock"), measureKey(ratio.measure)},
+            {QStringLiteral("ratio"), ratio.estimate.ratio},
+            {QStringLiteral("ci95_low"), ratio.estimate.low},
+            {QStringLiteral("ci95_high"), ratio.estimate.high}};
 }
 
 QJsonObject sweepObject(const SweepReport &sweep)
 {
     QJsonArray points;
-    for (const SweepPoint &point : sweep.points) {
-        QJsonObject object = summaryObject(point.summary);
-        object.insert(QStringLiteral("bytes"), point.bytes);
-        object.insert(QStringLiteral("lines"), point.lines);
-        object.insert(QStringLiteral("strategy"), strategyKey(point.strategy));
-        points.append(object);
-    }
+    for (const SweepPoint &point : sweep.points)
+        points.append(QJsonObject{{QStringLiteral("bytes"), point.bytes},
+                                  {QStringLiteral("lines"), point.lines},
+                                  {QStringLiteral("way"), strategyKey(point.strategy)},
+                                  {QStringLiteral("shown_wall"), summaryObject(point.shown)},
+                                  {QStringLiteral("laid_out_wall"), summaryObject(point.laidOut)}});
     QJsonObject exponents;
-    for (const auto &[strategy, exponent] : sweep.exponents)
-        exponents.insert(strategyKey(strategy), exponent);
+    for (Strategy strategy : sweep.strategies)
+        exponents.insert(
+                strategyKey(strategy),
+                QJsonObject{{QStringLiteral("shown"), sweep.exponents.at(strategy)},
+                            {QStringLiteral("laid_out"), sweep.laidOutExponents.at(strategy)}});
     return {{QStringLiteral("points"), points},
             {QStringLiteral("exponents"), exponents},
             {QStringLiteral("repeats"), sweep.repeats},
@@ -99,125 +235,147 @@ QJsonObject sweepObject(const SweepReport &sweep)
             {QStringLiteral("slow_from_bytes"), sweep.slowFrom}};
 }
 
-QString table(const std::vector<StrategyResult> &results)
+QString quoted(const QString &text)
 {
-    QString text = QStringLiteral("Voie").leftJustified(32) + cell(QStringLiteral("Répét."), 7)
-            + cell(QStringLiteral("Total ms"), 11) + cell(QStringLiteral("1er ms"), 10)
-            + cell(QStringLiteral("Médiane ms"), 11) + cell(QStringLiteral("Min ms"), 10)
-            + cell(QStringLiteral("Max ms"), 10) + cell(QStringLiteral("CV %"), 7)
-            + cell(QStringLiteral("Lignes/s"), 11) + cell(QStringLiteral("Mo/s"), 9) + u'\n';
-    for (const StrategyResult &result : results) {
-        const TimingSummary &s = result.summary;
-        text += strategyName(result.strategy).leftJustified(32) + cell(QString::number(s.count), 7)
-                + cell(number(s.total), 11) + cell(number(s.first), 10) + cell(number(s.median), 11)
-                + cell(number(s.minimum), 10) + cell(number(s.maximum), 10)
-                + cell(number(100 * s.variation), 7) + cell(number(result.linesPerSecond(), 0), 11)
-                + cell(number(result.megabytesPerSecond()), 9) + u'\n';
-    }
-    return text;
+    return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
-QString csvRow(const QString &phase, const StrategyResult &result)
+QString csvLine(const QStringList &fields)
 {
-    const TimingSummary &s = result.summary;
-    return QStringList{phase,
-                       strategyKey(result.strategy),
-                       u'"' + strategyName(result.strategy) + u'"',
-                       QString::number(s.count),
-                       number(s.total, 3),
-                       number(s.first, 3),
-                       number(s.median, 3),
-                       number(s.minimum, 3),
-                       number(s.maximum, 3),
-                       number(s.variation, 4),
-                       QString::number(result.lines),
-                       QString::number(result.bytes),
-                       number(result.linesPerSecond(), 0),
-                       number(result.megabytesPerSecond(), 3),
-                       u'"' + QString::fromStdString(result.resultLine) + u'"'}
-                   .join(u',')
-            + u'\n';
-}
-
-QJsonArray strategyArray(const std::vector<StrategyResult> &results)
-{
-    QJsonArray array;
-    for (const StrategyResult &result : results) {
-        QJsonObject object = summaryObject(result.summary);
-        object.insert(QStringLiteral("strategy"), strategyKey(result.strategy));
-        object.insert(QStringLiteral("name"), strategyName(result.strategy));
-        object.insert(QStringLiteral("lines_per_s"), result.linesPerSecond());
-        object.insert(QStringLiteral("mb_per_s"), result.megabytesPerSecond());
-        QJsonArray refills;
-        for (double value : result.refills)
-            refills.append(value);
-        object.insert(QStringLiteral("refills_ms"), refills);
-        if (!result.resultLine.empty())
-            object.insert(QStringLiteral("result_line"), QString::fromStdString(result.resultLine));
-        array.append(object);
-    }
-    return array;
+    return fields.join(u',') + u'\n';
 }
 
 } // namespace
 
-QString textReport(const RunReport &run)
+QString figureKey(Figure figure)
+{
+    return figure == Figure::Shown ? QStringLiteral("shown") : QStringLiteral("laid_out");
+}
+
+QString measureKey(Measure measure)
+{
+    return measure == Measure::Wall ? QStringLiteral("wall") : QStringLiteral("cpu");
+}
+
+QString textReport(const RunReport &run, const QJsonObject &context)
 {
     QString text = QStringLiteral("Texte : %1 (%2 octets, %3 lignes)\n")
                            .arg(run.source)
                            .arg(run.sourceBytes)
                            .arg(run.lines);
     text += sizeText(run) + u'\n';
-    for (const StrategyResult &result : run.results)
-        if (!result.resultLine.empty())
-            text += QString::fromStdString(result.resultLine) + u'\n';
-
-    text += u'\n' + table(run.results);
-    if (!run.comparison.empty())
-        text += QStringLiteral("\nToutes les voies, remplissages entrelacés tour à tour\n")
-                + table(run.comparison);
-    text += QStringLiteral("\nRapport standard / maison : %1 (médianes)\n")
-                    .arg(number(run.ratio(Strategy::Standard, Strategy::HomeMade), 2));
-    return text + targets(run);
+    for (const WayResult &way : run.ways)
+        if (!way.resultLine.empty())
+            text += QString::fromStdString(way.resultLine) + u'\n';
+    text += QStringLiteral("\nContexte : %1\n").arg(contextLine(context));
+    text += buttonsTable(run) + comparisonTable(run) + ratiosTable(run) + figuresText(run);
+    return text;
 }
 
 QString csvReport(const RunReport &run)
 {
-    QString text = QStringLiteral("phase,strategy,name,repeats,total_ms,first_ms,median_ms,min_ms,"
-                                  "max_ms,cv,lines,bytes,lines_per_s,mb_per_s,result_line\n");
-    for (const StrategyResult &result : run.results)
-        text += csvRow(QStringLiteral("run"), result);
-    for (const StrategyResult &result : run.comparison)
-        text += csvRow(QStringLiteral("comparison"), result);
+    QString text = csvLine({u"record"_s, u"way"_s, u"round"_s, u"phase"_s, u"figure"_s,
+                            u"statistic"_s, u"wall_ms"_s, u"cpu_ms"_s, u"ratio"_s, u"ci95_low"_s,
+                            u"ci95_high"_s, u"result_line"_s});
+    for (const WayResult &way : run.ways) {
+        const QString key = strategyKey(way.strategy);
+        for (size_t i = 0; i < way.button.size(); ++i)
+            text += csvLine({u"refill"_s, key, QString::number(i), u"button"_s, u"shown"_s,
+                             u"value"_s, number(way.button[i].wallMs, 3),
+                             number(way.button[i].cpuMs, 3), u""_s, u""_s, u""_s, u""_s});
+        for (const auto &[phase, rounds] : {std::pair{QStringLiteral("warmup"), &way.warmup},
+                                            std::pair{QStringLiteral("timed"), &way.refills}})
+            for (const RoundTime &round : *rounds)
+                for (Figure figure : {Figure::Shown, Figure::LaidOut})
+                    text += csvLine({u"refill"_s, key, QString::number(round.round), phase,
+                                     figureKey(figure), u"value"_s,
+                                     number(pick(round.time, figure, Measure::Wall), 3),
+                                     number(pick(round.time, figure, Measure::Cpu), 3), u""_s,
+                                     u""_s, u""_s, u""_s});
+    }
+    for (const WayResult &way : run.ways) {
+        const QString key = strategyKey(way.strategy);
+        if (!way.button.empty()) {
+            const TimingSummary s = way.buttonSummary();
+            text += csvLine({u"summary"_s, key, u""_s, u"button"_s, u"shown"_s, u"total"_s,
+                             number(s.total, 3), u""_s, u""_s, u""_s, u""_s,
+                             quoted(QString::fromStdString(way.resultLine))});
+        }
+        for (Figure figure : {Figure::Shown, Figure::LaidOut}) {
+            const TimingSummary wall = way.summary(figure, Measure::Wall);
+            const TimingSummary cpu = way.summary(figure, Measure::Cpu);
+            const std::pair<const char *, std::pair<double, double>> statistics[] = {
+                    {"median", {wall.median, cpu.median}},
+                    {"mean", {wall.mean, cpu.mean}},
+                    {"sd", {wall.standardDeviation, cpu.standardDeviation}},
+                    {"min", {wall.minimum, cpu.minimum}},
+                    {"max", {wall.maximum, cpu.maximum}},
+                    {"q1", {wall.lowerQuartile, cpu.lowerQuartile}},
+                    {"q3", {wall.upperQuartile, cpu.upperQuartile}},
+                    {"outliers", {wall.outliers, cpu.outliers}},
+            };
+            for (const auto &[name, values] : statistics)
+                text += csvLine({u"summary"_s, key, u""_s, u"timed"_s, figureKey(figure),
+                                 QString::fromLatin1(name), number(values.first, 3),
+                                 number(values.second, 3), u""_s, u""_s, u""_s, u""_s});
+        }
+    }
+    for (const RatioResult &ratio : run.ratios)
+        text += csvLine({u"ratio"_s,
+                         strategyKey(ratio.numerator) + u'/' + strategyKey(ratio.denominator),
+                         u""_s, u"timed"_s, figureKey(ratio.figure), measureKey(ratio.measure),
+                         u""_s, u""_s, number(ratio.estimate.ratio, 4),
+                         number(ratio.estimate.low, 4), number(ratio.estimate.high, 4), u""_s});
     return text;
 }
 
-QByteArray jsonReport(const RunReport &run, const SweepReport *sweep)
+QByteArray jsonReport(const RunReport &run, const QJsonObject &context, const SweepReport *sweep)
 {
-    const QJsonArray strategies = strategyArray(run.results);
+    QJsonObject fullContext = context;
+    fullContext.insert(QStringLiteral("text"),
+                       QJsonObject{{QStringLiteral("source"), run.source},
+                                   {QStringLiteral("source_bytes"), run.sourceBytes},
+                                   {QStringLiteral("window_size_text"), sizeText(run)},
+                                   {QStringLiteral("bytes"), run.textBytes},
+                                   {QStringLiteral("lines"), run.lines},
+                                   {QStringLiteral("sha256"), run.textDigest}});
+    fullContext.insert(QStringLiteral("seed"), QString::number(run.settings.seed));
+    fullContext.insert(QStringLiteral("repeats"), run.settings.repeats);
+    fullContext.insert(QStringLiteral("warmup"), run.settings.warmup);
+
+    QJsonArray ways;
+    for (const WayResult &way : run.ways)
+        ways.append(wayObject(run, way));
+    QJsonArray order;
+    for (const std::vector<Strategy> &round : run.order) {
+        QJsonArray keys;
+        for (Strategy strategy : round)
+            keys.append(strategyKey(strategy));
+        order.append(keys);
+    }
+    QJsonArray ratios;
+    for (const RatioResult &ratio : run.ratios)
+        ratios.append(ratioObject(ratio));
+
     QJsonObject root{
-            {QStringLiteral("source"), run.source},
-            {QStringLiteral("source_bytes"), run.sourceBytes},
-            {QStringLiteral("size_text"), sizeText(run)},
-            {QStringLiteral("lines"), run.lines},
-            {QStringLiteral("text_bytes"), run.textBytes},
-            {QStringLiteral("repeats"), run.repeats},
-            {QStringLiteral("strategies"), strategies},
-            {QStringLiteral("standard_to_home_made"),
-             run.ratio(Strategy::Standard, Strategy::HomeMade)},
+            {QStringLiteral("schema"), QString::fromLatin1(jsonSchema)},
+            {QStringLiteral("units"),
+             QJsonObject{{QStringLiteral("time"), QStringLiteral("ms")},
+                         {QStringLiteral("size"), QStringLiteral("bytes")},
+                         {QStringLiteral("rate"), QStringLiteral("MB/s, 1 MB = 1000000 bytes")},
+                         {QStringLiteral("window_size_text"),
+                          QStringLiteral("as the window shows it: Ko, Mo of 1024")}}},
+            {QStringLiteral("context"), fullContext},
+            {QStringLiteral("ways"), ways},
+            {QStringLiteral("order"), order},
+            {QStringLiteral("ratios"), ratios},
+            {QStringLiteral("memory"),
+             QJsonObject{{QStringLiteral("after_load_bytes"), run.memoryAfterLoad},
+                         {QStringLiteral("peak_bytes"), run.peakMemory},
+                         {QStringLiteral("peak_since_load"), run.peakSinceLoad}}},
             {QStringLiteral("serialisation_bytes_per_s"), run.serialisationBytesPerSecond},
-            {QStringLiteral("memory_after_load_bytes"), run.memoryAfterLoad},
-            {QStringLiteral("peak_memory_bytes"), run.peakMemory},
-            {QStringLiteral("peak_since_load"), run.peakSinceLoad},
             {QStringLiteral("harness_percent"), run.harnessPercent},
     };
-    if (!run.comparison.empty()) {
-        root.insert(QStringLiteral("comparison"), strategyArray(run.comparison));
-        root.insert(QStringLiteral("home_made_to_set_plain_text"),
-                    run.comparisonRatio(Strategy::HomeMade, Strategy::QtSetPlainText));
-        root.insert(QStringLiteral("standard_to_seven_steps"),
-                    run.comparisonRatio(Strategy::Standard, Strategy::QtSevenSteps));
-    }
     if (sweep)
         root.insert(QStringLiteral("sweep"), sweepObject(*sweep));
     return QJsonDocument(root).toJson();
@@ -225,26 +383,29 @@ QByteArray jsonReport(const RunReport &run, const SweepReport *sweep)
 
 QString sweepTextReport(const SweepReport &sweep)
 {
-    QString text = QStringLiteral("\nBalayage des tailles (médiane d'un remplissage, ms)\n")
+    QString text = QStringLiteral("\nBalayage des tailles (médiane d'un remplissage, ms : affiché "
+                                  "/ mis en page)\n")
             + QStringLiteral("Taille").leftJustified(12);
     for (Strategy strategy : sweep.strategies)
-        text += cell(strategyName(strategy).left(24), 26);
+        text += cell(strategyName(strategy).left(28), 30);
     text += u'\n';
     for (qint64 size : sweep.sizes) {
         text += QString::fromStdString(FormatByteSize(size)).leftJustified(12);
         for (Strategy strategy : sweep.strategies)
             for (const SweepPoint &point : sweep.points)
                 if (point.bytes == size && point.strategy == strategy)
-                    text += cell(QStringLiteral("%1 (×%2)")
-                                         .arg(number(point.summary.median))
-                                         .arg(point.summary.count),
-                                 26);
+                    text += cell(
+                            QStringLiteral("%1 / %2 (×%3)")
+                                    .arg(number(point.shown.median), number(point.laidOut.median))
+                                    .arg(point.shown.count),
+                            30);
         text += u'\n';
     }
-    text += QStringLiteral("Exposant k de temps ∝ taille^k :");
+    text += QStringLiteral("Exposant k de temps ∝ taille^k (affiché / mis en page) :");
     for (Strategy strategy : sweep.strategies)
-        text += QStringLiteral(" %1 %2 ;")
-                        .arg(strategyName(strategy), number(sweep.exponents.at(strategy), 2));
+        text += QStringLiteral(" %1 %2 / %3 ;")
+                        .arg(strategyName(strategy), number(sweep.exponents.at(strategy), 2),
+                             number(sweep.laidOutExponents.at(strategy), 2));
     text.chop(1);
     text += QStringLiteral(
                     "\nLes voies ligne par ligne ne se répètent que %1 fois au-delà de %2.\n")
@@ -255,15 +416,58 @@ QString sweepTextReport(const SweepReport &sweep)
 
 QString sweepCsv(const SweepReport &sweep)
 {
-    QString text = QStringLiteral("bytes,lines,strategy,repeats,median_ms,min_ms,max_ms,cv\n");
-    for (const SweepPoint &point : sweep.points) {
-        const TimingSummary &s = point.summary;
-        text += QStringList{QString::number(point.bytes), QString::number(point.lines),
-                            strategyKey(point.strategy),  QString::number(s.count),
-                            number(s.median, 3),          number(s.minimum, 3),
-                            number(s.maximum, 3),         number(s.variation, 4)}
-                        .join(u',')
-                + u'\n';
+    QString text = QStringLiteral("bytes,lines,way,repeats,shown_median_ms,shown_q1_ms,"
+                                  "shown_q3_ms,laid_out_median_ms,laid_out_q1_ms,laid_out_q3_ms\n");
+    for (const SweepPoint &point : sweep.points)
+        text += csvLine({QString::number(point.bytes), QString::number(point.lines),
+                         strategyKey(point.strategy), QString::number(point.shown.count),
+                         number(point.shown.median, 3), number(point.shown.lowerQuartile, 3),
+                         number(point.shown.upperQuartile, 3), number(point.laidOut.median, 3),
+                         number(point.laidOut.lowerQuartile, 3),
+                         number(point.laidOut.upperQuartile, 3)});
+    return text;
+}
+
+std::vector<TargetCheck> checkTargets(const RunReport &run)
+{
+    std::vector<TargetCheck> checks;
+    if (run.textBytes == 0)
+        return checks; // an empty text measures nothing a target could be about
+    const RatioEstimate homeMade
+            = run.ratio(Strategy::HomeMade, Strategy::QtSetPlainText, Figure::Shown, Measure::Wall);
+    if (homeMade.isValid())
+        checks.push_back({QStringLiteral("Maison / setPlainText, affiché, mur (au plus 1,05)"),
+                          ratioText(homeMade), homeMade.ratio <= homeMadeToSetPlainTextTarget});
+    const RatioEstimate standard
+            = run.ratio(Strategy::Standard, Strategy::QtSevenSteps, Figure::Shown, Measure::Wall);
+    if (standard.isValid())
+        checks.push_back({QStringLiteral("Standard / 7 étapes Qt direct, affiché, mur (au plus "
+                                         "1,03)"),
+                          ratioText(standard), standard.ratio <= standardToSevenStepsTarget});
+    checks.push_back({QStringLiteral("Écriture dans le flux, Go/s (au moins 1)"),
+                      number(run.serialisationBytesPerSecond / 1e9, 2),
+                      run.serialisationBytesPerSecond >= serialisationTarget});
+    if (run.peakMemory >= 0 && run.memoryAfterLoad >= 0 && run.peakSinceLoad) {
+        const qint64 above = run.peakMemory - run.memoryAfterLoad;
+        const qint64 limit = qMax(peakMemoryFloor, peakMemoryPerTextByte * run.textBytes);
+        checks.push_back({QStringLiteral("Pic mémoire au-dessus du chargement, Mo (au plus %1)")
+                                  .arg(number(limit / 1e6, 0)),
+                          number(above / 1e6), above <= limit});
     }
+    if (run.harnessPercent > 0)
+        checks.push_back({QStringLiteral("Coût du banc, % d'un remplissage maison (sous 1)"),
+                          number(run.harnessPercent, 4), run.harnessPercent < harnessTarget});
+    return checks;
+}
+
+QString targetsText(const std::vector<TargetCheck> &checks)
+{
+    QString text = QStringLiteral("\nCibles du projet\n");
+    if (checks.empty())
+        return text + QStringLiteral("  aucune ne s'applique à ce passage\n");
+    for (const TargetCheck &check : checks)
+        text += QStringLiteral("  %1 %2  %3\n")
+                        .arg(check.what.leftJustified(58), check.value.rightJustified(22),
+                             check.met ? QStringLiteral("atteinte") : QStringLiteral("MANQUÉE"));
     return text;
 }

@@ -3,15 +3,36 @@
 #include "benchmark.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 
-// The default run for people: the size text, the window's result lines, the table and, where the
-// baselines ran, how the targets fare.
-QString textReport(const RunReport &run);
-// The table alone, one row per strategy, for spreadsheets and plots.
+#include <vector>
+
+// The reports' name for a figure and a clock, in files and for people.
+QString figureKey(Figure figure);
+QString measureKey(Measure measure);
+
+// For people: the size text and the window's result lines, what the buttons measured, the
+// interleaved comparison with both figures of each way, and the ratios with their intervals.
+QString textReport(const RunReport &run, const QJsonObject &context);
+// Tidy: one row per refill (way, round, phase, figure, wall and CPU ms), then the summary and
+// ratio rows, all under one header.
 QString csvReport(const RunReport &run);
-// Everything, the sweep included when given.
-QByteArray jsonReport(const RunReport &run, const SweepReport *sweep);
+// Everything, under the schema "lenteur-bench/2", the sweep included when given.
+QByteArray jsonReport(const RunReport &run, const QJsonObject &context, const SweepReport *sweep);
+inline constexpr char jsonSchema[] = "lenteur-bench/2";
 
 QString sweepTextReport(const SweepReport &sweep);
 QString sweepCsv(const SweepReport &sweep);
+
+// One of the project's own targets, as --check evaluates it on a run.
+struct TargetCheck
+{
+    QString what;
+    QString value;
+    bool met = false;
+};
+// The targets that apply to this run: a target whose ways did not run, or that means nothing on
+// an empty text, is left out.
+std::vector<TargetCheck> checkTargets(const RunReport &run);
+QString targetsText(const std::vector<TargetCheck> &checks);

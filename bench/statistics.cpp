@@ -3,6 +3,37 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <random>
+
+double quantile(const std::vector<double> &sorted, double q)
+{
+    if (sorted.empty())
+        return 0;
+    const double at = q * double(sorted.size() - 1);
+    const size_t below = size_t(std::floor(at));
+    const size_t above = std::min(below + 1, sorted.size() - 1);
+    return sorted[below] + (at - double(below)) * (sorted[above] - sorted[below]);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return quantile(values, 0.5);
+}
+
+std::vector<bool> outlierFlags(const std::vector<double> &values)
+{
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    const double q1 = quantile(sorted, 0.25);
+    const double q3 = quantile(sorted, 0.75);
+    const double reach = 1.5 * (q3 - q1);
+    std::vector<bool> flags;
+    flags.reserve(values.size());
+    for (double value : values)
+        flags.push_back(value < q1 - reach || value > q3 + reach);
+    return flags;
+}
 
 TimingSummary summarize(const std::vector<double> &milliseconds)
 {
@@ -15,15 +46,53 @@ TimingSummary summarize(const std::vector<double> &milliseconds)
     summary.count = int(n);
     summary.total = std::accumulate(sorted.begin(), sorted.end(), 0.0);
     summary.first = milliseconds.front();
-    summary.median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    summary.mean = summary.total / double(n);
+    summary.median = quantile(sorted, 0.5);
     summary.minimum = sorted.front();
     summary.maximum = sorted.back();
-    const double mean = summary.total / double(n);
+    summary.lowerQuartile = quantile(sorted, 0.25);
+    summary.upperQuartile = quantile(sorted, 0.75);
     double squares = 0;
     for (double value : sorted)
-        squares += (value - mean) * (value - mean);
-    summary.variation = mean > 0 ? std::sqrt(squares / double(n)) / mean : 0;
+        squares += (value - summary.mean) * (value - summary.mean);
+    summary.standardDeviation = n > 1 ? std::sqrt(squares / double(n - 1)) : 0;
+    summary.variation = summary.mean > 0 ? summary.standardDeviation / summary.mean : 0;
+    const std::vector<bool> flags = outlierFlags(milliseconds);
+    summary.outliers = int(std::count(flags.begin(), flags.end(), true));
     return summary;
+}
+
+RatioEstimate medianRatio(const std::vector<double> &numerator,
+                          const std::vector<double> &denominator, quint64 seed, int resamples)
+{
+    RatioEstimate estimate;
+    if (numerator.empty() || denominator.empty())
+        return estimate;
+    const double bottom = median(denominator);
+    if (bottom <= 0)
+        return estimate;
+    estimate.ratio = median(numerator) / bottom;
+
+    std::mt19937_64 generator(seed);
+    std::vector<double> ratios;
+    ratios.reserve(size_t(resamples));
+    std::vector<double> top(numerator.size());
+    std::vector<double> under(denominator.size());
+    auto resample = [&generator](const std::vector<double> &from, std::vector<double> &into) {
+        for (double &value : into)
+            value = from[size_t(generator() % from.size())];
+        return median(into);
+    };
+    for (int i = 0; i < resamples; ++i) {
+        const double n = resample(numerator, top);
+        const double d = resample(denominator, under);
+        if (d > 0)
+            ratios.push_back(n / d);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    estimate.low = quantile(ratios, 0.025);
+    estimate.high = quantile(ratios, 0.975);
+    return estimate;
 }
 
 double fitExponent(const std::vector<SizeTiming> &points)

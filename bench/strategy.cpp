@@ -1,5 +1,9 @@
 #include "strategy.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 const std::vector<Strategy> &programStrategies()
 {
     static const std::vector<Strategy> strategies = {Strategy::Standard, Strategy::HomeMade};
@@ -52,4 +56,42 @@ bool isLineByLine(Strategy strategy)
 {
     return strategy == Strategy::Standard || strategy == Strategy::QtSevenSteps
             || strategy == Strategy::QtEditBlock;
+}
+
+bool strategyFromKey(const QString &key, Strategy *strategy)
+{
+    for (Strategy candidate : allStrategies()) {
+        if (strategyKey(candidate) == key) {
+            *strategy = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool parseWays(const QString &list, std::vector<Strategy> *ways, QString *error)
+{
+    if (list.trimmed() == QLatin1String("all")) {
+        *ways = allStrategies();
+        return true;
+    }
+    std::vector<Strategy> chosen;
+    for (const QString &part : list.split(u',')) {
+        const QString key = part.trimmed();
+        Strategy strategy;
+        if (!strategyFromKey(key, &strategy)) {
+            QStringList keys;
+            for (Strategy known : allStrategies())
+                keys.append(strategyKey(known));
+            *error = QStringLiteral("--ways : voie inconnue « %1 » (voies : %2, ou all)")
+                             .arg(key, keys.join(QStringLiteral(", ")));
+            return false;
+        }
+        chosen.push_back(strategy);
+    }
+    ways->clear();
+    for (Strategy strategy : allStrategies())
+        if (std::find(chosen.begin(), chosen.end(), strategy) != chosen.end())
+            ways->push_back(strategy);
+    return true;
 }

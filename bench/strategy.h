@@ -22,6 +22,12 @@ const std::vector<Strategy> &allStrategies();
 // A short key for files and machines, and a French name for people.
 QString strategyKey(Strategy strategy);
 QString strategyName(Strategy strategy);
+// The strategy of a key; false when no strategy has it.
+bool strategyFromKey(const QString &key, Strategy *strategy);
+
+// The ways named in a comma-separated list of keys, or "all", in the order of allStrategies();
+// false with a French line naming the unknown key in error.
+bool parseWays(const QString &list, std::vector<Strategy> *ways, QString *error);
 
 // Whether the strategy inserts line by line, and so grows slow on large texts.
 bool isLineByLine(Strategy strategy);

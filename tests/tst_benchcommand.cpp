@@ -1,3 +1,4 @@
+#include <QDateTime>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -42,6 +43,18 @@ const QRegularExpression homeMadeLine(QStringLiteral("^AssignMaison\\(SLSource,R
 const QStringList small{QStringLiteral("--size"), QStringLiteral("20000"),
                         QStringLiteral("--repeat"), QStringLiteral("3")};
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class tst_BenchCommand : public QObject
@@ -54,6 +67,9 @@ private Q_SLOTS:
     void text();
     void csv();
     void json();
+    void seedReproducesTheOrder();
+    void check();
+    void compare();
     void sweep();
 };
 
@@ -70,6 +86,10 @@ void tst_BenchCommand::badArguments_data()
     QTest::newRow("size and file") << QStringList{"--size", "10", "texte.txt"} << "--size";
     QTest::newRow("unknown format") << QStringList{"--format", "xml"} << "xml";
     QTest::newRow("two files") << QStringList{"a.txt", "b.txt"} << "b.txt";
+    QTest::newRow("unknown way") << QStringList{"--ways", "maison,rapide"} << "rapide";
+    QTest::newRow("negative warm-up") << QStringList{"--warmup", "-1"} << "--warmup";
+    QTest::newRow("seed not a number") << QStringList{"--seed", "graine"} << "graine";
+    QTest::newRow("compare one file") << QStringList{"--compare", "a.json"} << "--compare";
     QTest::newRow("sweep backwards")
             << QStringList{"--sweep-from", "8192", "--sweep-to", "4096"} << "--sweep-from";
 }
@@ -103,54 +123,245 @@ void tst_BenchCommand::text()
              qPrintable(outcome.out));
     QVERIFY2(standardLine.match(outcome.out).hasMatch(), qPrintable(outcome.out));
     QVERIFY(homeMadeLine.match(outcome.out).hasMatch());
-    QVERIFY(outcome.out.contains(QStringLiteral("Rapport standard / maison")));
-    QVERIFY(outcome.err.contains(QStringLiteral("Assign Maison : 3/3")));
+    QVERIFY(outcome.out.contains(QStringLiteral("Assign Standard / Assign Maison")));
+    QVERIFY(outcome.out.contains(QStringLiteral("Contexte : ")));
+    // Figures, not the project's targets, unless asked.
+    QVERIFY(!outcome.out.contains(QStringLiteral("Cibles")));
+    // One progress line per refill: 3 of each way as the buttons, then 1 + 3 of each compared.
+    QCOMPARE(outcome.err.count(u'\n'), 14);
+    QVERIFY2(outcome.err.contains(QStringLiteral("comparaison, Assign Maison")),
+             qPrintable(outcome.err));
+    QVERIFY(outcome.err.contains(QStringLiteral(" 14/14")));
+    QCOMPARE(runBench(small + QStringList{"--quiet"}).err, QString());
 }
 
 void tst_BenchCommand::csv()
 {
-    const Outcome outcome = runBench(small + QStringList{"--format", "csv", "--strategies"});
+    const Outcome outcome
+            = runBench(small + QStringList{"--format", "csv", "--ways", "maison,qt-setplaintext"});
     QCOMPARE(outcome.status, 0);
     const QStringList rows = outcome.out.trimmed().split(u'\n');
-    QCOMPARE(rows.size(), 8); // the header, the two ways as run by their buttons, all five compared
-    QVERIFY(rows.first().startsWith(QStringLiteral("phase,strategy,name,repeats,")));
-    QVERIFY(rows.at(1).startsWith(QStringLiteral("run,standard,")));
-    QVERIFY(standardLine.match(rows.at(1).section(u'"', 3, 3)).hasMatch());
-    QVERIFY(homeMadeLine.match(rows.at(2).section(u'"', 3, 3)).hasMatch());
-    const QStringList compared{"standard", "maison", "qt-setplaintext", "qt-sept-etapes",
-                               "qt-bloc-edition"};
-    for (int i = 0; i < compared.size(); ++i)
-        QVERIFY2(rows.at(3 + i).startsWith(QStringLiteral("comparison,") + compared.at(i) + u','),
-                 qPrintable(rows.at(3 + i)));
+    QCOMPARE(rows.first(),
+             QStringLiteral("record,way,round,phase,figure,statistic,wall_ms,cpu_ms,"
+                            "ratio,ci95_low,ci95_high,result_line"));
+    auto count = [&rows](const QString &prefix) {
+        return std::count_if(rows.begin(), rows.end(),
+                             [&prefix](const QString &row) { return row.startsWith(prefix); });
+    };
+    // Three button refills of the home-made way; one warm-up and three timed rounds of each way,
+    // each with its shown and laid-out figure.
+    QCOMPARE(count(QStringLiteral("refill,maison,")), 3 + 2 * (1 + 3));
+    QCOMPARE(count(QStringLiteral("refill,qt-setplaintext,")), 2 * (1 + 3));
+    QCOMPARE(count(QStringLiteral("refill,maison,0,button,shown,value,")), 1);
+    QCOMPARE(count(QStringLiteral("refill,maison,2,timed,laid_out,value,")), 1);
+    QCOMPARE(count(QStringLiteral("refill,standard,")), 0);
+    QCOMPARE(count(QStringLiteral("summary,maison,,timed,shown,median,")), 1);
+    const QStringList total = rows.filter(QStringLiteral("summary,maison,,button,shown,total,"));
+    QCOMPARE(total.size(), 1);
+    QVERIFY(homeMadeLine.match(total.first().section(u'"', 1, 1)).hasMatch());
+    // Shown and laid out, each on both clocks.
+    QCOMPARE(count(QStringLiteral("ratio,maison/qt-setplaintext,,timed,")), 4);
+    for (const QString &row : rows)
+        QCOMPARE(row.count(u',') - (row.contains(u'"') ? row.section(u'"', 1, 1).count(u',') : 0),
+                 11);
 }
 
 void tst_BenchCommand::json()
 {
-    const Outcome outcome = runBench(small + QStringList{"--format", "json"});
+    const Outcome outcome = runBench(small + QStringList{"--format", "json", "--seed", "99"});
     QCOMPARE(outcome.status, 0);
     QJsonParseError error;
     const QJsonObject root = QJsonDocument::fromJson(outcome.out.toUtf8(), &error).object();
     QCOMPARE(error.error, QJsonParseError::NoError);
-    QCOMPARE(root.value(QStringLiteral("source_bytes")).toInteger(), 20000);
-    const QJsonArray strategies = root.value(QStringLiteral("strategies")).toArray();
-    QCOMPARE(strategies.size(), 2);
-    QJsonObject standard = strategies.at(0).toObject();
-    QJsonObject homeMade = strategies.at(1).toObject();
-    QVERIFY(standardLine.match(standard.value(QStringLiteral("result_line")).toString())
-                    .hasMatch());
-    QVERIFY(homeMadeLine.match(homeMade.value(QStringLiteral("result_line")).toString())
-                    .hasMatch());
-    for (const QJsonObject &way : {standard, homeMade}) {
-        const QJsonArray refills = way.value(QStringLiteral("refills_ms")).toArray();
+    QCOMPARE(root.value(QStringLiteral("schema")).toString(), QStringLiteral("lenteur-bench/2"));
+
+    // Every key the README documents.
+    const QJsonObject context = root.value(QStringLiteral("context")).toObject();
+    for (const char *key : {"date", "host", "cpu", "memory_bytes", "os", "kernel", "qt", "build",
+                            "project", "command_line", "text", "seed", "repeats", "warmup"})
+        QVERIFY2(context.contains(QLatin1String(key)), key);
+    QVERIFY(QDateTime::fromString(context.value(QStringLiteral("date")).toString(), Qt::ISODate)
+                    .isValid());
+    QCOMPARE(context.value(QStringLiteral("seed")).toString(), QStringLiteral("99"));
+    const QJsonObject qt = context.value(QStringLiteral("qt")).toObject();
+    QCOMPARE(qt.value(QStringLiteral("platform")).toString(), QStringLiteral("offscreen"));
+    QVERIFY(!qt.value(QStringLiteral("runtime")).toString().isEmpty());
+    const QJsonObject text = context.value(QStringLiteral("text")).toObject();
+    QCOMPARE(text.value(QStringLiteral("source_bytes")).toInteger(), 20000);
+    QCOMPARE(text.value(QStringLiteral("sha256")).toString().size(), 64);
+    for (const char *key : {"time", "size", "rate"})
+        QVERIFY2(root.value(QStringLiteral("units")).toObject().contains(QLatin1String(key)), key);
+    for (const char *key :
+         {"ways", "order", "ratios", "memory", "serialisation_bytes_per_s", "harness_percent"})
+        QVERIFY2(root.contains(QLatin1String(key)), key);
+
+    const QJsonArray ways = root.value(QStringLiteral("ways")).toArray();
+    QCOMPARE(ways.size(), 2);
+    QCOMPARE(ways.at(0).toObject().value(QStringLiteral("way")).toString(),
+             QStringLiteral("standard"));
+    for (const QJsonValue &value : ways) {
+        const QJsonObject way = value.toObject();
+        const QJsonObject button = way.value(QStringLiteral("button")).toObject();
+        QCOMPARE(button.value(QStringLiteral("refills")).toArray().size(), 3);
+        QVERIFY((way.value(QStringLiteral("way")) == QStringLiteral("standard") ? standardLine
+                                                                                : homeMadeLine)
+                        .match(button.value(QStringLiteral("result_line")).toString())
+                        .hasMatch());
+        QCOMPARE(way.value(QStringLiteral("warmup")).toArray().size(), 1);
+        const QJsonArray refills = way.value(QStringLiteral("refills")).toArray();
         QCOMPARE(refills.size(), 3);
-        double sum = 0;
-        for (const QJsonValue &value : refills)
-            sum += value.toDouble();
-        QVERIFY(qAbs(sum - way.value(QStringLiteral("total_ms")).toDouble()) < 1e-6);
+        std::vector<double> shown;
+        for (const QJsonValue &refill : refills) {
+            const QJsonObject times = refill.toObject();
+            for (const char *figure : {"shown", "laid_out"})
+                for (const char *clock : {"wall_ms", "cpu_ms"})
+                    QVERIFY(times.value(QLatin1String(figure))
+                                    .toObject()
+                                    .value(QLatin1String(clock))
+                                    .toDouble()
+                            >= 0);
+            shown.push_back(times.value(QStringLiteral("shown"))
+                                    .toObject()
+                                    .value(QStringLiteral("wall_ms"))
+                                    .toDouble());
+        }
+        std::sort(shown.begin(), shown.end());
+        const QJsonObject summary = way.value(QStringLiteral("summary")).toObject();
+        for (const char *key : {"count", "median_ms", "mean_ms", "sd_ms", "min_ms", "max_ms",
+                                "q1_ms", "q3_ms", "iqr_ms", "cv", "outliers"})
+            QVERIFY2(summary.value(QStringLiteral("laid_out"))
+                             .toObject()
+                             .value(QStringLiteral("cpu"))
+                             .toObject()
+                             .contains(QLatin1String(key)),
+                     key);
+        QCOMPARE(summary.value(QStringLiteral("shown"))
+                         .toObject()
+                         .value(QStringLiteral("wall"))
+                         .toObject()
+                         .value(QStringLiteral("median_ms"))
+                         .toDouble(),
+                 shown[1]);
     }
-    const double ratio = standard.value(QStringLiteral("median_ms")).toDouble()
-            / homeMade.value(QStringLiteral("median_ms")).toDouble();
-    QVERIFY(qAbs(root.value(QStringLiteral("standard_to_home_made")).toDouble() - ratio) < 1e-9);
+    // Each round holds each way once.
+    const QJsonArray order = root.value(QStringLiteral("order")).toArray();
+    QCOMPARE(order.size(), 1 + 3);
+    for (const QJsonValue &round : order)
+        QCOMPARE(round.toArray().size(), 2);
+    const QJsonArray ratios = root.value(QStringLiteral("ratios")).toArray();
+    QCOMPARE(ratios.size(), 4); // standard / maison, shown and laid out, wall and CPU
+    for (const QJsonValue &value : ratios) {
+        const QJsonObject ratio = value.toObject();
+        QVERIFY(ratio.value(QStringLiteral("ci95_low")).toDouble()
+                <= ratio.value(QStringLiteral("ratio")).toDouble());
+        QVERIFY(ratio.value(QStringLiteral("ratio")).toDouble()
+                <= ratio.value(QStringLiteral("ci95_high")).toDouble());
+    }
+}
+
+void tst_BenchCommand::seedReproducesTheOrder()
+{
+    const QStringList arguments = QStringList{"--size",   "2000", "--repeat", "4", "--ways", "all",
+                                              "--format", "json", "--seed",   "5", "--quiet"};
+    auto order = [](const Outcome &outcome) {
+        return QJsonDocument::fromJson(outcome.out.toUtf8())
+                .object()
+                .value(QStringLiteral("order"));
+    };
+    const QJsonValue first = order(runBench(arguments));
+    QCOMPARE(first.toArray().size(), 5);
+    QCOMPARE(order(runBench(arguments)), first);
+    QStringList reseeded = arguments;
+    reseeded.replace(reseeded.indexOf("5"), "6");
+    QVERIFY(order(runBench(reseeded)) != first);
+}
+
+void tst_BenchCommand::check()
+{
+    // An empty text measures nothing a target is about: no target applies, none is missed.
+    const Outcome empty = runBench({"--size", "0", "--repeat", "2", "--check", "--quiet"});
+    QCOMPARE(empty.status, 0);
+    QVERIFY2(empty.out.contains(QStringLiteral("aucune ne s'applique")), qPrintable(empty.out));
+    QVERIFY(!empty.out.contains(QStringLiteral("MANQUÉE")));
+
+    const Outcome run = runBench(small + QStringList{"--check", "--quiet", "--ways", "all"});
+    QVERIFY2(run.status == 0 || run.status == 3, qPrintable(run.err));
+    QCOMPARE(run.status == 3, run.out.contains(QStringLiteral("MANQUÉE")));
+    QVERIFY(run.out.contains(QStringLiteral("Maison / setPlainText")));
+    QVERIFY(run.out.contains(QStringLiteral("Standard / 7 étapes")));
+}
+
+void tst_BenchCommand::compare()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QStringList arguments = QStringList{"--size", "20000",    "--repeat", "5",      "--ways",
+                                              "maison", "--format", "json",     "--quiet"};
+    const QString before = dir.filePath(QStringLiteral("avant.json"));
+    QVERIFY(writeFile(before, runBench(arguments).out.toUtf8()));
+    QJsonObject root = QJsonDocument::fromJson(readFile(before)).object();
+
+    // The same run twice compares as no significant change; every time doubled, as slower.
+    QJsonObject doubled = root;
+    QJsonArray ways = doubled.value(QStringLiteral("ways")).toArray();
+    QJsonObject way = ways.at(0).toObject();
+    QJsonArray refills = way.value(QStringLiteral("refills")).toArray();
+    for (qsizetype i = 0; i < refills.size(); ++i) {
+        QJsonObject refill = refills.at(i).toObject();
+        for (const char *figure : {"shown", "laid_out"}) {
+            QJsonObject times = refill.value(QLatin1String(figure)).toObject();
+            times.insert(QStringLiteral("wall_ms"),
+                         2 * times.value(QStringLiteral("wall_ms")).toDouble());
+            refill.insert(QLatin1String(figure), times);
+        }
+        refills.replace(i, refill);
+    }
+    way.insert(QStringLiteral("refills"), refills);
+    ways.replace(0, way);
+    doubled.insert(QStringLiteral("ways"), ways);
+    const QString slower = dir.filePath(QStringLiteral("apres.json"));
+    QVERIFY(writeFile(slower, QJsonDocument(doubled).toJson()));
+
+    Outcome same = runBench({"--compare", before, before});
+    QCOMPARE(same.status, 0);
+    QCOMPARE(same.out.count(QStringLiteral("pas de changement significatif")), 2);
+    Outcome changed = runBench({"--compare", before, slower});
+    QCOMPARE(changed.status, 0);
+    QCOMPARE(changed.out.count(QStringLiteral("+100.0% [")), 2);
+    QCOMPARE(changed.out.count(QStringLiteral("plus lent")), 2);
+    QCOMPARE(runBench({"--compare", slower, before}).out.count(QStringLiteral("plus rapide")), 2);
+
+    // Two texts, or two schemas, are refused.
+    QJsonObject other = root;
+    QJsonObject context = other.value(QStringLiteral("context")).toObject();
+    QJsonObject text = context.value(QStringLiteral("text")).toObject();
+    text.insert(QStringLiteral("sha256"), QString(64, u'0'));
+    context.insert(QStringLiteral("text"), text);
+    other.insert(QStringLiteral("context"), context);
+    const QString otherText = dir.filePath(QStringLiteral("autre-texte.json"));
+    QVERIFY(writeFile(otherText, QJsonDocument(other).toJson()));
+    QJsonObject oldSchema = root;
+    oldSchema.insert(QStringLiteral("schema"), QStringLiteral("lenteur-bench/1"));
+    const QString otherSchema = dir.filePath(QStringLiteral("autre-schema.json"));
+    QVERIFY(writeFile(otherSchema, QJsonDocument(oldSchema).toJson()));
+    const QString notJson = dir.filePath(QStringLiteral("texte.txt"));
+    QVERIFY(writeFile(notJson, "pas du JSON"));
+
+    const struct
+    {
+        QString file;
+        QString named;
+    } refusals[] = {{otherText, QStringLiteral("pas mesuré le même texte")},
+                    {otherSchema, QStringLiteral("lenteur-bench/1")},
+                    {notJson, QStringLiteral("n'est pas un rapport JSON")},
+                    {dir.filePath(QStringLiteral("absent.json")), QStringLiteral("absent.json")}};
+    for (const auto &refusal : refusals) {
+        const Outcome outcome = runBench({"--compare", before, refusal.file});
+        QCOMPARE(outcome.status, 1);
+        QCOMPARE(outcome.out, QString());
+        QCOMPARE(outcome.err.count(u'\n'), 1);
+        QVERIFY2(outcome.err.contains(refusal.named), qPrintable(outcome.err));
+    }
 }
 
 void tst_BenchCommand::sweep()
@@ -172,6 +383,13 @@ void tst_BenchCommand::sweep()
     const QImage chart(dir.filePath(QStringLiteral("lenteur-sweep.png")));
     QCOMPARE(chart.size(), QSize(1000, 640));
     QVERIFY(outcome.out.contains(QStringLiteral("Exposant k")));
+
+    // An output folder that cannot be written is found before the first refill.
+    const Outcome nowhere = runBench(small + QStringList{"--sweep", "--output-dir", "/nulle/part"});
+    QCOMPARE(nowhere.status, 1);
+    QCOMPARE(nowhere.err.count(u'\n'), 1);
+    QVERIFY2(nowhere.err.contains(QStringLiteral("« /nulle/part » n'est pas un dossier")),
+             qPrintable(nowhere.err));
 }
 
 QTEST_APPLESS_MAIN(tst_BenchCommand)
