@@ -75,7 +75,8 @@ void RichEditControl::setSelection(int start, int end)
     const int last = storedCharacters();
     QTextCursor cursor(m_edit->document());
     cursor.setPosition(qBound(0, start, last));
-    cursor.setPosition(qBound(0, end, last), QTextCursor::KeepAnchor);
+    if (end != start)
+        cursor.setPosition(qBound(0, end, last), QTextCursor::KeepAnchor);
     m_edit->setTextCursor(cursor);
 }
 

@@ -3,6 +3,10 @@
 #include <QByteArrayView>
 #include <QStringDecoder>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Windows-1252 in 0x80..0x9F; the five unassigned bytes keep their C1 code points, as Windows does.
@@ -47,6 +51,32 @@ int decodeSequence(const unsigned char *data, qsizetype available, char32_t *cod
     return length;
 }
 
+// Widens the ASCII bytes at the start of [in, end) into out and returns how many there were.
+// Sixteen bytes go at a time; all sixteen are written even when the run stops short, which stays
+// within the output because it never holds more units than the bytes already read.
+qsizetype widenAscii(const unsigned char *in, const unsigned char *end, char16_t *out)
+{
+    qsizetype done = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (end - in - done >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + done));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + done), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + done + 8),
+                         _mm_unpackhi_epi8(bytes, zero));
+        const int high = _mm_movemask_epi8(bytes);
+        if (high != 0)
+            return done + __builtin_ctz(unsigned(high));
+        done += 16;
+    }
+#endif
+    while (in + done < end && in[done] < 0x80) {
+        out[done] = in[done];
+        ++done;
+    }
+    return done;
+}
+
 } // namespace
 
 char16_t windows1252Character(unsigned char byte)
@@ -62,8 +92,15 @@ QString decodeAnsiText(const char *data, qsizetype size)
     const auto *in = reinterpret_cast<const unsigned char *>(data);
     const auto *const end = in + size;
     while (in < end) {
-        if (*in < 0x80) {
-            *out++ = *in++;
+        const qsizetype ascii = widenAscii(in, end, out);
+        in += ascii;
+        out += ascii;
+        if (in == end)
+            break;
+        // Two-byte sequences, the accented letters of most European text, take the short road.
+        if (in[0] >= 0xC2 && in[0] <= 0xDF && end - in >= 2 && isContinuation(in[1])) {
+            *out++ = char16_t((in[0] & 0x1F) << 6 | (in[1] & 0x3F));
+            in += 2;
             continue;
         }
         char32_t codePoint;

@@ -44,6 +44,13 @@ void TMemoryStream::Write(const void *buffer, qint64 count)
 {
     if (count <= 0)
         return;
+    const char *bytes = static_cast<const char *>(buffer);
+    if (m_position == Size()) {
+        // Appending: the new bytes are copied once, with no zeroes written first.
+        m_data.insert(m_data.end(), bytes, bytes + count);
+        m_position += count;
+        return;
+    }
     if (m_position + count > Size())
         m_data.resize(size_t(m_position + count));
     std::memcpy(m_data.data() + m_position, buffer, size_t(count));

@@ -25,11 +25,13 @@ void TRichEditStrings::Clear()
 
 void TRichEditStrings::Insert(int index, const std::string &line)
 {
+    // The control takes LF as a line break as well as CR LF; a line with no break of its own
+    // then goes in as one character more than its text, and nothing needs recounting.
     const QString text = decodeAnsiText(line);
     QString inserted;
     int start = index >= 0 ? m_control.lineIndex(index) : -1;
     if (start >= 0) {
-        inserted = text + QStringLiteral("\r\n");
+        inserted = text + u'\n';
     } else {
         // No line there: the new one goes after the last line, which must not be empty.
         start = index > 0 ? m_control.lineIndex(index - 1) : -1;
@@ -37,11 +39,13 @@ void TRichEditStrings::Insert(int index, const std::string &line)
         if (length == 0)
             throw EStringListError(QStringLiteral("Indice de liste hors limites (%1)").arg(index));
         start += length;
-        inserted = QStringLiteral("\r\n") + text;
+        inserted = u'\n' + text;
     }
+    const bool hasBreaks = line.find_first_of("\r\n") != std::string::npos;
+    const int stored = hasBreaks ? RichEditControl::storedLength(inserted) : int(inserted.size());
     m_control.setSelection(start, start);
     m_control.replaceSelection(inserted);
-    if (m_control.selection().start != start + RichEditControl::storedLength(inserted))
+    if (m_control.selection().start != start + stored)
         throw EOutOfResources(QStringLiteral("Erreur d'insertion de ligne dans le RichEdit"));
 }
 

@@ -34,6 +34,16 @@ void tst_TextCodec::decode_data()
     QTest::newRow("lead without continuation") << QByteArray("\xC3"
                                                              "a")
                                                << QStringLiteral("Ãa");
+    // Long ASCII stretches are widened in blocks of sixteen bytes: a byte that is not ASCII just
+    // before, at and after a block's edge, and an ASCII tail shorter than a block.
+    const QByteArray block(16, 'x');
+    for (int at : {15, 16, 17, 31}) {
+        QByteArray bytes = block + block + "abc";
+        bytes.insert(at, "\xC3\xA9\x80");
+        QString text = QString(32, u'x') + QStringLiteral("abc");
+        text.insert(at, QStringLiteral("é€"));
+        QTest::addRow("not ascii at byte %d of a long line", at) << bytes << text;
+    }
     QTest::newRow("nul byte") << QByteArray("a\0b", 3)
                               << QString(QStringLiteral("a") + QChar(0) + u'b');
 }
