@@ -16,7 +16,7 @@ bool displayReachable()
 
 } // namespace
 
-int main(int argc, char *argv[])
+int main(int, char *argv[])
 {
     if (!displayReachable()) {
         std::fputs(
@@ -24,7 +24,10 @@ int main(int argc, char *argv[])
                 stderr);
         return EXIT_FAILURE;
     }
-    QApplication application(argc, argv);
+    // The program reads no arguments, and Qt reads none of its own either (-style, -reverse...).
+    int qtArgc = 1;
+    char *qtArgv[] = {argv[0], nullptr};
+    QApplication application(qtArgc, qtArgv);
     TForm1 form;
     Form1 = &form;
     form.show();

@@ -210,7 +210,10 @@ int main(int argc, char *argv[])
                             "--display : aucun écran accessible (ni DISPLAY ni WAYLAND_DISPLAY)"),
                     failed);
 
-    QApplication application(argc, argv);
+    // Qt sees the program's name only: an option of ours after --display is not its display.
+    int qtArgc = 1;
+    char *qtArgv[] = {argv[0], nullptr};
+    QApplication application(qtArgc, qtArgv);
     try {
         return run(options, arguments);
     } catch (const Exception &e) {
