@@ -123,12 +123,12 @@ bool RichEditControl::loadPlainText(const char *data, qint64 size)
 {
     // QTextEdit takes CR LF, lone CR and lone LF as one paragraph break each, so the text needs
     // its breaks made single only when it has to be cut at the limit.
-    QString text = decodePlainText(data, size);
-    if (text.size() > m_textLimit) {
-        text = normalizedBreaks(std::move(text));
-        text.truncate(qMin<qsizetype>(text.size(), m_textLimit));
+    decodePlainText(data, size, &m_plainText);
+    if (m_plainText.size() > m_textLimit) {
+        m_plainText = normalizedBreaks(std::move(m_plainText));
+        m_plainText.truncate(qMin<qsizetype>(m_plainText.size(), m_textLimit));
     }
-    m_edit->setPlainText(text);
+    m_edit->setPlainText(m_plainText);
     return true;
 }
 

@@ -93,5 +93,6 @@ private:
 
     QTextEdit *m_edit;
     int m_textLimit = DefaultTextLimit;
+    QString m_plainText; // the last plain text loaded, its memory kept for the next load
     std::array<quint64, RequestKinds> m_requests{};
 };

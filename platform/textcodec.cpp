@@ -84,9 +84,12 @@ char16_t windows1252Character(unsigned char byte)
     return byte >= 0x80 && byte < 0xA0 ? cp1252High[byte - 0x80] : char16_t(byte);
 }
 
-QString decodeAnsiText(const char *data, qsizetype size)
+namespace {
+
+void decodeAnsiInto(const char *data, qsizetype size, QString *into)
 {
-    QString text(size, Qt::Uninitialized); // never more UTF-16 units than bytes
+    QString &text = *into;
+    text.resize(size); // never more UTF-16 units than bytes
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
     char16_t *const begin = out;
     const auto *in = reinterpret_cast<const unsigned char *>(data);
@@ -117,21 +120,37 @@ QString decodeAnsiText(const char *data, qsizetype size)
         }
     }
     text.truncate(out - begin);
+}
+
+} // namespace
+
+QString decodeAnsiText(const char *data, qsizetype size)
+{
+    QString text;
+    decodeAnsiInto(data, size, &text);
     return text;
 }
 
 QString decodePlainText(const char *data, qsizetype size)
 {
+    QString text;
+    decodePlainText(data, size, &text);
+    return text;
+}
+
+void decodePlainText(const char *data, qsizetype size, QString *text)
+{
     const QByteArrayView bytes(data, size);
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return decodeAnsiText(data + 3, size - 3);
+        return decodeAnsiInto(data + 3, size - 3, text);
     const bool littleEndian = bytes.startsWith("\xFF\xFE");
     if (littleEndian || bytes.startsWith("\xFE\xFF")) {
         QStringDecoder decoder(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
                                QStringConverter::Flag::Stateless);
-        return decoder(bytes.sliced(2));
+        *text = decoder(bytes.sliced(2));
+        return;
     }
-    return decodeAnsiText(data, size);
+    decodeAnsiInto(data, size, text);
 }
 
 QString decodeAnsiText(const std::string &text)

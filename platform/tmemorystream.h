@@ -26,6 +26,7 @@ public:
     const char *Remaining() const { return m_data.data() + m_position; }
     qint64 RemainingSize() const { return Size() - qMin(m_position, Size()); }
     const char *Memory() const { return m_data.data(); }
+    char *Memory() { return m_data.data(); }
 
     // Replaces the content with the whole file; throws EFOpenError naming the file and the reason.
     void LoadFromFile(const std::string &fileName);

@@ -3,6 +3,8 @@
 #include "exception.h"
 #include "tmemorystream.h"
 
+#include <algorithm>
+
 int TStrings::Add(const std::string &line)
 {
     const int index = Count();
@@ -87,18 +89,38 @@ void TStringList::SetCapacity(int capacity)
         m_lines.reserve(size_t(capacity));
 }
 
-std::string TStringList::Text() const
+size_t TStringList::textSize() const
 {
     size_t size = 0;
     for (const std::string &line : m_lines)
         size += line.size() + 2;
+    return size;
+}
+
+std::string TStringList::Text() const
+{
     std::string text;
-    text.reserve(size);
+    text.reserve(textSize());
     for (const std::string &line : m_lines) {
         text.append(line);
         text.append("\r\n", 2);
     }
     return text;
+}
+
+void TStringList::SaveToStream(TMemoryStream &stream) const
+{
+    const qint64 start = stream.Position();
+    const qint64 end = start + qint64(textSize());
+    if (end > stream.Size())
+        stream.SetSize(end);
+    char *out = stream.Memory() + start;
+    for (const std::string &line : m_lines) {
+        out = std::copy(line.begin(), line.end(), out);
+        *out++ = '\r';
+        *out++ = '\n';
+    }
+    stream.SetPosition(end);
 }
 
 void TStringList::LoadFromStream(TMemoryStream &stream)

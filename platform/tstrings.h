@@ -31,7 +31,7 @@ public:
     // Every line followed by CR LF, the last one included.
     virtual std::string Text() const;
     // Writes Text() into the stream at its position, as one write.
-    void SaveToStream(TMemoryStream &stream) const;
+    virtual void SaveToStream(TMemoryStream &stream) const;
     // Replaces the lines with those of the bytes from the stream's position to its end.
     virtual void LoadFromStream(TMemoryStream &stream) = 0;
     void LoadFromFile(const std::string &fileName);
@@ -77,9 +77,12 @@ public:
     void SetCapacity(int capacity) override;
 
     std::string Text() const override;
+    // Writes Text() straight into the stream's memory, with no copy of the text in between.
+    void SaveToStream(TMemoryStream &stream) const override;
     void LoadFromStream(TMemoryStream &stream) override;
 
 private:
+    size_t textSize() const;
     void checkIndex(int index, int limit) const;
 
     std::vector<std::string> m_lines;

@@ -94,6 +94,16 @@ void tst_TStrings::saveToStream()
     list.SaveToStream(stream);
     QCOMPARE(bytesOf(stream), bytes);
     QCOMPARE(stream.Position(), stream.Size());
+
+    // Written at the position, over what is there and past its end, with nothing else touched.
+    TMemoryStream written;
+    written.Write("0123456789", 10);
+    written.SetPosition(8);
+    list.SaveToStream(written);
+    QCOMPARE(bytesOf(written),
+             QByteArray("01234567") + bytes
+                     + QByteArray("89").mid(qMin<qsizetype>(2, bytes.size())));
+    QCOMPARE(written.Position(), 8 + bytes.size());
 }
 
 void tst_TStrings::assign()
