@@ -12,6 +12,21 @@ QPoint position()
     return QPoint(553, 159);
 }
 
+QSize outerSize()
+{
+    return QSize(852, 512);
+}
+
+QPoint placeOnScreen(const QRect &available)
+{
+    const QPoint designed = position();
+    const QSize outer = outerSize();
+    const int x = qMax(available.left(), qMin(designed.x(), available.right() + 1 - outer.width()));
+    const int y
+            = qMax(available.top(), qMin(designed.y(), available.bottom() + 1 - outer.height()));
+    return QPoint(x, y);
+}
+
 QRect largeViewGeometry()
 {
     return QRect(300, 0, 536, 474);

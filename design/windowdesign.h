@@ -11,8 +11,13 @@ namespace WindowDesign {
 
 // The client area the positions were designed for, at 96 pixels per inch.
 QSize clientSize();
-// Where the window opens, relative to the screen.
+// Where the window opens, relative to the screen, and its size with its frame.
 QPoint position();
+QSize outerSize();
+// Where the window opens on a screen with that available area: its designed place when it fits
+// there, else the place nearest to it where it fits, or the area's top left corner when the
+// window is larger than the area.
+QPoint placeOnScreen(const QRect &available);
 // The large view's rectangle in the designed client area.
 QRect largeViewGeometry();
 // The window's font, which every control uses: MS Sans Serif at 11 pixels, or the system's

@@ -31,6 +31,8 @@ RichEditControl::RichEditControl(QWidget *parent) : m_edit(new QTextEdit(parent)
     m_edit->setLineWrapMode(QTextEdit::WidgetWidth);
     m_edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_edit->setAcceptRichText(true);
+    // Tab moves the focus along the window's tab order instead of typing a tab.
+    m_edit->setTabChangesFocus(true);
     m_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The selection is hidden while the view does not have the focus.

@@ -33,7 +33,8 @@ void TApplication::Dispatch(const std::function<void()> &handler)
     } catch (const std::bad_alloc &) {
         ShowException(QStringLiteral("Mémoire insuffisante"));
     } catch (const std::exception &e) {
-        ShowException(QString::fromUtf8(e.what()));
+        // A failure from outside the layer has no French message of its own.
+        ShowException(QStringLiteral("Erreur inattendue (%1)").arg(QString::fromUtf8(e.what())));
     } catch (...) {
         ShowException(QStringLiteral("Erreur inconnue"));
     }

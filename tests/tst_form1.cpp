@@ -3,6 +3,10 @@
 
 #include "filesize.h"
 #include "tscreen.h"
+#include "windowdesign.h"
+
+#include <QApplication>
+#include <QScreen>
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -51,6 +55,9 @@ private Q_SLOTS:
     void initialState();
     void geometry_data();
     void geometry();
+    void placeOnScreen_data();
+    void placeOnScreen();
+    void tabMovesTheFocus();
     void wideningMovesTheLargeViewAndWidensTheLog();
     void load_data();
     void load();
@@ -107,7 +114,10 @@ void tst_Form1::initialState()
     QVERIFY(!SLSource);
 
     QCOMPARE(m_form->palette().color(QPalette::Window), QColor(213, 204, 187));
+    QCOMPARE(m_form->font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(m_form->font().pixelSize(), 11);
+    QCOMPARE(m_form->RichEdit1->widget()->font(), m_form->font());
+    QCOMPARE(m_form->pos(), WindowDesign::placeOnScreen(m_form->screen()->availableGeometry()));
     for (QPushButton *button : {static_cast<QPushButton *>(m_form->bChargerYarto),
                                 static_cast<QPushButton *>(m_form->bDixFoisAssignStandard),
                                 static_cast<QPushButton *>(m_form->bDixFoisAssignMaison)}) {
@@ -152,6 +162,42 @@ void tst_Form1::geometry()
     };
     QWidget *widget = controls.value(control);
     QCOMPARE(widget == m_form.get() ? QRect(QPoint(), widget->size()) : widget->geometry(), rect);
+}
+
+void tst_Form1::placeOnScreen_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("position");
+
+    QTest::newRow("fits") << QRect(0, 0, 1920, 1080) << QPoint(553, 159);
+    QTest::newRow("exactly fits") << QRect(0, 0, 553 + 852, 159 + 512) << QPoint(553, 159);
+    QTest::newRow("1280 x 800: moved left only") << QRect(0, 0, 1280, 800) << QPoint(428, 159);
+    QTest::newRow("panel on the left") << QRect(48, 0, 1232, 800) << QPoint(428, 159);
+    QTest::newRow("short screen: moved up") << QRect(0, 0, 1920, 600) << QPoint(553, 88);
+    QTest::newRow("smaller than the window") << QRect(10, 20, 800, 480) << QPoint(10, 20);
+}
+
+void tst_Form1::placeOnScreen()
+{
+    QFETCH(QRect, available);
+    QFETCH(QPoint, position);
+    QCOMPARE(WindowDesign::placeOnScreen(available), position);
+}
+
+void tst_Form1::tabMovesTheFocus()
+{
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_form->RichEdit1->widget()->setFocus();
+    QTRY_VERIFY(m_form->RichEdit1->widget()->hasFocus());
+    for (QWidget *next : std::initializer_list<QWidget *>{
+                 m_form->Edit1, m_form->RichEdit2->widget(), m_form->RichEdit1->widget()}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    // No tab was typed on the way.
+    QCOMPARE(linesOf(m_form->RichEdit1->Lines()), QStringList{"RichEdit1"});
+    QCOMPARE(linesOf(m_form->RichEdit2->Lines()), QStringList{"RichEdit2"});
 }
 
 void tst_Form1::wideningMovesTheLargeViewAndWidensTheLog()

@@ -45,7 +45,7 @@ void tst_TApplication::dispatchShowsFailures_data()
 
     QTest::newRow("platform failure") << 0 << QStringLiteral("Impossible d'ouvrir.");
     QTest::newRow("memory") << 1 << QStringLiteral("Mémoire insuffisante.");
-    QTest::newRow("standard exception") << 2 << QStringLiteral("panne.");
+    QTest::newRow("standard exception") << 2 << QStringLiteral("Erreur inattendue (panne)");
     QTest::newRow("anything else") << 3 << QStringLiteral("Erreur inconnue.");
 }
 

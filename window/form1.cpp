@@ -8,6 +8,7 @@
 #include "sysutils.h"
 #include "windowdesign.h"
 
+#include <QScreen>
 #include <QTextEdit>
 
 std::unique_ptr<TStringList> SLSource;
@@ -46,7 +47,7 @@ TForm1::TForm1(const std::string &testTextDirectory, QWidget *parent)
     palette.setColor(QPalette::Window, WindowDesign::backgroundColour());
     setPalette(palette);
     setAutoFillBackground(true);
-    move(WindowDesign::position());
+    move(WindowDesign::placeOnScreen(screen()->availableGeometry()));
 
     place(bChargerYarto, QRect(12, 16, 117, 21));
     place(bDixFoisAssignStandard, QRect(12, 48, 273, 21));
@@ -85,9 +86,8 @@ void TForm1::bChargerYartoClick(QObject *Sender)
         RichEdit1->Lines().LoadFromFile(path);
     }
     Edit1->SetText(FormatByteSize(FileSizeByName(path)));
-    auto snapshot = std::make_unique<TStringList>();
-    snapshot->Assign(RichEdit1->Lines());
-    SLSource = std::move(snapshot);
+    SLSource = std::make_unique<TStringList>();
+    SLSource->Assign(RichEdit1->Lines());
     RichEdit2->Clear();
 }
 
