@@ -1,16 +1,31 @@
 #include "stopwatch.h"
 
+namespace {
+
+StopwatchNow &currentClock()
+{
+    static StopwatchNow now = StopwatchClock::now;
+    return now;
+}
+
+} // namespace
+
 StopwatchClock::time_point StartStamp = StopwatchClock::now();
+
+void SetStopwatchClock(StopwatchNow now)
+{
+    currentClock() = now ? std::move(now) : StopwatchNow(StopwatchClock::now);
+}
 
 void StartTiming()
 {
-    StartStamp = StopwatchClock::now();
+    StartStamp = currentClock()();
 }
 
 int64_t ElapsedMilliseconds()
 {
     using std::chrono::milliseconds;
-    return std::chrono::duration_cast<milliseconds>(StopwatchClock::now() - StartStamp).count();
+    return std::chrono::duration_cast<milliseconds>(currentClock()() - StartStamp).count();
 }
 
 std::string ElapsedText()

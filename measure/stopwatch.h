@@ -2,12 +2,18 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The process-wide stopwatch, shared by every run. It reads a monotonic clock, so a run across
 // midnight or across a change of the wall clock still reads its true duration.
 using StopwatchClock = std::chrono::steady_clock;
 extern StopwatchClock::time_point StartStamp;
+
+// Where the stopwatch reads the time; the monotonic clock unless a test puts its own in place.
+// An empty function restores the monotonic clock.
+using StopwatchNow = std::function<StopwatchClock::time_point()>;
+void SetStopwatchClock(StopwatchNow now);
 
 // Stamps the start.
 void StartTiming();

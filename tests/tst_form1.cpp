@@ -2,6 +2,7 @@
 #include "form1.h"
 
 #include "filesize.h"
+#include "stopwatch.h"
 #include "tscreen.h"
 #include "windowdesign.h"
 
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void runsOnAnEmptyText();
     void runBeforeTheFirstLoad_data();
     void runBeforeTheFirstLoad();
+    void hourglassShowsDuringARun_data();
     void hourglassShowsDuringARun();
     void failedRefillRestoresTheViewAndCursor();
 
@@ -314,11 +316,20 @@ void tst_Form1::run()
     const QStringList snapshotLines = linesOf(*SLSource);
     const std::string size = m_form->Edit1->Text();
 
+    // A stopwatch whose time is a tenth of a second per redraw of the large view: ten refills
+    // timed from their start read exactly one second, whatever the machine's speed.
+    RichEditControl &control = m_form->RichEdit1->control();
+    const quint64 redrawsBefore = control.requestCount(RichEditControl::Request::Redraw);
+    SetStopwatchClock([&control] {
+        return StopwatchClock::time_point(std::chrono::milliseconds(100)
+                                          * control.requestCount(RichEditControl::Request::Redraw));
+    });
     QTest::mouseClick(runButton(prefix), Qt::LeftButton);
+    SetStopwatchClock({});
     QCOMPARE(m_errors->texts, QStringList());
+    QCOMPARE(control.requestCount(RichEditControl::Request::Redraw) - redrawsBefore, quint64(10));
     const QStringList log = linesOf(m_form->RichEdit2->Lines());
-    QCOMPARE(log.size(), 1);
-    QVERIFY2(resultLine(prefix).match(log.first()).hasMatch(), qPrintable(log.first()));
+    QCOMPARE(log, QStringList{prefix + QStringLiteral("1s 0 ms")});
     QCOMPARE(linesOf(m_form->RichEdit1->Lines()), snapshotLines);
     QCOMPARE(viewText(*m_form->RichEdit1), QStringLiteral("Le père\n\nla forêt\nfin\n"));
     QCOMPARE(SLSource.get(), snapshot);
@@ -379,16 +390,26 @@ void tst_Form1::runBeforeTheFirstLoad()
     QVERIFY(m_form->RichEdit1->widget()->updatesEnabled());
 }
 
+void tst_Form1::hourglassShowsDuringARun_data()
+{
+    run_data();
+}
+
 void tst_Form1::hourglassShowsDuringARun()
 {
+    QFETCH(QString, prefix);
     QVERIFY(m_folder->write(smallText));
     clickLoad();
-    QList<TCursor> seen;
+    // The shape the application really shows, each time the large view's text changes.
+    QList<Qt::CursorShape> seen;
     connect(m_form->RichEdit1->widget()->document(), &QTextDocument::contentsChanged, this,
-            [&seen] { seen.append(Screen().Cursor()); });
-    clickHomeMade();
+            [&seen] {
+                const QCursor *cursor = QGuiApplication::overrideCursor();
+                seen.append(cursor ? cursor->shape() : Qt::ArrowCursor);
+            });
+    QTest::mouseClick(runButton(prefix), Qt::LeftButton);
     QVERIFY(!seen.isEmpty());
-    QCOMPARE(seen.count(crHourGlass), seen.size());
+    QCOMPARE(seen.count(Qt::WaitCursor), seen.size());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 

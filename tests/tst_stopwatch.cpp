@@ -39,13 +39,26 @@ void tst_Stopwatch::formatElapsed()
 
 void tst_Stopwatch::measuresFromTheLastStart()
 {
+    // A clock the test moves by hand; the stopwatch must take whatever it reads, as it is.
+    StopwatchClock::time_point now{std::chrono::hours(23) + std::chrono::minutes(59)};
+    SetStopwatchClock([&now] { return now; });
+    using std::chrono::milliseconds;
+
+    StartTiming();
+    now += milliseconds(72345);
+    QCOMPARE(QString::fromStdString(ElapsedText()), QStringLiteral("1m 12s 345 ms"));
+    now += milliseconds(1000); // reading does not restart it
+    QCOMPARE(ElapsedMilliseconds(), 73345);
+    StartTiming();
+    QCOMPARE(ElapsedMilliseconds(), 0);
+    // Two minutes across what would be midnight on a time-of-day clock: still two minutes.
+    now += milliseconds(120000);
+    QCOMPARE(QString::fromStdString(ElapsedText()), QStringLiteral("2m 0 ms"));
+
+    SetStopwatchClock({});
     StartTiming();
     QTest::qSleep(30);
-    const qint64 first = ElapsedMilliseconds();
-    QVERIFY2(first >= 30, QByteArray::number(first));
-    QVERIFY(ElapsedMilliseconds() >= first); // reading does not restart it
-    StartTiming();
-    QVERIFY(ElapsedMilliseconds() < first);
+    QVERIFY2(ElapsedMilliseconds() >= 30, QByteArray::number(ElapsedMilliseconds()));
 }
 
 QTEST_APPLESS_MAIN(tst_Stopwatch)
