@@ -6,24 +6,31 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
 
 "$root/scripts/setup.sh" "$root/build"
-ctest --test-dir "$root/build" --output-on-failure
+jobs=$(nproc)
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 "$root/scripts/setup.sh" "$root/build-sanitize" -DLENTEUR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$root/build-sanitize" --output-on-failure
+    ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs"
 
 # The fuzzers replay the corpus first, then look for new faults; a fault fails the run and leaves
-# its input in build-fuzz/ for tests/corpus/regressions/.
-fuzz_seconds=${LENTEUR_FUZZ_SECONDS:-60}
+# its input in build-fuzz/ for tests/corpus/regressions/. By default each makes a fixed number of
+# runs from a fixed seed, so that a given corpus always fuzzes the same inputs; set
+# LENTEUR_FUZZ_SECONDS to fuzz for that long instead, from a fresh seed.
 CC=clang CXX=clang++ "$root/scripts/setup.sh" "$root/build-fuzz" -DLENTEUR_FUZZ=ON
-for target in rtfreader:65536 streamload:1200000; do
-    name=${target%%:*}
+for target in rtfreader:65536:300000 streamload:1200000:100000; do
+    IFS=: read -r name max_len runs <<<"$target"
+    if [ -n "${LENTEUR_FUZZ_SECONDS:-}" ]; then
+        budget=(-max_total_time="$LENTEUR_FUZZ_SECONDS")
+    else
+        budget=(-runs="$runs" -seed=1)
+    fi
     found=$(mktemp -d)
     status=0
     LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
-        "$root/build-fuzz/bin/fuzz_$name" -max_len="${target#*:}" -max_total_time="$fuzz_seconds" \
+        "$root/build-fuzz/bin/fuzz_$name" -max_len="$max_len" "${budget[@]}" \
         -dict="$root/tests/fuzz/rtf.dict" -timeout=60 -rss_limit_mb=4096 -print_final_stats=1 \
         -artifact_prefix="$root/build-fuzz/$name-" "$found" "$root/tests/corpus" \
         >"$found.log" 2>&1 || status=$?
