@@ -207,7 +207,8 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     else if (!DisplayReachable())
         return fail(QStringLiteral(
-                            "--display : aucun écran accessible (ni DISPLAY ni WAYLAND_DISPLAY)"),
+                            "--display : aucun écran accessible (DISPLAY et WAYLAND_DISPLAY absents ou "
+                                           "sans réponse)"),
                     failed);
 
     // Qt sees the program's name only: an option of ours after --display is not its display.

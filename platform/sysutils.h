@@ -8,7 +8,9 @@
 std::string ExeName();
 // The directory part of a file name, up to and including its last separator.
 std::string ExtractFilePath(const std::string &fileName);
-// Whether a window system is named in the environment: DISPLAY or WAYLAND_DISPLAY.
+// Whether a window system answers: the X server that DISPLAY names accepts a connection, or the
+// Wayland compositor that WAYLAND_DISPLAY names does. A display that is named but does not answer
+// is not reachable, so that a program can say so instead of aborting inside Qt.
 bool DisplayReachable();
 // The first character of the current locale's decimal separator, read at each call; "." when
 // there is no such character.

@@ -3,7 +3,7 @@
 # Usage: scripts/setup.sh BUILD_DIR [cmake options...]
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev fonts-dejavu-core
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core
           xvfb xauth xdotool xclip clang libclang-rt-14-dev)
 
 missing=()

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Drives the real program under Xvfb: loads the test text, clicks both run buttons and reads the
-# two result lines back from the results view through the clipboard.
-# Usage: e2e_window.sh LENTEUR YARTOGEN. Exits 77 (skipped) where Xvfb, xdotool or xclip is missing.
+# two result lines back from the results view through the clipboard; then runs the benchmark on
+# the same display, with --display anywhere among its options.
+# Usage: e2e_window.sh LENTEUR YARTOGEN LENTEUR_BENCH. Exits 77 (skipped) where Xvfb, xdotool or xclip is missing.
 set -euo pipefail
 
 lenteur=$1
 yartogen=$2
+bench=$3
 for tool in Xvfb xdotool xclip; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed; install xvfb, xdotool and xclip to run this test"
@@ -77,3 +79,20 @@ printf '%s\n' "$lines" | sed -n 1p | grep -Eq "^RichEdit1\.Assign Standard : mis
 printf '%s\n' "$lines" | sed -n 2p | grep -Eq "^AssignMaison\(SLSource,RichEdit1\) : mis$duration" \
     || { echo "FAIL: second line is not the home-made run's"; exit 1; }
 echo "PASS: both result lines read back from the window"
+
+# Qt must not take the option after --display for the name of an X display.
+for arguments in "--display --size 2000 --repeat 1" "--size 2000 --display --repeat 1" \
+                 "--size 2000 --repeat 1 --display"; do
+    # shellcheck disable=SC2086
+    out=$("$bench" $arguments --quiet 2>"$work/bench.log") \
+        || { echo "FAIL: lenteur-bench $arguments"; cat "$work/bench.log"; exit 1; }
+    printf '%s\n' "$out" | grep -q "(xcb)" || { echo "FAIL: $arguments did not use the display"; exit 1; }
+done
+echo "PASS: --display first, in the middle and last"
+
+# A display that is named but does not answer: one French line, status 1, no abort.
+status=0
+DISPLAY=:199 "$lenteur" 2>"$work/nodisplay.log" || status=$?
+[ "$status" -eq 1 ] && grep -q "aucun écran accessible" "$work/nodisplay.log" \
+    || { echo "FAIL: DISPLAY=:199 gave status $status"; cat "$work/nodisplay.log"; exit 1; }
+echo "PASS: a display that does not answer"
