@@ -32,10 +32,9 @@ int main(int, char *argv[])
 {
     qInstallMessageHandler(quietMessages);
     if (!displayReachable()) {
-        std::fputs(
-                "lenteur : aucun écran accessible (DISPLAY et WAYLAND_DISPLAY absents ou sans "
-                "réponse)\n",
-                stderr);
+        std::fputs("lenteur : aucun écran accessible (DISPLAY et WAYLAND_DISPLAY absents ou sans "
+                   "réponse)\n",
+                   stderr);
         return EXIT_FAILURE;
     }
     // The program reads no arguments, and Qt reads none of its own either (-style, -reverse...).

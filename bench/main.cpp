@@ -11,6 +11,8 @@
 #include "report.h"
 #include "schedule.h"
 #include "sysutils.h"
+#include "textcodec.h"
+#include "tmemorystream.h"
 #include "yartotext.h"
 
 #include <QApplication>
@@ -58,11 +60,13 @@ void load(const BenchOptions &options, BenchView &view, RunReport *report)
         report->source = QStringLiteral("texte de test généré");
         report->sourceBytes = options.size;
     } else {
-        const std::string path = options.file.isEmpty()
-                ? ExtractFilePath(ExeName()) + "Yarto1Mo.txt"
-                : options.file.toStdString();
+        const std::string directory = ExtractFilePath(ExeName());
+        if (options.file.empty() && directory.empty())
+            throw EFOpenError(QStringLiteral("Dossier du programme introuvable : le texte de test "
+                                             "\"Yarto1Mo.txt\" ne peut pas y être cherché"));
+        const std::string path = options.file.empty() ? directory + "Yarto1Mo.txt" : options.file;
         view.loadFile(path);
-        report->source = QString::fromStdString(path);
+        report->source = decodeAnsiText(path);
         report->sourceBytes = FileSizeByName(path);
     }
 }
@@ -79,22 +83,21 @@ void checkOutputDirectory(const QString &path)
                         .arg(path));
 }
 
-QByteArray readWhole(const QString &path)
+QByteArray readWhole(const std::string &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\". %2")
-                                  .arg(path, file.errorString()));
-    return file.readAll();
+    TMemoryStream stream;
+    stream.LoadFromFile(path);
+    return QByteArray(stream.Memory(), qsizetype(stream.Size()));
 }
 
 int compare(const BenchOptions &options)
 {
-    const QString &before = options.compared.at(0);
-    const QString &after = options.compared.at(1);
+    const std::string &before = options.compared.at(0);
+    const std::string &after = options.compared.at(1);
     QString report;
     QString error;
-    if (!compareRuns(before, readWhole(before), after, readWhole(after), &report, &error))
+    if (!compareRuns(decodeAnsiText(before), readWhole(before), decodeAnsiText(after),
+                     readWhole(after), &report, &error))
         return fail(error, failed);
     print(report);
     return 0;
@@ -103,7 +106,7 @@ int compare(const BenchOptions &options)
 int run(const BenchOptions &options, const QStringList &arguments)
 {
     if (options.sweep)
-        checkOutputDirectory(options.outputDirectory);
+        checkOutputDirectory(QFile::decodeName(QByteArray::fromStdString(options.outputDirectory)));
     BenchSettings settings;
     settings.ways = options.ways;
     settings.repeats = options.repeat;
@@ -127,7 +130,7 @@ int run(const BenchOptions &options, const QStringList &arguments)
     QString sweepFiles;
     if (options.sweep) {
         sweep = std::make_unique<SweepReport>(runSweep(sizes, settings, progress));
-        const QDir directory(options.outputDirectory);
+        const QDir directory(QFile::decodeName(QByteArray::fromStdString(options.outputDirectory)));
         const QString csv = directory.filePath(QStringLiteral("lenteur-sweep.csv"));
         const QString png = directory.filePath(QStringLiteral("lenteur-sweep.png"));
         writeFile(csv, sweepCsv(*sweep).toUtf8());
@@ -179,17 +182,17 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(quietMessages);
     QCoreApplication::setApplicationName(QStringLiteral("lenteur-bench"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LENTEUR_VERSION));
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const std::vector<std::string> arguments(argv, argv + argc);
+    QStringList shownArguments; // for the report's context
+    for (const std::string &argument : arguments)
+        shownArguments.append(decodeAnsiText(argument));
 
     BenchOptions options;
     QString error;
-    QString help;
-    if (!parseBenchOptions(arguments, &options, &error, &help))
+    if (!parseBenchOptions(arguments, &options, &error))
         return fail(error + QStringLiteral(" (voir lenteur-bench --help)"), badArguments);
     if (options.help) {
-        print(help);
+        print(benchHelpText());
         return 0;
     }
     if (options.version) {
@@ -206,17 +209,18 @@ int main(int argc, char *argv[])
     if (!options.display)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     else if (!DisplayReachable())
-        return fail(QStringLiteral(
-                            "--display : aucun écran accessible (DISPLAY et WAYLAND_DISPLAY absents ou "
-                                           "sans réponse)"),
-                    failed);
+        return fail(
+                QStringLiteral(
+                        "--display : aucun écran accessible (DISPLAY et WAYLAND_DISPLAY absents ou "
+                        "sans réponse)"),
+                failed);
 
     // Qt sees the program's name only: an option of ours after --display is not its display.
     int qtArgc = 1;
     char *qtArgv[] = {argv[0], nullptr};
     QApplication application(qtArgc, qtArgv);
     try {
-        return run(options, arguments);
+        return run(options, shownArguments);
     } catch (const Exception &e) {
         return fail(e.message(), failed);
     } catch (const std::bad_alloc &) {

@@ -1,6 +1,10 @@
 #include "options.h"
 
-#include <QCommandLineParser>
+#include "textcodec.h"
+
+#include <QStringList>
+
+#include <map>
 
 namespace {
 
@@ -8,105 +12,134 @@ constexpr qint64 largestText = 512LL * 1024 * 1024;
 constexpr int mostRepeats = 1000;
 constexpr int mostSweepSizes = 16;
 
-bool readBytes(const QString &text, qint64 minimum, qint64 *bytes)
+struct OptionInfo
+{
+    const char *name;
+    const char *value; // nullptr for a flag
+    const char *help;
+};
+
+const OptionInfo optionTable[] = {
+        {"help", nullptr, "Affiche cette aide."},
+        {"version", nullptr, "Affiche la version."},
+        {"repeat", "N", "Remplissages chronométrés par voie (10)."},
+        {"warmup", "N", "Remplissages d'échauffement par voie avant la comparaison (1)."},
+        {"ways", "LISTE",
+         "Voies à mesurer, séparées par des virgules, ou all : standard, maison, qt-setplaintext, "
+         "qt-sept-etapes, qt-bloc-edition (standard,maison)."},
+        {"strategies", nullptr, "Toutes les voies, comme --ways all."},
+        {"seed", "N", "Graine de l'ordre des voies et des intervalles (tirée au hasard sinon)."},
+        {"size", "OCTETS", "Mesure un texte de test généré de cette taille au lieu d'un fichier."},
+        {"format", "FORMAT", "Sortie : text, csv ou json (text)."},
+        {"check", nullptr, "Évalue les cibles du projet ; statut 3 si l'une est manquée."},
+        {"compare", nullptr,
+         "Compare deux passages enregistrés en JSON : --compare ANCIEN NOUVEAU."},
+        {"sweep", nullptr, "Balaye les tailles de texte, écrit un CSV et un graphique PNG."},
+        {"sweep-from", "OCTETS", "Première taille du balayage (262144)."},
+        {"sweep-to", "OCTETS", "Dernière taille du balayage (4194304)."},
+        {"output-dir", "DOSSIER",
+         "Dossier du CSV et du graphique du balayage (le dossier courant)."},
+        {"quiet", nullptr, "N'affiche pas la progression."},
+        {"display", nullptr, "Utilise l'écran réel au lieu de la plateforme offscreen de Qt."},
+};
+
+const OptionInfo *findOption(const std::string &name)
+{
+    for (const OptionInfo &option : optionTable)
+        if (name == option.name)
+            return &option;
+    return nullptr;
+}
+
+QString text(const std::string &bytes)
+{
+    return decodeAnsiText(bytes);
+}
+
+bool readInteger(const std::string &value, qint64 minimum, qint64 maximum, qint64 *result)
 {
     bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    if (!ok || value < minimum || value > largestText)
+    const qint64 number = text(value).toLongLong(&ok);
+    if (!ok || number < minimum || number > maximum)
         return false;
-    *bytes = value;
+    *result = number;
     return true;
 }
 
 } // namespace
 
-bool parseBenchOptions(const QStringList &arguments, BenchOptions *options, QString *error,
-                       QString *helpText)
+QString benchHelpText()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    QString help = QStringLiteral(
+            "Utilisation : lenteur-bench [options] [FICHIER]\n"
             "Mesure, sans fenêtre, le remplissage d'une vue riche ligne par ligne et en un seul "
-            "chargement de flux, comme les boutons de Lenteur."));
-    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                        QStringLiteral("Affiche cette aide."));
-    const QCommandLineOption versionOption(QStringLiteral("version"),
-                                           QStringLiteral("Affiche la version."));
-    const QCommandLineOption repeatOption(QStringLiteral("repeat"),
-                                          QStringLiteral("Remplissages par voie (10 par défaut)."),
-                                          QStringLiteral("N"), QStringLiteral("10"));
-    const QCommandLineOption sizeOption(
-            QStringLiteral("size"),
-            QStringLiteral("Mesure un texte de test généré de cette taille au lieu d'un fichier."),
-            QStringLiteral("OCTETS"));
-    const QCommandLineOption formatOption(QStringLiteral("format"),
-                                          QStringLiteral("Sortie : text, csv ou json."),
-                                          QStringLiteral("FORMAT"), QStringLiteral("text"));
-    const QCommandLineOption displayOption(
-            QStringLiteral("display"),
-            QStringLiteral("Utilise l'écran réel au lieu de la plateforme offscreen de Qt."));
-    const QCommandLineOption strategiesOption(
-            QStringLiteral("strategies"),
-            QStringLiteral("Mesure aussi les voies de référence écrites directement en Qt "
-                           "(comme --ways all)."));
-    const QCommandLineOption waysOption(
-            QStringLiteral("ways"),
-            QStringLiteral("Voies à mesurer, séparées par des virgules, ou all (standard,maison "
-                           "par défaut)."),
-            QStringLiteral("LISTE"));
-    const QCommandLineOption warmupOption(
-            QStringLiteral("warmup"),
-            QStringLiteral("Remplissages d'échauffement par voie avant la comparaison (1)."),
-            QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption seedOption(
-            QStringLiteral("seed"),
-            QStringLiteral("Graine de l'ordre des voies et des intervalles (tirée au hasard "
-                           "sinon)."),
-            QStringLiteral("N"));
-    const QCommandLineOption checkOption(
-            QStringLiteral("check"),
-            QStringLiteral("Évalue les cibles du projet ; statut 3 si l'une est manquée."));
-    const QCommandLineOption quietOption(QStringLiteral("quiet"),
-                                         QStringLiteral("N'affiche pas la progression."));
-    const QCommandLineOption compareOption(
-            QStringLiteral("compare"),
-            QStringLiteral(
-                    "Compare deux passages enregistrés en JSON : --compare ANCIEN NOUVEAU."));
-    const QCommandLineOption sweepOption(
-            QStringLiteral("sweep"),
-            QStringLiteral("Balaye les tailles de texte, écrit un CSV et un graphique PNG."));
-    const QCommandLineOption fromOption(QStringLiteral("sweep-from"),
-                                        QStringLiteral("Première taille du balayage (262144)."),
-                                        QStringLiteral("OCTETS"), QStringLiteral("262144"));
-    const QCommandLineOption toOption(QStringLiteral("sweep-to"),
-                                      QStringLiteral("Dernière taille du balayage (4194304)."),
-                                      QStringLiteral("OCTETS"), QStringLiteral("4194304"));
-    const QCommandLineOption outputOption(
-            QStringLiteral("output-dir"),
-            QStringLiteral("Dossier du CSV et du graphique du balayage (le dossier courant)."),
-            QStringLiteral("DOSSIER"), QStringLiteral("."));
-    parser.addOptions({helpOption, versionOption, repeatOption, sizeOption, formatOption,
-                       displayOption, strategiesOption, waysOption, warmupOption, seedOption,
-                       checkOption, quietOption, compareOption, sweepOption, fromOption, toOption,
-                       outputOption});
-    parser.addPositionalArgument(QStringLiteral("FICHIER"),
-                                 QStringLiteral("Texte à mesurer (Yarto1Mo.txt à côté du "
-                                                "programme par défaut)."),
-                                 QStringLiteral("[FICHIER]"));
-    // No application object exists yet to name the program in the usage line.
-    *helpText = parser.helpText().replace(QStringLiteral("<executable_name>"),
-                                          QStringLiteral("lenteur-bench"));
-
-    if (!parser.parse(arguments)) {
-        const QStringList unknown = parser.unknownOptionNames();
-        *error = unknown.isEmpty()
-                ? QStringLiteral("argument invalide : %1").arg(parser.errorText())
-                : QStringLiteral("option inconnue : %1").arg(unknown.join(QStringLiteral(", ")));
-        return false;
+            "chargement de flux, comme les boutons de Lenteur.\n\nOptions :\n");
+    for (const OptionInfo &option : optionTable) {
+        QString left = QStringLiteral("  --%1").arg(QLatin1String(option.name));
+        if (option.name == std::string("help"))
+            left = QStringLiteral("  -h, --help");
+        if (option.value)
+            left += u' ' + QLatin1String(option.value);
+        help += left.leftJustified(26) + u' ' + QString::fromUtf8(option.help) + u'\n';
     }
-    options->help = parser.isSet(helpOption);
-    options->version = parser.isSet(versionOption);
-    const QStringList positional = parser.positionalArguments();
-    options->compare = parser.isSet(compareOption);
+    help += QStringLiteral("\nArguments :\n") + QStringLiteral("  FICHIER").leftJustified(26)
+            + QStringLiteral(" Texte à mesurer (Yarto1Mo.txt à côté du programme par défaut).\n");
+    return help;
+}
+
+bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *options,
+                       QString *error)
+{
+    std::map<std::string, std::string> values;
+    std::vector<std::string> positional;
+    bool optionsEnded = false;
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string &argument = arguments[i];
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            positional.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument == "-h") {
+            values["help"];
+            continue;
+        }
+        const size_t dashes = argument.compare(0, 2, "--") == 0 ? 2 : 1;
+        std::string name = argument.substr(dashes);
+        std::string value;
+        const size_t equals = name.find('=');
+        const bool inlineValue = equals != std::string::npos;
+        if (inlineValue) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+        }
+        const OptionInfo *option = dashes == 2 ? findOption(name) : nullptr;
+        if (!option) {
+            *error = QStringLiteral("option inconnue : %1").arg(text(argument));
+            return false;
+        }
+        if (!option->value && inlineValue) {
+            *error = QStringLiteral("--%1 ne prend pas de valeur").arg(QLatin1String(option->name));
+            return false;
+        }
+        if (option->value && !inlineValue) {
+            if (i + 1 >= arguments.size()) {
+                *error = QStringLiteral("--%1 attend une valeur (%2)")
+                                 .arg(QLatin1String(option->name), QLatin1String(option->value));
+                return false;
+            }
+            value = arguments[++i];
+        }
+        values[option->name] = value;
+    }
+    auto isSet = [&values](const char *name) { return values.count(name) != 0; };
+
+    options->help = isSet("help");
+    options->version = isSet("version");
+    options->compare = isSet("compare");
     if (options->compare) {
         if (positional.size() != 2) {
             *error = QStringLiteral(
@@ -117,68 +150,82 @@ bool parseBenchOptions(const QStringList &arguments, BenchOptions *options, QStr
         return true;
     }
     if (positional.size() > 1) {
-        *error = QStringLiteral("un seul fichier à la fois (reçu : %1)").arg(positional.join(u' '));
+        QStringList names;
+        for (const std::string &name : positional)
+            names.append(text(name));
+        *error = QStringLiteral("un seul fichier à la fois (reçu : %1)").arg(names.join(u' '));
         return false;
     }
-    options->file = positional.value(0);
+    if (!positional.empty())
+        options->file = positional.front();
 
-    bool ok = false;
-    options->repeat = parser.value(repeatOption).toInt(&ok);
-    if (!ok || options->repeat < 1 || options->repeat > mostRepeats) {
-        *error = QStringLiteral("--repeat attend un entier de 1 à %1 (reçu : %2)")
-                         .arg(mostRepeats)
-                         .arg(parser.value(repeatOption));
-        return false;
+    qint64 number = 0;
+    if (isSet("repeat")) {
+        if (!readInteger(values["repeat"], 1, mostRepeats, &number)) {
+            *error = QStringLiteral("--repeat attend un entier de 1 à %1 (reçu : %2)")
+                             .arg(mostRepeats)
+                             .arg(text(values["repeat"]));
+            return false;
+        }
+        options->repeat = int(number);
     }
-    if (parser.isSet(sizeOption)) {
-        if (!options->file.isEmpty()) {
+    if (isSet("warmup")) {
+        if (!readInteger(values["warmup"], 0, mostRepeats, &number)) {
+            *error = QStringLiteral("--warmup attend un entier de 0 à %1 (reçu : %2)")
+                             .arg(mostRepeats)
+                             .arg(text(values["warmup"]));
+            return false;
+        }
+        options->warmup = int(number);
+    }
+    if (isSet("size")) {
+        if (!options->file.empty()) {
             *error = QStringLiteral("--size et un fichier s'excluent");
             return false;
         }
-        if (!readBytes(parser.value(sizeOption), 0, &options->size)) {
+        if (!readInteger(values["size"], 0, largestText, &options->size)) {
             *error = QStringLiteral("--size attend un nombre d'octets de 0 à %1 (reçu : %2)")
                              .arg(largestText)
-                             .arg(parser.value(sizeOption));
+                             .arg(text(values["size"]));
             return false;
         }
     }
-    const QString format = parser.value(formatOption);
-    if (format == QLatin1String("text"))
-        options->format = BenchOptions::Format::Text;
-    else if (format == QLatin1String("csv"))
-        options->format = BenchOptions::Format::Csv;
-    else if (format == QLatin1String("json"))
-        options->format = BenchOptions::Format::Json;
-    else {
-        *error = QStringLiteral("--format attend text, csv ou json (reçu : %1)").arg(format);
-        return false;
+    if (isSet("format")) {
+        const std::string &format = values["format"];
+        if (format == "text")
+            options->format = BenchOptions::Format::Text;
+        else if (format == "csv")
+            options->format = BenchOptions::Format::Csv;
+        else if (format == "json")
+            options->format = BenchOptions::Format::Json;
+        else {
+            *error = QStringLiteral("--format attend text, csv ou json (reçu : %1)")
+                             .arg(text(format));
+            return false;
+        }
     }
-    options->warmup = parser.value(warmupOption).toInt(&ok);
-    if (!ok || options->warmup < 0 || options->warmup > mostRepeats) {
-        *error = QStringLiteral("--warmup attend un entier de 0 à %1 (reçu : %2)")
-                         .arg(mostRepeats)
-                         .arg(parser.value(warmupOption));
-        return false;
-    }
-    options->seedGiven = parser.isSet(seedOption);
+    options->seedGiven = isSet("seed");
     if (options->seedGiven) {
-        options->seed = parser.value(seedOption).toULongLong(&ok);
+        bool ok = false;
+        options->seed = text(values["seed"]).toULongLong(&ok);
         if (!ok) {
             *error = QStringLiteral("--seed attend un entier positif (reçu : %1)")
-                             .arg(parser.value(seedOption));
+                             .arg(text(values["seed"]));
             return false;
         }
     }
-    if (parser.isSet(strategiesOption))
+    if (isSet("strategies"))
         options->ways = allStrategies();
-    if (parser.isSet(waysOption) && !parseWays(parser.value(waysOption), &options->ways, error))
+    if (isSet("ways") && !parseWays(text(values["ways"]), &options->ways, error))
         return false;
-    options->display = parser.isSet(displayOption);
-    options->check = parser.isSet(checkOption);
-    options->quiet = parser.isSet(quietOption);
-    options->sweep = parser.isSet(sweepOption);
-    if (!readBytes(parser.value(fromOption), 1, &options->sweepFrom)
-        || !readBytes(parser.value(toOption), 1, &options->sweepTo)
+    options->display = isSet("display");
+    options->check = isSet("check");
+    options->quiet = isSet("quiet");
+    options->sweep = isSet("sweep");
+    if ((isSet("sweep-from")
+         && !readInteger(values["sweep-from"], 1, largestText, &options->sweepFrom))
+        || (isSet("sweep-to")
+            && !readInteger(values["sweep-to"], 1, largestText, &options->sweepTo))
         || options->sweepFrom > options->sweepTo) {
         *error = QStringLiteral("--sweep-from et --sweep-to attendent des tailles de 1 à %1 "
                                 "octets, la première au plus égale à la seconde")
@@ -194,6 +241,7 @@ bool parseBenchOptions(const QStringList &arguments, BenchOptions *options, QStr
                          .arg(mostSweepSizes);
         return false;
     }
-    options->outputDirectory = parser.value(outputOption);
+    if (isSet("output-dir"))
+        options->outputDirectory = values["output-dir"];
     return true;
 }

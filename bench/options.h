@@ -3,8 +3,8 @@
 #include "strategy.h"
 
 #include <QString>
-#include <QStringList>
 
+#include <string>
 #include <vector>
 
 // What the command was asked to do.
@@ -12,7 +12,8 @@ struct BenchOptions
 {
     enum class Format { Text, Csv, Json };
 
-    QString file; // empty: the test text beside the executable
+    // File names are the bytes given on the command line, whatever their encoding.
+    std::string file; // empty: the test text beside the executable
     qint64 size = -1; // >= 0: a generated text of that many bytes instead of a file
     int repeat = 10;
     int warmup = 1;
@@ -24,16 +25,19 @@ struct BenchOptions
     bool check = false;
     bool quiet = false;
     bool compare = false;
-    QStringList compared; // with compare: the old run's file, then the new one's
+    std::vector<std::string> compared; // with compare: the old run's file, then the new one's
     bool sweep = false;
     qint64 sweepFrom = 256 * 1024;
     qint64 sweepTo = 4 * 1024 * 1024;
-    QString outputDirectory = QStringLiteral(".");
+    std::string outputDirectory = ".";
     bool help = false;
     bool version = false;
 };
 
 // Reads the command line (arguments[0] is the program). On a bad argument returns false with one
-// line naming it in error; helpText receives the text of --help either way.
-bool parseBenchOptions(const QStringList &arguments, BenchOptions *options, QString *error,
-                       QString *helpText);
+// French line naming it in error.
+bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *options,
+                       QString *error);
+
+// The text of --help, in French.
+QString benchHelpText();

@@ -14,7 +14,18 @@
 
 std::string ExeName()
 {
-    return encodeAnsiText(QCoreApplication::applicationFilePath());
+    // The link's bytes as they are: a directory whose name is not valid UTF-8 stays itself.
+    std::string path(4096, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+        if (length < 0)
+            return encodeAnsiText(QCoreApplication::applicationFilePath());
+        if (size_t(length) < path.size()) {
+            path.resize(size_t(length));
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
 }
 
 std::string ExtractFilePath(const std::string &fileName)

@@ -69,25 +69,28 @@ void TMemoryStream::LoadFromFile(const std::string &fileName)
         error = EISDIR;
     else if (error == 0 && !S_ISREG(info.st_mode))
         error = EINVAL;
+    // Read to the end, not to the reported size: a file of /proc reports 0 and has content, and a
+    // file may grow or shrink while it is read.
     std::vector<char> data;
-    if (error == 0) {
-        try {
-            data.resize(size_t(info.st_size));
-        } catch (const std::bad_alloc &) {
-            error = ENOMEM;
-        }
-    }
     size_t done = 0;
-    while (error == 0 && done < data.size()) {
-        const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            error = errno;
-        else if (n == 0)
-            data.resize(done); // the file shrank while we read it
-        else
-            done += size_t(n);
+    try {
+        data.resize(error == 0 ? size_t(info.st_size) + 1 : 0);
+        while (error == 0) {
+            if (done == data.size())
+                data.resize(data.size() * 2 + 4096);
+            const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                error = errno;
+            else if (n == 0)
+                break;
+            else
+                done += size_t(n);
+        }
+        data.resize(done);
+    } catch (const std::bad_alloc &) {
+        error = ENOMEM;
     }
     ::close(fd);
     if (error != 0)

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void badArguments_data();
     void badArguments();
     void missingFile();
+    void namesAreBytes();
+    void fileThatReportsNoSize();
     void text();
     void csv();
     void json();
@@ -112,6 +114,44 @@ void tst_BenchCommand::missingFile()
     QVERIFY2(outcome.err.contains(
                      QStringLiteral("Impossible d'ouvrir le fichier \"/nulle/part/Yarto1Mo.txt\"")),
              qPrintable(outcome.err));
+}
+
+// A folder and a file whose names are Latin-1, not UTF-8: the program finds its own test text
+// in its own folder, not in the current one, and opens the file it is given.
+void tst_BenchCommand::namesAreBytes()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString script = QStringLiteral(
+            "set -e; cd \"$1\"; latin=$(printf 'r\\351p'); cafe=$(printf 'caf\\351.txt'); "
+            "trap 'rm -rf \"$latin\" \"$cafe\"' EXIT; mkdir \"$latin\"; "
+            "cp \"$2\" \"$latin/\"; head -c 3000 \"$(dirname \"$2\")/Yarto1Mo.txt\" > "
+            "\"$latin/Yarto1Mo.txt\"; "
+            "printf 'ici\\r\\n' > Yarto1Mo.txt; printf 'un\\r\\ndeux\\r\\n' > \"$cafe\"; "
+            "\"$latin/lenteur-bench\" --repeat 1 --quiet; "
+            "\"$latin/lenteur-bench\" --repeat 1 --quiet \"$cafe\"");
+    QProcess process;
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), script, QStringLiteral("sh"), dir.path(),
+                   QStringLiteral(LENTEUR_BENCH)});
+    QVERIFY(process.waitForFinished(60000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(out.contains(QStringLiteral("/rép/Yarto1Mo.txt (3000 octets")), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("café.txt (10 octets, 2 lignes)")), qPrintable(out));
+}
+
+void tst_BenchCommand::fileThatReportsNoSize()
+{
+    // The proc file system reports a size of 0 for files that have content.
+    const Outcome outcome = runBench({"--repeat", "1", "--quiet", "/proc/self/status"});
+    QCOMPARE(outcome.status, 0);
+    const QRegularExpression line(
+            QStringLiteral("^Texte : /proc/self/status \\(0 octets, ([0-9]+) lignes\\)$"),
+            QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(outcome.out);
+    QVERIFY2(match.hasMatch(), qPrintable(outcome.out));
+    QVERIFY(match.captured(1).toInt() > 10);
 }
 
 void tst_BenchCommand::text()

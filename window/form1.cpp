@@ -78,6 +78,9 @@ std::string TForm1::testTextPath() const
 void TForm1::bChargerYartoClick(QObject *Sender)
 {
     (void)Sender;
+    if (m_testTextDirectory.empty())
+        throw EFOpenError(QStringLiteral("Dossier du programme introuvable : le texte de test "
+                                         "\"Yarto1Mo.txt\" ne peut pas y être cherché"));
     const std::string path = testTextPath();
     {
         // Closed on every way out, so that a failed load leaves the view redrawing.
