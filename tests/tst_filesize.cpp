@@ -1,8 +1,11 @@
 #include "filesize.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <clocale>
 
 class tst_FileSize : public QObject
 {
@@ -12,6 +15,7 @@ private Q_SLOTS:
     void formatByteSize();
     void fileSizeByName_data();
     void fileSizeByName();
+    void separatorFollowsTheLocale();
 };
 
 void tst_FileSize::formatByteSize_data()
@@ -84,6 +88,29 @@ void tst_FileSize::fileSizeByName()
         QCOMPARE(file.write(QByteArray(created, 'x')), created);
     }
     QCOMPARE(qint64(FileSizeByName(path.toStdString())), size);
+}
+
+// The separator is the user's locale's, read at each call. A French locale is compiled into a
+// folder of the test's own, since the machine may have none installed.
+void tst_FileSize::separatorFollowsTheLocale()
+{
+    QTemporaryDir locales;
+    QVERIFY(locales.isValid());
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"),
+                    {QStringLiteral("-i"), QStringLiteral("fr_FR"), QStringLiteral("-f"),
+                     QStringLiteral("UTF-8"), locales.filePath(QStringLiteral("fr_FR.UTF-8"))});
+    if (!localedef.waitForFinished(60000) || localedef.exitStatus() != QProcess::NormalExit
+        || localedef.exitCode() != 0)
+        QSKIP("localedef could not compile fr_FR (install the locales package)");
+    qputenv("LOCPATH", QFile::encodeName(locales.path()));
+    const bool french = std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") != nullptr;
+    qunsetenv("LOCPATH");
+    if (!french)
+        QSKIP("the compiled fr_FR locale could not be set");
+    QCOMPARE(QString::fromStdString(FormatByteSize(1100000)), QStringLiteral("1,049 Mo"));
+    std::setlocale(LC_NUMERIC, "C");
+    QCOMPARE(QString::fromStdString(FormatByteSize(1100000)), QStringLiteral("1.049 Mo"));
 }
 
 QTEST_APPLESS_MAIN(tst_FileSize)

@@ -1,7 +1,11 @@
 #include "exception.h"
 #include "fixture.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <new>
 #include <stdexcept>
@@ -14,6 +18,7 @@ private Q_SLOTS:
     void errorBoxText();
     void dispatchShowsFailures_data();
     void dispatchShowsFailures();
+    void realErrorBox();
 };
 
 void tst_TApplication::errorBoxText_data()
@@ -71,6 +76,43 @@ void tst_TApplication::dispatchShowsFailures()
     QVERIFY(!after);
     QCOMPARE(errors.texts, QStringList{text});
     QCOMPARE(errors.captions, QStringList{QCoreApplication::applicationName()});
+}
+
+// The one test that keeps the real box: what it shows, and that its OK button closes it.
+void tst_TApplication::realErrorBox()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("lenteur"));
+    struct Seen
+    {
+        bool found = false;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString caption;
+        QString text;
+        QList<QMessageBox::StandardButton> buttons;
+    } seen;
+    // Looks for the box until it shows, from the event loop of its own exec().
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, this, [&seen, &closer] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        closer.stop();
+        seen.found = true;
+        seen.icon = box->icon();
+        seen.caption = box->windowTitle();
+        seen.text = box->text();
+        for (QAbstractButton *button : box->buttons())
+            seen.buttons.append(box->standardButton(button));
+        box->button(QMessageBox::Ok)->click();
+    });
+    closer.start();
+    Application().Dispatch([] { throw EFOpenError(QStringLiteral("Impossible d'ouvrir")); });
+    QVERIFY(seen.found);
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.caption, QStringLiteral("lenteur"));
+    QCOMPARE(seen.text, QStringLiteral("Impossible d'ouvrir."));
+    QCOMPARE(seen.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
 }
 
 QTEST_MAIN(tst_TApplication)
