@@ -11,6 +11,39 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <vector>
+
+// The ways a text's lines can end, and the lines each must give: one table for every level that
+// splits text into lines (the line list, the view, the load command, the refills).
+struct LineEndingCase
+{
+    const char *name;
+    QByteArray bytes;
+    QStringList lines;
+};
+
+inline const std::vector<LineEndingCase> &lineEndingCases()
+{
+    static const std::vector<LineEndingCase> cases = {
+            {"crlf", QByteArray("a\r\nb\r\n"), {"a", "b"}},
+            {"lf only", QByteArray("a\nb\n"), {"a", "b"}},
+            {"cr only", QByteArray("a\rb\r"), {"a", "b"}},
+            {"cr cr lf", QByteArray("a\r\r\nb"), {"a", "", "b"}},
+            {"mixed endings", QByteArray("a\r\nb\nc\rd\n\r"), {"a", "b", "c", "d", ""}},
+            {"no final break", QByteArray("a\r\nb"), {"a", "b"}},
+            {"empty lines", QByteArray("\r\n\r\nx\r\n"), {"", "", "x"}},
+    };
+    return cases;
+}
+
+// The view's paragraphs, joined by "\n", after loading those bytes: a final break opens one more,
+// empty paragraph.
+inline QString viewTextOf(const LineEndingCase &ending)
+{
+    const bool finalBreak = ending.bytes.endsWith('\n') || ending.bytes.endsWith('\r');
+    return ending.lines.join(u'\n') + (finalBreak ? QStringLiteral("\n") : QString());
+}
+
 // A folder holding the test text, for windows that load from it.
 class TestTextFolder
 {

@@ -79,14 +79,8 @@ void tst_BadInput::loadAndRefill_data()
                                                           "p\0\xE8\0r\0e\0\r\0\n\0x\0",
                                                           16)
                                             << QStringList{"père", "x"} << QString();
-    QTest::newRow("lf only") << file << QByteArray("a\nb\n") << QStringList{"a", "b"} << QString();
-    QTest::newRow("cr only") << file << QByteArray("a\rb\r") << QStringList{"a", "b"} << QString();
-    QTest::newRow("cr cr lf") << file << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"}
-                              << QString();
-    QTest::newRow("mixed endings") << file << QByteArray("a\r\nb\nc\rd\n\r")
-                                   << QStringList{"a", "b", "c", "d", ""} << QString();
-    QTest::newRow("no final line break")
-            << file << QByteArray("un\r\ndeux") << QStringList{"un", "deux"} << QString();
+    for (const LineEndingCase &ending : lineEndingCases())
+        QTest::newRow(ending.name) << file << ending.bytes << ending.lines << QString();
     QTest::newRow("nul bytes") << file << QByteArray("a\0b\r\n\0", 6)
                                << QStringList{QString("a") + QChar(0) + "b", QString(QChar(0))}
                                << QString();

@@ -221,13 +221,8 @@ void tst_Form1::load_data()
                           << QStringList{"Le père", "", "la forêt"}
                           << QStringLiteral("Le père\n\nla forêt\n");
     QTest::newRow("empty file") << QByteArray() << QStringList() << QString();
-    QTest::newRow("lf only") << QByteArray("a\nb\n") << QStringList{"a", "b"}
-                             << QStringLiteral("a\nb\n");
-    QTest::newRow("cr only") << QByteArray("a\rb\r") << QStringList{"a", "b"}
-                             << QStringLiteral("a\nb\n");
-    QTest::newRow("mixed endings, no final break")
-            << QByteArray("a\r\nb\nc\rd") << QStringList{"a", "b", "c", "d"}
-            << QStringLiteral("a\nb\nc\nd");
+    for (const LineEndingCase &ending : lineEndingCases())
+        QTest::newRow(ending.name) << ending.bytes << ending.lines << viewTextOf(ending);
     const QByteArray longLine(10000, 'y');
     QTest::newRow("line of 10,000 characters")
             << longLine + "\r\nz\r\n"

@@ -1,4 +1,5 @@
 #include "exception.h"
+#include "fixture.h"
 #include "tmemorystream.h"
 #include "trichedit.h"
 
@@ -174,8 +175,8 @@ void tst_TRichEdit::loadFromStream_data()
     QTest::addColumn<int>("passes");
 
     QTest::newRow("empty") << QByteArray() << QStringList() << 2;
-    QTest::newRow("mixed endings")
-            << QByteArray("a\r\nb\nc\rd") << QStringList{"a", "b", "c", "d"} << 2;
+    for (const LineEndingCase &ending : lineEndingCases())
+        QTest::newRow(ending.name) << ending.bytes << ending.lines << 2;
     QTest::newRow("windows-1252") << QByteArray("for\xEAt\r\n") << QStringList{"forêt"} << 2;
     QTest::newRow("utf-8 byte-order mark") << QByteArray("\xEF\xBB\xBF"
                                                          "a\r\n")

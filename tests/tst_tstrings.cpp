@@ -45,13 +45,8 @@ void tst_TStrings::loadFromStream_data()
     QTest::addColumn<QStringList>("lines");
 
     QTest::newRow("empty") << QByteArray() << QStringList();
-    QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
-    QTest::newRow("lf only") << QByteArray("a\nb\n") << QStringList{"a", "b"};
-    QTest::newRow("cr only") << QByteArray("a\rb\r") << QStringList{"a", "b"};
-    QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd") << QStringList{"a", "b", "c", "d"};
-    QTest::newRow("cr cr lf") << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"};
-    QTest::newRow("empty lines") << QByteArray("\r\n\r\nx\r\n") << QStringList{"", "", "x"};
-    QTest::newRow("no final break") << QByteArray("a\r\nb") << QStringList{"a", "b"};
+    for (const LineEndingCase &ending : lineEndingCases())
+        QTest::newRow(ending.name) << ending.bytes << ending.lines;
 }
 
 void tst_TStrings::loadFromStream()
