@@ -4,12 +4,44 @@
 #include "tmemorystream.h"
 
 #include <QDirIterator>
+#include <QHash>
 #include <QTest>
 
 #include <memory>
 
+namespace {
+
+// What each seed of the corpus must show once loaded, line by line. Inputs that a fuzzer found
+// (regressions/) need only load without a fault and keep their lines through the refills.
+const QHash<QString, QStringList> &expectedLines()
+{
+    static const QHash<QString, QStringList> expected = {
+            {QStringLiteral("plain.txt"),
+             {QStringLiteral("Le père"), QString(), QStringLiteral("la forêt { \\ } \\par \\"),
+              QStringLiteral("CR seul"), QStringLiteral("LF seul"),
+              QStringLiteral("fin sans saut")}},
+            {QStringLiteral("bom-and-1252.txt"),
+             {QStringLiteral("BOM puis texte"), QStringLiteral("forêt en 1252")}},
+            {QStringLiteral("utf16.txt"), {QStringLiteral("Le père")}},
+            {QStringLiteral("formatting.rtf"),
+             {QStringLiteral("Le père et la forêt, souligné puis non."),
+              QStringLiteral("rouge surligné\u2028nouvelle ligne\ttab"),
+              QStringLiteral("barré\u00a0\u00ad\u2011{}\\")}},
+            {QStringLiteral("destinations.rtf"),
+             {QStringLiteral("Texte visible"), QStringLiteral("€ euro… fin")}},
+            {QStringLiteral("nested.rtf"), {QStringLiteral("x")}},
+            // Not well-formed rich text: shown as the text it is.
+            {QStringLiteral("truncated.rtf"),
+             {QStringLiteral("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\b gras {\\i coup")}},
+    };
+    return expected;
+}
+
+} // namespace
+
 // Replays the fuzzers' seed corpus and every input a fuzzer ever found: each reads without a
-// fault, loads into a real view, and keeps its lines through the line-by-line refill.
+// fault, loads into a real view with the lines it must give, and keeps its lines through both
+// refills.
 class tst_Corpus : public QObject
 {
     Q_OBJECT
@@ -29,7 +61,7 @@ void tst_Corpus::replay_data()
                 << path;
         ++count;
     }
-    QVERIFY2(count > 0, "the corpus is empty");
+    QVERIFY2(count > expectedLines().size(), "seeds are missing from the corpus");
 }
 
 void tst_Corpus::replay()
@@ -51,6 +83,13 @@ void tst_Corpus::replay()
     view->Lines().LoadFromStream(stream);
     TStringList snapshot;
     snapshot.Assign(view->Lines());
+    const QString relative = QDir(QStringLiteral(LENTEUR_CORPUS_DIR)).relativeFilePath(path);
+    if (relative.startsWith(QLatin1String("regressions/")))
+        QVERIFY(!expectedLines().contains(relative));
+    else
+        QVERIFY2(expectedLines().contains(relative), "a seed needs its expected lines here");
+    if (expectedLines().contains(relative))
+        QCOMPARE(linesOf(snapshot), expectedLines().value(relative));
 
     view->Clear();
     view->Lines().Assign(snapshot);
