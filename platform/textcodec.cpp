@@ -110,6 +110,9 @@ void decodeAnsiInto(const char *data, qsizetype size, QString *into)
         const int length = decodeSequence(in, end - in, &codePoint);
         if (length == 0) {
             *out++ = windows1252Character(*in++);
+        } else if (isDocumentStructure(codePoint)) {
+            *out++ = QChar::ReplacementCharacter;
+            in += length;
         } else if (codePoint >= 0x10000) {
             *out++ = QChar::highSurrogate(codePoint);
             *out++ = QChar::lowSurrogate(codePoint);
@@ -147,10 +150,38 @@ void decodePlainText(const char *data, qsizetype size, QString *text)
     if (littleEndian || bytes.startsWith("\xFE\xFF")) {
         QStringDecoder decoder(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
                                QStringConverter::Flag::Stateless);
-        *text = decoder(bytes.sliced(2));
+        const QByteArrayView units = bytes.sliced(2);
+        *text = decoder(units.first(units.size() & ~qsizetype(1)));
+        if (units.size() % 2 != 0)
+            text->append(QChar::ReplacementCharacter);
+        makeDocumentText(text);
         return;
     }
     decodeAnsiInto(data, size, text);
+}
+
+void makeDocumentText(QString *text)
+{
+    const qsizetype size = text->size();
+    const char16_t *units = reinterpret_cast<const char16_t *>(text->constData());
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = units[i];
+        if (unit < 0x2029)
+            continue;
+        bool replace = isDocumentStructure(unit);
+        if (QChar::isHighSurrogate(unit)) {
+            if (i + 1 < size && QChar::isLowSurrogate(units[i + 1]))
+                ++i; // a whole pair
+            else
+                replace = true;
+        } else if (QChar::isLowSurrogate(unit)) {
+            replace = true;
+        }
+        if (replace) {
+            (*text)[i] = QChar::ReplacementCharacter;
+            units = reinterpret_cast<const char16_t *>(text->constData());
+        }
+    }
 }
 
 QString decodeAnsiText(const std::string &text)

@@ -5,7 +5,9 @@
 #include <string>
 
 // 8-bit text of this platform is UTF-8; a byte that does not start a valid UTF-8 sequence is read
-// as its Windows-1252 character, so no byte is ever turned into a replacement character.
+// as its Windows-1252 character, so no byte is ever turned into a replacement character. The
+// characters that a text document takes for structure rather than text (see documentText) come
+// out as U+FFFD, so that a line stays one line in a view.
 QString decodeAnsiText(const char *data, qsizetype size);
 QString decodeAnsiText(const std::string &text);
 
@@ -13,8 +15,20 @@ QString decodeAnsiText(const std::string &text);
 // code points, as Windows does.
 char16_t windows1252Character(unsigned char byte);
 
+// Whether a text document would take the character for structure: Qt's paragraph separator
+// U+2029 and its frame markers U+FDD0 and U+FDD1 each start a new paragraph.
+inline bool isDocumentStructure(char32_t c)
+{
+    return c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
+}
+
+// The text with every structure character and every lone surrogate replaced by U+FFFD, the
+// visible replacement: what a view can hold of it, with its lines as they are.
+void makeDocumentText(QString *text);
+
 // A whole plain-text file: UTF-16 when it starts with a UTF-16 byte-order mark, else 8-bit text as
-// above; a byte-order mark is not part of the text.
+// above; a byte-order mark is not part of the text, an odd last byte of UTF-16 reads as U+FFFD, and
+// the text is made document text.
 QString decodePlainText(const char *data, qsizetype size);
 // The same into text, whose memory is reused when it is not shared and is large enough: a view
 // reloaded with megabytes again and again then does not take fresh pages from the system each

@@ -111,6 +111,36 @@ void tst_BadInput::loadAndRefill_data()
     QTest::newRow("unicode out of range")
             << file << QByteArray("{\\rtf1 a\\u99999?b\\u-99999?c\\uc-5\\u233?}")
             << QStringList{"abcé"} << QString();
+    // What a text document would take for paragraph breaks, and what it cannot hold, shows as
+    // U+FFFD: a line stays one line, in the view, the snapshot and both refills.
+    const QString replaced(QChar::ReplacementCharacter);
+    QTest::newRow("paragraph separator and frame markers")
+            << file
+            << QByteArray("a\xE2\x80\xA9"
+                          "b\xEF\xB7\x90"
+                          "c\xEF\xB7\x91"
+                          "d\r\n")
+            << QStringList{u'a' + replaced + u'b' + replaced + u'c' + replaced + u'd'} << QString();
+    QTest::newRow("utf-16 lone surrogates")
+            << file
+            << QByteArray("\xFF\xFE"
+                          "a\0\x00\xD8"
+                          "b\0\x00\xDC"
+                          "\x3D\xD8\x00\xDE",
+                          14)
+            << QStringList{u'a' + replaced + u'b' + replaced + QString::fromUcs4(U"\U0001F600", 1)}
+            << QString();
+    QTest::newRow("utf-16 odd last byte") << file
+                                          << QByteArray("\xFF\xFE"
+                                                        "a\0"
+                                                        "b",
+                                                        5)
+                                          << QStringList{u'a' + replaced} << QString();
+    QTest::newRow("utf-16 mark and one byte") << file
+                                              << QByteArray("\xFF\xFE"
+                                                            "x",
+                                                            3)
+                                              << QStringList{replaced} << QString();
     QTest::newRow("directory in the file's place")
             << Place::Directory << QByteArray() << QStringList()
             << QStringLiteral("C'est un répertoire");
