@@ -1,5 +1,7 @@
 #include "fileerror.h"
 
+#include "textcodec.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -38,5 +40,5 @@ QString systemErrorText(int error)
 QString fileOpenErrorText(const std::string &fileName, int error)
 {
     return QStringLiteral("Impossible d'ouvrir le fichier \"%1\". %2")
-            .arg(QString::fromStdString(fileName), systemErrorText(error));
+            .arg(decodeAnsiText(fileName), systemErrorText(error));
 }

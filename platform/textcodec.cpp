@@ -143,14 +143,15 @@ QString decodePlainText(const char *data, qsizetype size)
 
 void decodePlainText(const char *data, qsizetype size, QString *text)
 {
+    // The byte-order mark stays in the text, as U+FEFF, which shows as nothing: the lines then
+    // keep it, and a stream written from them is read again the way the file was.
     const QByteArrayView bytes(data, size);
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return decodeAnsiInto(data + 3, size - 3, text);
     const bool littleEndian = bytes.startsWith("\xFF\xFE");
     if (littleEndian || bytes.startsWith("\xFE\xFF")) {
         QStringDecoder decoder(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-                               QStringConverter::Flag::Stateless);
-        const QByteArrayView units = bytes.sliced(2);
+                               QStringConverter::Flag::Stateless
+                                       | QStringConverter::Flag::ConvertInitialBom);
+        const QByteArrayView units = bytes;
         *text = decoder(units.first(units.size() & ~qsizetype(1)));
         if (units.size() % 2 != 0)
             text->append(QChar::ReplacementCharacter);

@@ -27,7 +27,7 @@ inline bool isDocumentStructure(char32_t c)
 void makeDocumentText(QString *text);
 
 // A whole plain-text file: UTF-16 when it starts with a UTF-16 byte-order mark, else 8-bit text as
-// above; a byte-order mark is not part of the text, an odd last byte of UTF-16 reads as U+FFFD, and
+// above. The byte-order mark is kept, as U+FEFF; an odd last byte of UTF-16 reads as U+FFFD, and
 // the text is made document text.
 QString decodePlainText(const char *data, qsizetype size);
 // The same into text, whose memory is reused when it is not shared and is large enough: a view

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tapplication.h"
+#include "textcodec.h"
 #include "trichedit.h"
 
 #include <QDir>
@@ -97,6 +98,6 @@ inline QStringList linesOf(const TStrings &list)
 {
     QStringList lines;
     for (int i = 0; i < list.Count(); ++i)
-        lines.append(QString::fromStdString(list.Get(i)));
+        lines.append(decodeAnsiText(list.Get(i)));
     return lines;
 }

@@ -66,6 +66,7 @@ void tst_BadInput::loadAndRefill_data()
     QTest::addColumn<QString>("error");
 
     const Place file = Place::File;
+    const QString bom(QChar(0xFEFF)); // a byte-order mark, kept as the character it is
     QTest::newRow("empty") << file << QByteArray() << QStringList() << QString();
     QTest::newRow("braces and backslashes, not rich text")
             << file << QByteArray("Pas du RTF : {\\b x} \\par }{\r\n\\")
@@ -73,12 +74,18 @@ void tst_BadInput::loadAndRefill_data()
     QTest::newRow("utf-8 byte-order mark") << file
                                            << QByteArray("\xEF\xBB\xBF"
                                                          "a\r\nb")
-                                           << QStringList{"a", "b"} << QString();
-    QTest::newRow("utf-16 byte-order mark") << file
-                                            << QByteArray("\xFF\xFE"
-                                                          "p\0\xE8\0r\0e\0\r\0\n\0x\0",
-                                                          16)
-                                            << QStringList{"père", "x"} << QString();
+                                           << QStringList{bom + u'a', "b"} << QString();
+    // The mark stays, invisible: a stream written from the lines is read as the file was, so the
+    // rich text after it stays text in both refills too.
+    QTest::newRow("rich text after a byte-order mark")
+            << file << QByteArray("\xEF\xBB\xBF{\\rtf1 {\\b gras}\\par}")
+            << QStringList{bom + QStringLiteral("{\\rtf1 {\\b gras}\\par}")} << QString();
+    QTest::newRow("utf-16 byte-order mark")
+            << file
+            << QByteArray("\xFF\xFE"
+                          "p\0\xE8\0r\0e\0\r\0\n\0x\0",
+                          16)
+            << QStringList{bom + QStringLiteral("père"), "x"} << QString();
     for (const LineEndingCase &ending : lineEndingCases())
         QTest::newRow(ending.name) << file << ending.bytes << ending.lines << QString();
     QTest::newRow("nul bytes") << file << QByteArray("a\0b\r\n\0", 6)
@@ -121,26 +128,26 @@ void tst_BadInput::loadAndRefill_data()
                           "c\xEF\xB7\x91"
                           "d\r\n")
             << QStringList{u'a' + replaced + u'b' + replaced + u'c' + replaced + u'd'} << QString();
-    QTest::newRow("utf-16 lone surrogates")
-            << file
-            << QByteArray("\xFF\xFE"
-                          "a\0\x00\xD8"
-                          "b\0\x00\xDC"
-                          "\x3D\xD8\x00\xDE",
-                          14)
-            << QStringList{u'a' + replaced + u'b' + replaced + QString::fromUcs4(U"\U0001F600", 1)}
-            << QString();
+    QTest::newRow("utf-16 lone surrogates") << file
+                                            << QByteArray("\xFF\xFE"
+                                                          "a\0\x00\xD8"
+                                                          "b\0\x00\xDC"
+                                                          "\x3D\xD8\x00\xDE",
+                                                          14)
+                                            << QStringList{bom + u'a' + replaced + u'b' + replaced
+                                                           + QString::fromUcs4(U"\U0001F600", 1)}
+                                            << QString();
     QTest::newRow("utf-16 odd last byte") << file
                                           << QByteArray("\xFF\xFE"
                                                         "a\0"
                                                         "b",
                                                         5)
-                                          << QStringList{u'a' + replaced} << QString();
+                                          << QStringList{bom + u'a' + replaced} << QString();
     QTest::newRow("utf-16 mark and one byte") << file
                                               << QByteArray("\xFF\xFE"
                                                             "x",
                                                             3)
-                                              << QStringList{replaced} << QString();
+                                              << QStringList{bom + replaced} << QString();
     QTest::newRow("directory in the file's place")
             << Place::Directory << QByteArray() << QStringList()
             << QStringLiteral("C'est un répertoire");

@@ -21,8 +21,8 @@ const QHash<QString, QStringList> &expectedLines()
               QStringLiteral("CR seul"), QStringLiteral("LF seul"),
               QStringLiteral("fin sans saut")}},
             {QStringLiteral("bom-and-1252.txt"),
-             {QStringLiteral("BOM puis texte"), QStringLiteral("forêt en 1252")}},
-            {QStringLiteral("utf16.txt"), {QStringLiteral("Le père")}},
+             {QStringLiteral("\uFEFFBOM puis texte"), QStringLiteral("forêt en 1252")}},
+            {QStringLiteral("utf16.txt"), {QStringLiteral("\uFEFFLe père")}},
             {QStringLiteral("formatting.rtf"),
              {QStringLiteral("Le père et la forêt, souligné puis non."),
               QStringLiteral("rouge surligné\u2028nouvelle ligne\ttab"),
@@ -98,9 +98,7 @@ void tst_Corpus::replay()
     view->Clear();
     TRichEdit *target = view.get();
     AssignMaison(snapshot, target);
-    // A first line that itself reads as rich text is taken as such by the stream load.
-    if (snapshot.Count() == 0 || snapshot.Get(0).rfind("{\\rtf1", 0) != 0)
-        QCOMPARE(linesOf(view->Lines()), linesOf(snapshot));
+    QCOMPARE(linesOf(view->Lines()), linesOf(snapshot));
 }
 
 QTEST_MAIN(tst_Corpus)

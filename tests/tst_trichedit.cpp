@@ -1,5 +1,6 @@
 #include "exception.h"
 #include "fixture.h"
+#include "textcodec.h"
 #include "tmemorystream.h"
 #include "trichedit.h"
 
@@ -60,7 +61,7 @@ QStringList tst_TRichEdit::lines() const
 {
     QStringList result;
     for (int i = 0; i < m_edit->Lines().Count(); ++i)
-        result.append(QString::fromStdString(m_edit->Lines().Get(i)));
+        result.append(decodeAnsiText(m_edit->Lines().Get(i)));
     return result;
 }
 
@@ -174,19 +175,20 @@ void tst_TRichEdit::loadFromStream_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<int>("passes");
 
+    const QString bom(QChar(0xFEFF)); // a byte-order mark, kept as the character it is
     QTest::newRow("empty") << QByteArray() << QStringList() << 2;
     for (const LineEndingCase &ending : lineEndingCases())
         QTest::newRow(ending.name) << ending.bytes << ending.lines << 2;
     QTest::newRow("windows-1252") << QByteArray("for\xEAt\r\n") << QStringList{"forêt"} << 2;
     QTest::newRow("utf-8 byte-order mark") << QByteArray("\xEF\xBB\xBF"
                                                          "a\r\n")
-                                           << QStringList{"a"} << 2;
+                                           << QStringList{bom + u'a'} << 2;
     QTest::newRow("utf-16 little endian") << QByteArray("\xFF\xFE"
                                                         "a\0\xE9\0\r\0\n\0b\0",
                                                         12)
-                                          << QStringList{"aé", "b"} << 2;
+                                          << QStringList{bom + QStringLiteral("aé"), "b"} << 2;
     QTest::newRow("utf-16 big endian")
-            << QByteArray("\xFE\xFF\0a\0\n\0b", 8) << QStringList{"a", "b"} << 2;
+            << QByteArray("\xFE\xFF\0a\0\n\0b", 8) << QStringList{bom + u'a', "b"} << 2;
     QTest::newRow("rich text") << QByteArray("{\\rtf1 un\\par {\\b deux}\\par}")
                                << QStringList{"un", "deux"} << 1;
     QTest::newRow("malformed rich text loads as it is")
