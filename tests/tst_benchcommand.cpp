@@ -66,6 +66,7 @@ private Q_SLOTS:
     void missingFile();
     void namesAreBytes();
     void fileThatReportsNoSize();
+    void outOfMemory();
     void text();
     void csv();
     void json();
@@ -152,6 +153,26 @@ void tst_BenchCommand::fileThatReportsNoSize()
     const QRegularExpressionMatch match = line.match(outcome.out);
     QVERIFY2(match.hasMatch(), qPrintable(outcome.out));
     QVERIFY(match.captured(1).toInt() > 10);
+}
+
+// With the address space capped, a text too large to hold ends in one French line and status 1,
+// not in a crash.
+void tst_BenchCommand::outOfMemory()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves more address space than the cap leaves");
+#endif
+    QProcess process;
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("ulimit -v 1500000 && exec \"$0\" --size 200000000 --ways "
+                                  "maison --repeat 1 --warmup 0 --quiet"),
+                   QStringLiteral(LENTEUR_BENCH)});
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(err, QStringLiteral("lenteur-bench : Mémoire insuffisante\n"));
 }
 
 void tst_BenchCommand::text()
