@@ -159,25 +159,24 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
     if (!positional.empty())
         options->file = positional.front();
 
-    qint64 number = 0;
-    if (isSet("repeat")) {
-        if (!readInteger(values["repeat"], 1, mostRepeats, &number)) {
-            *error = QStringLiteral("--repeat attend un entier de 1 à %1 (reçu : %2)")
+    // A count of refills, when the option is given.
+    auto readCount = [&](const char *name, int minimum, int *count) {
+        qint64 number = 0;
+        if (!isSet(name))
+            return true;
+        if (!readInteger(values[name], minimum, mostRepeats, &number)) {
+            *error = QStringLiteral("--%1 attend un entier de %2 à %3 (reçu : %4)")
+                             .arg(QLatin1String(name))
+                             .arg(minimum)
                              .arg(mostRepeats)
-                             .arg(text(values["repeat"]));
+                             .arg(text(values[name]));
             return false;
         }
-        options->repeat = int(number);
-    }
-    if (isSet("warmup")) {
-        if (!readInteger(values["warmup"], 0, mostRepeats, &number)) {
-            *error = QStringLiteral("--warmup attend un entier de 0 à %1 (reçu : %2)")
-                             .arg(mostRepeats)
-                             .arg(text(values["warmup"]));
-            return false;
-        }
-        options->warmup = int(number);
-    }
+        *count = int(number);
+        return true;
+    };
+    if (!readCount("repeat", 1, &options->repeat) || !readCount("warmup", 0, &options->warmup))
+        return false;
     if (isSet("size")) {
         if (!options->file.empty()) {
             *error = QStringLiteral("--size et un fichier s'excluent");
