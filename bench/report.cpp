@@ -43,11 +43,6 @@ QString ratioText(const RatioEstimate &estimate)
                  number(estimate.high, decimals));
 }
 
-QString wayName(Strategy strategy)
-{
-    return strategyName(strategy);
-}
-
 QString buttonsTable(const RunReport &run)
 {
     QString text;
@@ -63,7 +58,7 @@ QString buttonsTable(const RunReport &run)
                     + cell(QStringLiteral("Médiane ms"), 12) + cell(QStringLiteral("Min ms"), 10)
                     + cell(QStringLiteral("Max ms"), 10) + u'\n';
         const TimingSummary s = way.buttonSummary();
-        text += wayName(way.strategy).leftJustified(32) + cell(number(s.total), 11)
+        text += strategyName(way.strategy).leftJustified(32) + cell(number(s.total), 11)
                 + cell(number(s.first), 10) + cell(number(s.median), 12)
                 + cell(number(s.minimum), 10) + cell(number(s.maximum), 10) + u'\n';
     }
@@ -87,7 +82,7 @@ QString comparisonTable(const RunReport &run)
                 + cell(QStringLiteral("CPU ms"), 10) + cell(QStringLiteral("Aberr."), 7);
     text += cell(QStringLiteral("Lignes/s"), 11) + cell(QStringLiteral("Mo/s"), 9) + u'\n';
     for (const WayResult &way : run.ways) {
-        text += wayName(way.strategy).leftJustified(32);
+        text += strategyName(way.strategy).leftJustified(32);
         for (Figure figure : {Figure::Shown, Figure::LaidOut}) {
             const TimingSummary wall = way.summary(figure, Measure::Wall);
             const TimingSummary cpu = way.summary(figure, Measure::Cpu);
@@ -114,7 +109,7 @@ QString ratiosTable(const RunReport &run)
             && !(run.way(numerator) && run.way(denominator)))
             continue;
         text += QStringLiteral("%1 / %2")
-                        .arg(wayName(numerator), wayName(denominator))
+                        .arg(strategyName(numerator), strategyName(denominator))
                         .leftJustified(58);
         for (Figure figure : {Figure::Shown, Figure::LaidOut})
             for (Measure measure : {Measure::Wall, Measure::Cpu})
