@@ -91,12 +91,6 @@ void BenchView::takeSnapshot()
         m_wholeText += u'\n';
 }
 
-void BenchView::clear()
-{
-    UpdateBracket bracket(m_view->Lines());
-    m_view->Clear();
-}
-
 void BenchView::prepareRefill()
 {
     QTextEdit *edit = m_view->widget();

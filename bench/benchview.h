@@ -47,8 +47,6 @@ public:
     // SHA-256 of those bytes, in hexadecimal: two runs measured the same text when it matches.
     QString textDigest() const { return m_textDigest; }
 
-    // Empties the view, untimed.
-    void clear();
     // What every timed refill of a comparison follows, untimed and the same whatever the way:
     // the whole text set in one call, then the view emptied. No way then inherits the document,
     // or the state of the memory allocator, that another way left behind.
