@@ -89,6 +89,7 @@ private:
     void count(Request request) { ++m_requests[size_t(request)]; }
     bool loadRichText(const char *data, qint64 size);
     bool loadPlainText(const char *data, qint64 size);
+    void loadWithLongRuns(const QString &text);
     int storedCharacters() const;
 
     QTextEdit *m_edit;

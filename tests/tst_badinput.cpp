@@ -32,6 +32,7 @@ private Q_SLOTS:
 
     void loadAndRefill_data();
     void loadAndRefill();
+    void longRunsAreNotWrapped();
 
 private:
     QStringList viewLines() const { return linesOf(m_form->RichEdit1->Lines()); }
@@ -202,6 +203,38 @@ void tst_BadInput::loadAndRefill()
         AssignMaison(*SLSource, m_form->RichEdit1);
     }
     QCOMPARE(viewLines(), lines);
+}
+
+// A paragraph holding thousands of characters with no space would cost the square of its length
+// to wrap: it is laid out unwrapped, after the load and after both refills, and the other
+// paragraphs still wrap at their words.
+void tst_BadInput::longRunsAreNotWrapped()
+{
+    const QByteArray run(20000, 'x');
+    const QByteArray shortRun(3000, 'y');
+    QVERIFY(m_folder->write("des mots\r\n" + run + "\r\n" + shortRun + "\r\nfin\r\n"));
+    const QStringList lines{"des mots", QString::fromLatin1(run), QString::fromLatin1(shortRun),
+                            "fin"};
+    auto unwrapped = [this] {
+        QList<bool> flags;
+        for (QTextBlock block = m_form->RichEdit1->widget()->document()->begin();
+             block.isValid() && block.length() > 1; block = block.next())
+            flags.append(block.blockFormat().nonBreakableLines());
+        return flags;
+    };
+    const QList<bool> expected{false, true, false, false};
+
+    QTest::mouseClick(m_form->bChargerYarto, Qt::LeftButton);
+    QCOMPARE(m_errors->texts, QStringList());
+    QCOMPARE(viewLines(), lines);
+    QCOMPARE(unwrapped(), expected);
+    QTest::mouseClick(m_form->bDixFoisAssignStandard, Qt::LeftButton);
+    QCOMPARE(viewLines(), lines);
+    QCOMPARE(unwrapped(), expected);
+    QTest::mouseClick(m_form->bDixFoisAssignMaison, Qt::LeftButton);
+    QCOMPARE(viewLines(), lines);
+    QCOMPARE(unwrapped(), expected);
+    QCOMPARE(m_errors->texts, QStringList());
 }
 
 QTEST_MAIN(tst_BadInput)
