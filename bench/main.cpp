@@ -60,11 +60,9 @@ void load(const BenchOptions &options, BenchView &view, RunReport *report)
         report->source = QStringLiteral("texte de test généré");
         report->sourceBytes = options.size;
     } else {
-        const std::string directory = ExtractFilePath(ExeName());
-        if (options.file.empty() && directory.empty())
-            throw EFOpenError(QStringLiteral("Dossier du programme introuvable : le texte de test "
-                                             "\"Yarto1Mo.txt\" ne peut pas y être cherché"));
-        const std::string path = options.file.empty() ? directory + "Yarto1Mo.txt" : options.file;
+        const std::string path = options.file.empty()
+                ? FileInFolder(ExtractFilePath(ExeName()), "Yarto1Mo.txt")
+                : options.file;
         view.loadFile(path);
         report->source = decodeAnsiText(path);
         report->sourceBytes = FileSizeByName(path);
@@ -105,8 +103,10 @@ int compare(const BenchOptions &options)
 
 int run(const BenchOptions &options, const QStringList &arguments)
 {
+    const QString outputDirectory
+            = QFile::decodeName(QByteArray::fromStdString(options.outputDirectory));
     if (options.sweep)
-        checkOutputDirectory(QFile::decodeName(QByteArray::fromStdString(options.outputDirectory)));
+        checkOutputDirectory(outputDirectory);
     BenchSettings settings;
     settings.ways = options.ways;
     settings.repeats = options.repeat;
@@ -130,7 +130,7 @@ int run(const BenchOptions &options, const QStringList &arguments)
     QString sweepFiles;
     if (options.sweep) {
         sweep = std::make_unique<SweepReport>(runSweep(sizes, settings, progress));
-        const QDir directory(QFile::decodeName(QByteArray::fromStdString(options.outputDirectory)));
+        const QDir directory(outputDirectory);
         const QString csv = directory.filePath(QStringLiteral("lenteur-sweep.csv"));
         const QString png = directory.filePath(QStringLiteral("lenteur-sweep.png"));
         writeFile(csv, sweepCsv(*sweep).toUtf8());

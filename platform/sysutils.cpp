@@ -1,5 +1,6 @@
 #include "sysutils.h"
 
+#include "exception.h"
 #include "textcodec.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,15 @@ std::string ExtractFilePath(const std::string &fileName)
 {
     const size_t separator = fileName.rfind('/');
     return separator == std::string::npos ? std::string() : fileName.substr(0, separator + 1);
+}
+
+std::string FileInFolder(const std::string &folder, const std::string &name)
+{
+    if (folder.empty())
+        throw EFOpenError(QStringLiteral("Dossier du programme introuvable : le fichier \"%1\" ne "
+                                         "peut pas y être cherché")
+                                  .arg(decodeAnsiText(name)));
+    return folder + name;
 }
 
 namespace {

@@ -134,13 +134,6 @@ QString decodeAnsiText(const char *data, qsizetype size)
     return text;
 }
 
-QString decodePlainText(const char *data, qsizetype size)
-{
-    QString text;
-    decodePlainText(data, size, &text);
-    return text;
-}
-
 void decodePlainText(const char *data, qsizetype size, QString *text)
 {
     // The byte-order mark stays in the text, as U+FEFF, which shows as nothing: the lines then

@@ -28,11 +28,9 @@ void makeDocumentText(QString *text);
 
 // A whole plain-text file: UTF-16 when it starts with a UTF-16 byte-order mark, else 8-bit text as
 // above. The byte-order mark is kept, as U+FEFF; an odd last byte of UTF-16 reads as U+FFFD, and
-// the text is made document text.
-QString decodePlainText(const char *data, qsizetype size);
-// The same into text, whose memory is reused when it is not shared and is large enough: a view
-// reloaded with megabytes again and again then does not take fresh pages from the system each
-// time.
+// the text is made document text. It goes into text, whose memory is reused when it is not shared
+// and is large enough: a view reloaded with megabytes again and again then does not take fresh
+// pages from the system each time.
 void decodePlainText(const char *data, qsizetype size, QString *text);
 
 // The 8-bit (UTF-8) form of a text.

@@ -72,15 +72,12 @@ TForm1::TForm1(const std::string &testTextDirectory, QWidget *parent)
 
 std::string TForm1::testTextPath() const
 {
-    return m_testTextDirectory + "Yarto1Mo.txt";
+    return FileInFolder(m_testTextDirectory, "Yarto1Mo.txt");
 }
 
 void TForm1::bChargerYartoClick(QObject *Sender)
 {
     (void)Sender;
-    if (m_testTextDirectory.empty())
-        throw EFOpenError(QStringLiteral("Dossier du programme introuvable : le texte de test "
-                                         "\"Yarto1Mo.txt\" ne peut pas y être cherché"));
     const std::string path = testTextPath();
     {
         // Closed on every way out, so that a failed load leaves the view redrawing.
