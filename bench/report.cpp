@@ -105,8 +105,7 @@ QString ratiosTable(const RunReport &run)
             + cell(QStringLiteral("Mis en page, mur"), 24)
             + cell(QStringLiteral("Mis en page, CPU"), 24) + u'\n';
     for (const auto &[numerator, denominator] : reportedRatios()) {
-        if (!run.ratio(numerator, denominator, Figure::Shown, Measure::Wall).isValid()
-            && !(run.way(numerator) && run.way(denominator)))
+        if (!run.way(numerator) || !run.way(denominator))
             continue;
         text += QStringLiteral("%1 / %2")
                         .arg(strategyName(numerator), strategyName(denominator))
