@@ -124,9 +124,9 @@ const std::vector<std::pair<Strategy, Strategy>> &reportedRatios()
 {
     static const std::vector<std::pair<Strategy, Strategy>> pairs = {
             {Strategy::Standard, Strategy::HomeMade},
-            {Strategy::HomeMade, Strategy::QtSetPlainText},
-            {Strategy::Standard, Strategy::QtSevenSteps},
-            {Strategy::QtSevenSteps, Strategy::QtEditBlock},
+            {Strategy::HomeMade, Strategy::DirectLoad},
+            {Strategy::Standard, Strategy::DirectSevenSteps},
+            {Strategy::DirectSevenSteps, Strategy::DirectAppend},
     };
     return pairs;
 }

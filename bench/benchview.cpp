@@ -1,5 +1,6 @@
 #include "benchview.h"
 
+#include "directways.h"
 #include "exception.h"
 #include "refill.h"
 #include "stopwatch.h"
@@ -7,15 +8,9 @@
 #include "tmemorystream.h"
 #include "windowdesign.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextEdit>
-#include <QTextLayout>
 #include <QWidget>
 #include <QWindow>
 
@@ -34,11 +29,12 @@ void waitUntilExposed(QWidget *widget)
 
 } // namespace
 
-BenchView::BenchView() : m_host(std::make_unique<QWidget>())
+BenchView::BenchView(const ControlBackend &backend)
+    : m_backend(backend), m_host(std::make_unique<QWidget>())
 {
     m_host->setFont(WindowDesign::font());
     m_host->resize(WindowDesign::clientSize());
-    m_edit = std::make_unique<TRichEdit>(m_host.get());
+    m_edit = std::make_unique<TRichEdit>(backend.create(m_host.get()));
     m_view = m_edit.get();
     m_view->widget()->setGeometry(WindowDesign::largeViewGeometry());
     m_host->show();
@@ -93,11 +89,10 @@ void BenchView::takeSnapshot()
 
 void BenchView::prepareRefill()
 {
-    QTextEdit *edit = m_view->widget();
-    edit->setUpdatesEnabled(false);
-    edit->setPlainText(m_wholeText);
-    edit->setPlainText(QString());
-    edit->setUpdatesEnabled(true);
+    direct().setPainting(false);
+    direct().load(m_wholeText);
+    direct().clear();
+    direct().setPainting(true);
 }
 
 RefillTime BenchView::refill(Strategy strategy)
@@ -128,15 +123,12 @@ void BenchView::refillCycle(Strategy strategy)
 
 void BenchView::layOut()
 {
-    // The document's size is known only once its layout has reached the end: asking for it
-    // finishes the layout that the view would otherwise do bit by bit from the event loop.
-    m_view->widget()->document()->documentLayout()->documentSize();
+    direct().finishLayout();
 }
 
 bool BenchView::isLaidOut() const
 {
-    const QTextBlock last = m_view->widget()->document()->lastBlock();
-    return last.isValid() && last.layout() && last.layout()->lineCount() > 0;
+    return m_view->control().directWays().isLaidOut();
 }
 
 std::string BenchView::timedRun(RefillWay way, int repeats, std::vector<Elapsed> *refillTimes,
@@ -173,57 +165,19 @@ double BenchView::harnessCostPerRefill()
     return start.elapsed().wallMs / rounds;
 }
 
-// The baselines work on the QTextEdit itself, as a Qt developer would, within the same cycle:
+// The baselines work on the widget itself, as its developer would, within the same cycle:
 // painting off, text cleared, refilled, painting on and an immediate repaint.
 void BenchView::refillDirectly(Strategy strategy)
 {
-    QTextEdit *edit = m_view->widget();
-    edit->setUpdatesEnabled(false);
-    edit->setPlainText(QString());
-    edit->document()->setModified(false);
-    if (strategy == Strategy::QtSetPlainText)
-        setPlainTextDirectly();
-    else if (strategy == Strategy::QtSevenSteps)
-        sevenStepsDirectly();
-    else
-        editBlockDirectly();
-    edit->setUpdatesEnabled(true);
-    edit->viewport()->repaint();
-}
-
-void BenchView::setPlainTextDirectly()
-{
-    m_view->widget()->setPlainText(m_wholeText);
-}
-
-void BenchView::sevenStepsDirectly()
-{
-    QTextEdit *edit = m_view->widget();
-    QTextDocument *document = edit->document();
-    for (const QString &line : m_lines) {
-        int count = document->blockCount();
-        const QTextBlock last = document->findBlockByNumber(count - 1);
-        if (document->findBlock(last.position()).length() - 1 == 0)
-            --count;
-        const QTextBlock at = document->findBlockByNumber(count);
-        const int start = at.isValid() ? at.position() : last.position() + last.length() - 1;
-        const QString text = at.isValid() ? line + u'\n' : u'\n' + line;
-        QTextCursor cursor(document);
-        cursor.setPosition(start);
-        edit->setTextCursor(cursor);
-        edit->insertPlainText(text);
-        if (edit->textCursor().selectionStart() != start + text.size())
-            throw EOutOfResources(QStringLiteral("Insertion incomplète en Qt direct"));
-    }
-}
-
-void BenchView::editBlockDirectly()
-{
-    QTextCursor cursor(m_view->widget()->document());
-    cursor.beginEditBlock();
-    for (const QString &line : m_lines) {
-        cursor.insertText(line);
-        cursor.insertBlock();
-    }
-    cursor.endEditBlock();
+    direct().setPainting(false);
+    direct().clear();
+    if (strategy == Strategy::DirectLoad)
+        direct().load(m_wholeText);
+    else if (strategy == Strategy::DirectSevenSteps) {
+        if (!direct().insertBySevenSteps(m_lines))
+            throw EOutOfResources(QStringLiteral("Insertion incomplète dans le widget, en direct"));
+    } else
+        direct().append(m_lines);
+    direct().setPainting(true);
+    direct().paintNow();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clock.h"
+#include "controlcatalogue.h"
 #include "strategy.h"
 #include "trichedit.h"
 #include "tstrings.h"
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class DirectWays;
 class QWidget;
 class TMemoryStream;
 
@@ -26,11 +28,12 @@ struct RefillTime
 
 // The window's large view, with the window's geometry, font and settings, shown and exposed so
 // that closing each update bracket paints it as in the window; loaded as the load command loads
-// it, and refilled by any strategy while the time of each refill is taken.
+// it, and refilled by any strategy while the time of each refill is taken. Its control is the
+// window's QTextEdit, or any other backend's widget in the same place.
 class BenchView
 {
 public:
-    BenchView();
+    explicit BenchView(const ControlBackend &backend = windowControlBackend());
     ~BenchView();
     BenchView(const BenchView &) = delete;
     BenchView &operator=(const BenchView &) = delete;
@@ -66,6 +69,7 @@ public:
     static double harnessCostPerRefill();
 
     TRichEdit *view() { return m_view; }
+    const ControlBackend &backend() const { return m_backend; }
 
 private:
     void load(TMemoryStream &stream);
@@ -73,10 +77,9 @@ private:
     void refillCycle(Strategy strategy);
     void layOut();
     void refillDirectly(Strategy strategy);
-    void setPlainTextDirectly();
-    void sevenStepsDirectly();
-    void editBlockDirectly();
+    DirectWays &direct() { return m_view->control().directWays(); }
 
+    const ControlBackend &m_backend;
     std::unique_ptr<QWidget> m_host;
     std::unique_ptr<TRichEdit> m_edit;
     TRichEdit *m_view = nullptr;

@@ -25,8 +25,9 @@ const OptionInfo optionTable[] = {
         {"repeat", "N", "Remplissages chronométrés par voie (10)."},
         {"warmup", "N", "Remplissages d'échauffement par voie avant la comparaison (1)."},
         {"ways", "LISTE",
-         "Voies à mesurer, séparées par des virgules, ou all : standard, maison, qt-setplaintext, "
-         "qt-sept-etapes, qt-bloc-edition (standard,maison)."},
+         "Voies à mesurer, séparées par des virgules, ou all : standard, maison, "
+         "direct-chargement, "
+         "direct-sept-etapes, direct-ajout (standard,maison)."},
         {"strategies", nullptr, "Toutes les voies, comme --ways all."},
         {"seed", "N", "Graine de l'ordre des voies et des intervalles (tirée au hasard sinon)."},
         {"size", "OCTETS", "Mesure un texte de test généré de cette taille au lieu d'un fichier."},

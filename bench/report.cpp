@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr double homeMadeToSetPlainTextTarget = 1.05;
+constexpr double homeMadeToDirectLoadTarget = 1.05;
 constexpr double standardToSevenStepsTarget = 1.03;
 constexpr double serialisationTarget = 1e9; // bytes per second
 constexpr qint64 peakMemoryFloor = 40 * 1000 * 1000;
@@ -428,15 +428,14 @@ std::vector<TargetCheck> checkTargets(const RunReport &run)
     if (run.textBytes == 0)
         return checks; // an empty text measures nothing a target could be about
     const RatioEstimate homeMade
-            = run.ratio(Strategy::HomeMade, Strategy::QtSetPlainText, Figure::Shown, Measure::Wall);
+            = run.ratio(Strategy::HomeMade, Strategy::DirectLoad, Figure::Shown, Measure::Wall);
     if (homeMade.isValid())
-        checks.push_back({QStringLiteral("Maison / setPlainText, affiché, mur (au plus 1,05)"),
-                          ratioText(homeMade), homeMade.ratio <= homeMadeToSetPlainTextTarget});
-    const RatioEstimate standard
-            = run.ratio(Strategy::Standard, Strategy::QtSevenSteps, Figure::Shown, Measure::Wall);
+        checks.push_back({QStringLiteral("Maison / chargement direct, affiché, mur (au plus 1,05)"),
+                          ratioText(homeMade), homeMade.ratio <= homeMadeToDirectLoadTarget});
+    const RatioEstimate standard = run.ratio(Strategy::Standard, Strategy::DirectSevenSteps,
+                                             Figure::Shown, Measure::Wall);
     if (standard.isValid())
-        checks.push_back({QStringLiteral("Standard / 7 étapes Qt direct, affiché, mur (au plus "
-                                         "1,03)"),
+        checks.push_back({QStringLiteral("Standard / 7 étapes direct, affiché, mur (au plus 1,03)"),
                           ratioText(standard), standard.ratio <= standardToSevenStepsTarget});
     checks.push_back({QStringLiteral("Écriture dans le flux, Go/s (au moins 1)"),
                       number(run.serialisationBytesPerSecond / 1e9, 2),

@@ -13,8 +13,8 @@ const std::vector<Strategy> &programStrategies()
 const std::vector<Strategy> &allStrategies()
 {
     static const std::vector<Strategy> strategies
-            = {Strategy::Standard, Strategy::HomeMade, Strategy::QtSetPlainText,
-               Strategy::QtSevenSteps, Strategy::QtEditBlock};
+            = {Strategy::Standard, Strategy::HomeMade, Strategy::DirectLoad,
+               Strategy::DirectSevenSteps, Strategy::DirectAppend};
     return strategies;
 }
 
@@ -25,12 +25,12 @@ QString strategyKey(Strategy strategy)
         return QStringLiteral("standard");
     case Strategy::HomeMade:
         return QStringLiteral("maison");
-    case Strategy::QtSetPlainText:
-        return QStringLiteral("qt-setplaintext");
-    case Strategy::QtSevenSteps:
-        return QStringLiteral("qt-sept-etapes");
-    case Strategy::QtEditBlock:
-        return QStringLiteral("qt-bloc-edition");
+    case Strategy::DirectLoad:
+        return QStringLiteral("direct-chargement");
+    case Strategy::DirectSevenSteps:
+        return QStringLiteral("direct-sept-etapes");
+    case Strategy::DirectAppend:
+        return QStringLiteral("direct-ajout");
     }
     return QString();
 }
@@ -42,20 +42,20 @@ QString strategyName(Strategy strategy)
         return QStringLiteral("Assign Standard");
     case Strategy::HomeMade:
         return QStringLiteral("Assign Maison");
-    case Strategy::QtSetPlainText:
-        return QStringLiteral("QTextEdit::setPlainText");
-    case Strategy::QtSevenSteps:
-        return QStringLiteral("7 étapes par ligne, Qt direct");
-    case Strategy::QtEditBlock:
-        return QStringLiteral("Par ligne, un bloc d'édition");
+    case Strategy::DirectLoad:
+        return QStringLiteral("Chargement en un appel, direct");
+    case Strategy::DirectSevenSteps:
+        return QStringLiteral("7 étapes par ligne, direct");
+    case Strategy::DirectAppend:
+        return QStringLiteral("Ajout le plus rapide, direct");
     }
     return QString();
 }
 
 bool isLineByLine(Strategy strategy)
 {
-    return strategy == Strategy::Standard || strategy == Strategy::QtSevenSteps
-            || strategy == Strategy::QtEditBlock;
+    return strategy == Strategy::Standard || strategy == Strategy::DirectSevenSteps
+            || strategy == Strategy::DirectAppend;
 }
 
 bool strategyFromKey(const QString &key, Strategy *strategy)

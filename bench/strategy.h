@@ -7,13 +7,13 @@
 #include <vector>
 
 // A way of refilling the view that the benchmark times: the program's two ways, and baselines
-// written directly against Qt on the same widget and text.
+// written directly against the same widget's own API, on the same text.
 enum class Strategy {
     Standard, // the program's line-by-line way, through the control's requests
     HomeMade, // the program's one stream load
-    QtSetPlainText, // QTextEdit::setPlainText with the whole text, in one call
-    QtSevenSteps, // the standard way's seven steps per line, written against Qt with no layer
-    QtEditBlock, // per-line insertion inside one edit block
+    DirectLoad, // the widget's own one-call load of the whole text
+    DirectSevenSteps, // the standard way's seven steps per line, against the widget with no layer
+    DirectAppend, // each line appended the fastest way the widget offers
 };
 
 const std::vector<Strategy> &programStrategies();

@@ -1,6 +1,7 @@
 #include "trichedit.h"
 
 #include "exception.h"
+#include "qtexteditcontrol.h"
 #include "textcodec.h"
 #include "tmemorystream.h"
 
@@ -67,4 +68,9 @@ void TRichEditStrings::SetUpdateState(bool updating)
         m_control.redraw();
 }
 
-TRichEdit::TRichEdit(QWidget *parent) : m_control(parent), m_lines(m_control) { }
+TRichEdit::TRichEdit(QWidget *parent) : TRichEdit(std::make_unique<QTextEditControl>(parent)) { }
+
+TRichEdit::TRichEdit(std::unique_ptr<RichEditControl> control)
+    : m_control(std::move(control)), m_lines(*m_control)
+{
+}

@@ -3,7 +3,8 @@
 #include "richeditcontrol.h"
 #include "tstrings.h"
 
-class QTextEdit;
+#include <memory>
+
 class QWidget;
 
 // The line-list face of a rich edit control; every operation goes through the control's requests.
@@ -38,7 +39,10 @@ private:
 class TRichEdit
 {
 public:
+    // Over a QTextEdit, as a window has it.
     explicit TRichEdit(QWidget *parent);
+    // Over any backend's control.
+    explicit TRichEdit(std::unique_ptr<RichEditControl> control);
     TRichEdit(const TRichEdit &) = delete;
     TRichEdit &operator=(const TRichEdit &) = delete;
 
@@ -46,10 +50,10 @@ public:
     const TStrings &Lines() const { return m_lines; }
     void Clear() { m_lines.Clear(); }
 
-    RichEditControl &control() { return m_control; }
-    QTextEdit *widget() const { return m_control.widget(); }
+    RichEditControl &control() { return *m_control; }
+    QWidget *widget() const { return m_control->widget(); }
 
 private:
-    RichEditControl m_control;
+    std::unique_ptr<RichEditControl> m_control;
     TRichEditStrings m_lines;
 };

@@ -84,11 +84,21 @@ public:
     QStringList texts;
 };
 
+// The window's QTextEdit under a view.
+inline QTextEdit *textEditOf(const TRichEdit &edit)
+{
+    return qobject_cast<QTextEdit *>(edit.widget());
+}
+template<class Pointer> QTextEdit *textEditOf(const Pointer &edit)
+{
+    return textEditOf(*edit);
+}
+
 // The view's paragraphs as the control holds them, joined by "\n".
 inline QString viewText(const TRichEdit &edit)
 {
     QStringList blocks;
-    for (QTextBlock block = edit.widget()->document()->begin(); block.isValid();
+    for (QTextBlock block = textEditOf(edit)->document()->begin(); block.isValid();
          block = block.next())
         blocks.append(block.text());
     return blocks.join(u'\n');

@@ -217,7 +217,7 @@ void tst_BadInput::longRunsAreNotWrapped()
                             "fin"};
     auto unwrapped = [this] {
         QList<bool> flags;
-        for (QTextBlock block = m_form->RichEdit1->widget()->document()->begin();
+        for (QTextBlock block = textEditOf(m_form->RichEdit1)->document()->begin();
              block.isValid() && block.length() > 1; block = block.next())
             flags.append(block.blockFormat().nonBreakableLines());
         return flags;

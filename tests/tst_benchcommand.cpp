@@ -198,8 +198,8 @@ void tst_BenchCommand::text()
 
 void tst_BenchCommand::csv()
 {
-    const Outcome outcome
-            = runBench(small + QStringList{"--format", "csv", "--ways", "maison,qt-setplaintext"});
+    const Outcome outcome = runBench(
+            small + QStringList{"--format", "csv", "--ways", "maison,direct-chargement"});
     QCOMPARE(outcome.status, 0);
     const QStringList rows = outcome.out.trimmed().split(u'\n');
     QCOMPARE(rows.first(),
@@ -212,7 +212,7 @@ void tst_BenchCommand::csv()
     // Three button refills of the home-made way; one warm-up and three timed rounds of each way,
     // each with its shown and laid-out figure.
     QCOMPARE(count(QStringLiteral("refill,maison,")), 3 + 2 * (1 + 3));
-    QCOMPARE(count(QStringLiteral("refill,qt-setplaintext,")), 2 * (1 + 3));
+    QCOMPARE(count(QStringLiteral("refill,direct-chargement,")), 2 * (1 + 3));
     QCOMPARE(count(QStringLiteral("refill,maison,0,button,shown,value,")), 1);
     QCOMPARE(count(QStringLiteral("refill,maison,2,timed,laid_out,value,")), 1);
     QCOMPARE(count(QStringLiteral("refill,standard,")), 0);
@@ -221,7 +221,7 @@ void tst_BenchCommand::csv()
     QCOMPARE(total.size(), 1);
     QVERIFY(homeMadeLine.match(total.first().section(u'"', 1, 1)).hasMatch());
     // Shown and laid out, each on both clocks.
-    QCOMPARE(count(QStringLiteral("ratio,maison/qt-setplaintext,,timed,")), 4);
+    QCOMPARE(count(QStringLiteral("ratio,maison/direct-chargement,,timed,")), 4);
     for (const QString &row : rows)
         QCOMPARE(row.count(u',') - (row.contains(u'"') ? row.section(u'"', 1, 1).count(u',') : 0),
                  11);
@@ -348,7 +348,7 @@ void tst_BenchCommand::check()
     const Outcome run = runBench(small + QStringList{"--check", "--quiet", "--ways", "all"});
     QVERIFY2(run.status == 0 || run.status == 3, qPrintable(run.err));
     QCOMPARE(run.status == 3, run.out.contains(QStringLiteral("MANQUÉE")));
-    QVERIFY(run.out.contains(QStringLiteral("Maison / setPlainText")));
+    QVERIFY(run.out.contains(QStringLiteral("Maison / chargement direct")));
     QVERIFY(run.out.contains(QStringLiteral("Standard / 7 étapes")));
 }
 

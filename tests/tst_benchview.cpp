@@ -1,4 +1,5 @@
 #include "benchview.h"
+#include "fixture.h"
 #include "schedule.h"
 #include "yartotext.h"
 
@@ -59,7 +60,7 @@ void tst_BenchView::cleanup()
 
 void tst_BenchView::viewIsTheWindowsLargeView()
 {
-    QTextEdit *edit = m_bench->view()->widget();
+    QWidget *edit = m_bench->view()->widget();
     QCOMPARE(edit->geometry(), QRect(300, 0, 536, 474));
     QCOMPARE(edit->font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(edit->font().pixelSize(), 11);
@@ -78,7 +79,7 @@ void tst_BenchView::refill_data()
 void tst_BenchView::refill()
 {
     QFETCH(Strategy, strategy);
-    PaintCounter counter(m_bench->view()->widget()->viewport());
+    PaintCounter counter(textEditOf(m_bench->view())->viewport());
     m_bench->prepareRefill();
     QCOMPARE(counter.paints, 0);
     const RefillTime time = m_bench->refill(strategy);
@@ -92,7 +93,7 @@ void tst_BenchView::refill()
 
 void tst_BenchView::buttonRunLeavesTheLayoutToTheView()
 {
-    PaintCounter counter(m_bench->view()->widget()->viewport());
+    PaintCounter counter(textEditOf(m_bench->view())->viewport());
     std::vector<Elapsed> times;
     int progress = 0;
     const std::string line = m_bench->timedRun(RefillWay::HomeMade, 3, &times, [&] { ++progress; });

@@ -129,8 +129,8 @@ void tst_Form1::initialState()
     QCOMPARE(nextTabStop(m_form->RichEdit1->widget()), m_form->Edit1);
     QCOMPARE(nextTabStop(m_form->Edit1), m_form->RichEdit2->widget());
     QCOMPARE(nextTabStop(m_form->RichEdit2->widget()), m_form->RichEdit1->widget());
-    QCOMPARE(m_form->RichEdit1->widget()->lineWrapMode(), QTextEdit::WidgetWidth);
-    QVERIFY(!m_form->RichEdit2->widget()->isReadOnly());
+    QCOMPARE(textEditOf(m_form->RichEdit1)->lineWrapMode(), QTextEdit::WidgetWidth);
+    QVERIFY(!textEditOf(m_form->RichEdit2)->isReadOnly());
 }
 
 void tst_Form1::geometry_data()
@@ -397,7 +397,7 @@ void tst_Form1::hourglassShowsDuringARun()
     clickLoad();
     // The shape the application really shows, each time the large view's text changes.
     QList<Qt::CursorShape> seen;
-    connect(m_form->RichEdit1->widget()->document(), &QTextDocument::contentsChanged, this,
+    connect(textEditOf(m_form->RichEdit1)->document(), &QTextDocument::contentsChanged, this,
             [&seen] {
                 const QCursor *cursor = QGuiApplication::overrideCursor();
                 seen.append(cursor ? cursor->shape() : Qt::ArrowCursor);

@@ -11,7 +11,7 @@ RunReport runWithRatio(double ratio, qint64 textBytes)
     run.textBytes = textBytes;
     run.serialisationBytesPerSecond = 5e9;
     WayResult homeMade{Strategy::HomeMade, {}, {}, {}, {}};
-    WayResult plain{Strategy::QtSetPlainText, {}, {}, {}, {}};
+    WayResult plain{Strategy::DirectLoad, {}, {}, {}, {}};
     for (int round = 0; round < 5; ++round) {
         const double base = 10 + round * 0.1;
         plain.refills.push_back({round, {{base, base}, {base, base}}});
@@ -20,7 +20,7 @@ RunReport runWithRatio(double ratio, qint64 textBytes)
     run.ways = {homeMade, plain};
     for (Figure figure : {Figure::Shown, Figure::LaidOut})
         for (Measure measure : {Measure::Wall, Measure::Cpu})
-            run.ratios.push_back({Strategy::HomeMade, Strategy::QtSetPlainText, figure, measure,
+            run.ratios.push_back({Strategy::HomeMade, Strategy::DirectLoad, figure, measure,
                                   medianRatio(homeMade.values(figure, measure),
                                               plain.values(figure, measure), 1)});
     return run;

@@ -1,3 +1,4 @@
+#include "directways.h"
 #include "exception.h"
 #include "fixture.h"
 #include "textcodec.h"
@@ -105,7 +106,7 @@ void tst_TRichEdit::addMakesSevenRequestsPerLine()
     QCOMPARE(control.requestCount(Request::ReplaceSelection), n);
     QCOMPARE(control.requestCount(Request::GetSelection), n);
     QCOMPARE(control.totalRequestCount(), 7 * n);
-    QCOMPARE(control.widget()->toPlainText(), QStringLiteral("un\n\ntrois\nquatre\n"));
+    QCOMPARE(control.directWays().text(), QStringLiteral("un\n\ntrois\nquatre\n"));
 }
 
 void tst_TRichEdit::addAfterLastLineWithoutBreak()
@@ -113,7 +114,7 @@ void tst_TRichEdit::addAfterLastLineWithoutBreak()
     m_edit->control().setText(QStringLiteral("a"));
     m_edit->Lines().Add("b");
     QCOMPARE(lines(), (QStringList{"a", "b"}));
-    QCOMPARE(m_edit->widget()->toPlainText(), QStringLiteral("a\nb"));
+    QCOMPARE(textEditOf(m_edit)->toPlainText(), QStringLiteral("a\nb"));
 }
 
 void tst_TRichEdit::insertBeyondTheEndThrows()
@@ -121,7 +122,7 @@ void tst_TRichEdit::insertBeyondTheEndThrows()
     m_edit->Clear();
     QVERIFY_THROWS_EXCEPTION(EStringListError, m_edit->Lines().Insert(3, "x"));
     QVERIFY_THROWS_EXCEPTION(EStringListError, m_edit->Lines().Insert(-1, "x"));
-    QCOMPARE(m_edit->widget()->toPlainText(), QString());
+    QCOMPARE(textEditOf(m_edit)->toPlainText(), QString());
 }
 
 void tst_TRichEdit::insertionCutByTheLimitThrows()
@@ -135,7 +136,7 @@ void tst_TRichEdit::insertionCutByTheLimitThrows()
     } catch (const EOutOfResources &e) {
         QCOMPARE(e.message(), QStringLiteral("Erreur d'insertion de ligne dans le RichEdit"));
     }
-    QCOMPARE(m_edit->widget()->toPlainText(), QStringLiteral("abc\ndefg"));
+    QCOMPARE(textEditOf(m_edit)->toPlainText(), QStringLiteral("abc\ndefg"));
 }
 
 void tst_TRichEdit::longLineReadWhole()
@@ -218,7 +219,7 @@ void tst_TRichEdit::richTextShowsItsFormats()
                          "n{\\b g}{\\i i}{\\fs40 t}{\\cf1 r}{\\ul s}{\\f1 c}}");
     QVERIFY(m_edit->control().streamIn(rtf.constData(), rtf.size(),
                                        RichEditControl::StreamFormat::RichText));
-    QTextDocument *document = m_edit->widget()->document();
+    QTextDocument *document = textEditOf(m_edit)->document();
     QCOMPARE(document->toPlainText(), QStringLiteral("ngitrsc"));
     // The format of the character before each position.
     auto formatAt = [document](int position) {
@@ -253,7 +254,7 @@ void tst_TRichEdit::streamKeepsToTheLimit()
     QFETCH(RichEditControl::StreamFormat, format);
     m_edit->control().setTextLimit(5);
     QVERIFY(m_edit->control().streamIn(bytes.constData(), bytes.size(), format));
-    QCOMPARE(m_edit->widget()->toPlainText(), QStringLiteral("abc\nd"));
+    QCOMPARE(textEditOf(m_edit)->toPlainText(), QStringLiteral("abc\nd"));
 }
 
 void tst_TRichEdit::clearResetsModified()
@@ -262,7 +263,7 @@ void tst_TRichEdit::clearResetsModified()
     m_edit->control().setModified(true);
     m_edit->Clear();
     QVERIFY(!m_edit->control().isModified());
-    QCOMPARE(m_edit->widget()->toPlainText(), QString());
+    QCOMPARE(textEditOf(m_edit)->toPlainText(), QString());
 }
 
 QTEST_MAIN(tst_TRichEdit)

@@ -4,11 +4,14 @@
 
 #include <array>
 
-class QTextEdit;
+class DirectWays;
 class QWidget;
+struct RtfDocument;
 
-// The rich edit control: a real QTextEdit reached only through typed requests, one call each,
-// which it counts. Lines are paragraphs; a line break counts as one character.
+// The rich edit control: a real text widget reached only through typed requests, one call each,
+// which it counts. Lines are paragraphs; a line break counts as one character, and positions
+// count UTF-16 code units, whatever the widget stores. What a request means is decided here, the
+// same for every widget; each backend supplies the few widget calls it rests on.
 class RichEditControl
 {
 public:
@@ -42,11 +45,15 @@ public:
     // The control's own limit until a program raises it, in characters.
     static constexpr int DefaultTextLimit = 32767;
 
-    explicit RichEditControl(QWidget *parent);
+    RichEditControl() = default;
+    virtual ~RichEditControl();
     RichEditControl(const RichEditControl &) = delete;
     RichEditControl &operator=(const RichEditControl &) = delete;
 
-    QTextEdit *widget() const { return m_edit; }
+    // The widget, for a window to place; it belongs to the parent the backend was given.
+    virtual QWidget *widget() const = 0;
+    // What a developer would write against this widget without the requests.
+    virtual DirectWays &directWays() = 0;
 
     // Number of lines; an empty text has one, and so does the empty line after a final break.
     int lineCount();
@@ -57,13 +64,15 @@ public:
     // Text of a line without its break, whole; empty when there is no such line.
     QString line(int line);
 
+    // Selects from start to end, each kept within the text.
     void setSelection(int start, int end);
     Selection selection();
     // Replaces the selection with text, as far as the text-length limit lets it; CR LF, lone CR
     // and lone LF each become one line break. The selection ends, empty, after what was taken.
     void replaceSelection(const QString &text);
 
-    // Replaces the whole text with the bytes in one load; false when the bytes are refused.
+    // Replaces the whole text with the bytes in one load, keeping to the text-length limit;
+    // false when the bytes are refused. Rich text shows its formats where the widget can.
     bool streamIn(const char *data, qint64 size, StreamFormat format);
 
     void setTextLimit(int limit);
@@ -73,7 +82,7 @@ public:
     void setModified(bool modified);
     bool isModified();
 
-    // Painting stops while redraw is off; the widget's layout keeps working as Qt's does.
+    // Painting stops while redraw is off; the widget's layout keeps working as its toolkit's does.
     void setRedraw(bool on);
     // Paints the view now, without waiting for the event loop.
     void redraw();
@@ -85,14 +94,33 @@ public:
     // How many characters the control stores for a text: a CR LF pair is one line break.
     static int storedLength(const QString &text);
 
+protected:
+    // The widget calls the requests rest on, with arguments already checked: positions within
+    // the text, text whose breaks are single LFs and that fits the limit.
+    virtual int paragraphCount() = 0;
+    // -1 when there is no such paragraph.
+    virtual int paragraphStart(int paragraph) = 0;
+    // Of the paragraph that holds a position within the text.
+    virtual int paragraphLength(int position) = 0;
+    virtual QString paragraphText(int paragraph) = 0;
+    // Characters stored, a paragraph break counting one.
+    virtual int characterCount() = 0;
+    virtual void select(int start, int end) = 0;
+    virtual Selection currentSelection() = 0;
+    virtual void insertAtSelection(const QString &text) = 0;
+    // The plain text may hold CR LF and lone CR; each is one break, as in the requests.
+    virtual void loadPlainText(const QString &text) = 0;
+    virtual void loadRichText(const RtfDocument &document, int characterLimit) = 0;
+    virtual void replaceText(const QString &text) = 0;
+    virtual void setModifiedFlag(bool modified) = 0;
+    virtual bool modifiedFlag() = 0;
+    virtual void setPainting(bool on) = 0;
+    virtual void paintNow() = 0;
+
 private:
     void count(Request request) { ++m_requests[size_t(request)]; }
-    bool loadRichText(const char *data, qint64 size);
-    bool loadPlainText(const char *data, qint64 size);
-    void loadWithLongRuns(const QString &text);
-    int storedCharacters() const;
+    bool streamInPlainText(const char *data, qint64 size);
 
-    QTextEdit *m_edit;
     int m_textLimit = DefaultTextLimit;
     QString m_plainText; // the last plain text loaded, its memory kept for the next load
     std::array<quint64, RequestKinds> m_requests{};

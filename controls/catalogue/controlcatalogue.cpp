@@ -1,0 +1,33 @@
+#include "controlcatalogue.h"
+
+#include "qtexteditcontrol.h"
+
+namespace {
+
+template<class Control> std::unique_ptr<RichEditControl> create(QWidget *parent)
+{
+    return std::make_unique<Control>(parent);
+}
+
+} // namespace
+
+const std::vector<ControlBackend> &controlBackends()
+{
+    static const std::vector<ControlBackend> backends = {
+            {QStringLiteral("qtextedit"), QStringLiteral("QTextEdit"), create<QTextEditControl>},
+    };
+    return backends;
+}
+
+const ControlBackend *findControlBackend(const QString &key)
+{
+    for (const ControlBackend &backend : controlBackends())
+        if (backend.key == key)
+            return &backend;
+    return nullptr;
+}
+
+const ControlBackend &windowControlBackend()
+{
+    return controlBackends().front();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class RichEditControl;
+class QWidget;
+
+// A text widget that the build holds a backend for.
+struct ControlBackend
+{
+    QString key; // for command lines and saved runs
+    QString name; // the widget, as a developer knows it
+    std::unique_ptr<RichEditControl> (*create)(QWidget *parent);
+};
+
+// Every backend this build has, the window's QTextEdit first. A backend whose library was not
+// found when the build was configured is not among them.
+const std::vector<ControlBackend> &controlBackends();
+// The backend with a key; null when the build has none.
+const ControlBackend *findControlBackend(const QString &key);
+// The window's own: QTextEdit.
+const ControlBackend &windowControlBackend();

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What a developer writes straight against one text widget, with no requests in between: the
+// baselines the benchmark holds the program's ways against, and the probes of the widget's layout.
+// The lines given hold no breaks; a whole text has LF breaks.
+class DirectWays
+{
+public:
+    virtual ~DirectWays() = default;
+
+    // Empties the widget and resets its modified flag.
+    virtual void clear() = 0;
+    // The widget's own one-call load of a whole text.
+    virtual void load(const QString &text) = 0;
+    // Into the emptied widget, each line after the last as the program's standard way does it:
+    // line count, last line's start and length, place, select, insert, read back the selection.
+    // False when the widget did not take a line whole.
+    virtual bool insertBySevenSteps(const QStringList &lines) = 0;
+    // Into the emptied widget, each line appended the fastest way the widget's API offers.
+    virtual void append(const QStringList &lines) = 0;
+    // What that fastest append is, in French, for the reports.
+    virtual QString appendName() const = 0;
+
+    virtual void setPainting(bool on) = 0;
+    virtual void paintNow() = 0;
+
+    // Whether the widget lays its text out bit by bit after a change, rather than at once.
+    virtual bool defersLayout() const = 0;
+    // Finishes any layout that is left, to the last line.
+    virtual void finishLayout() = 0;
+    virtual bool isLaidOut() const = 0;
+
+    // The whole text as the widget holds it, with LF breaks.
+    virtual QString text() const = 0;
+};

@@ -1,0 +1,35 @@
+#include "qtexteditcontrol.h"
+
+#include "rtfdocumentwriter.h"
+
+#include <QPalette>
+#include <QTextLayout>
+
+QTextEditControl::QTextEditControl(QWidget *parent) : TextEditControl<QTextEdit>(parent)
+{
+    QTextEdit *view = edit();
+    view->setLineWrapMode(QTextEdit::WidgetWidth);
+    view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    view->setAcceptRichText(true);
+    // Tab moves the focus along the window's tab order instead of typing a tab.
+    view->setTabChangesFocus(true);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The selection is hidden while the view does not have the focus.
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Base));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Text));
+    view->setPalette(palette);
+}
+
+bool QTextEditControl::isLaidOut() const
+{
+    const QTextBlock last = edit()->document()->lastBlock();
+    return last.isValid() && last.layout() && last.layout()->lineCount() > 0;
+}
+
+void QTextEditControl::loadRichText(const RtfDocument &document, int characterLimit)
+{
+    edit()->clear();
+    writeRtfDocument(document, edit()->document(), characterLimit);
+}

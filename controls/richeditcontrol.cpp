@@ -1,0 +1,139 @@
+#include "richeditcontrol.h"
+
+#include "rtfreader.h"
+#include "textbreaks.h"
+#include "textcodec.h"
+
+#include <numeric>
+
+RichEditControl::~RichEditControl() = default;
+
+int RichEditControl::lineCount()
+{
+    count(Request::LineCount);
+    return paragraphCount();
+}
+
+int RichEditControl::lineIndex(int line)
+{
+    count(Request::LineIndex);
+    return line >= 0 ? paragraphStart(line) : -1;
+}
+
+int RichEditControl::lineLength(int position)
+{
+    count(Request::LineLength);
+    if (position < 0 || position > characterCount())
+        return 0;
+    return paragraphLength(position);
+}
+
+QString RichEditControl::line(int line)
+{
+    count(Request::GetLine);
+    return line >= 0 && line < paragraphCount() ? paragraphText(line) : QString();
+}
+
+void RichEditControl::setSelection(int start, int end)
+{
+    count(Request::SetSelection);
+    const int last = characterCount();
+    select(qBound(0, start, last), qBound(0, end, last));
+}
+
+RichEditControl::Selection RichEditControl::selection()
+{
+    count(Request::GetSelection);
+    return currentSelection();
+}
+
+void RichEditControl::replaceSelection(const QString &text)
+{
+    count(Request::ReplaceSelection);
+    QString stored = singleBreaks(text);
+    const Selection selected = currentSelection();
+    const qint64 room = qint64(m_textLimit) - characterCount() + (selected.end - selected.start);
+    if (stored.size() > room)
+        stored.truncate(qMax<qint64>(0, room));
+    insertAtSelection(stored);
+}
+
+bool RichEditControl::streamIn(const char *data, qint64 size, StreamFormat format)
+{
+    count(Request::StreamIn);
+    if (format == StreamFormat::PlainText)
+        return streamInPlainText(data, size);
+    RtfDocument rtf;
+    QString error;
+    if (!readRtf(data, size, &rtf, &error))
+        return false;
+    loadRichText(rtf, m_textLimit);
+    setModifiedFlag(false);
+    return true;
+}
+
+bool RichEditControl::streamInPlainText(const char *data, qint64 size)
+{
+    // Breaks are made single only when the text has to be cut at the limit: every widget takes
+    // CR LF, lone CR and lone LF as one break each, and most do it faster than a copy would.
+    decodePlainText(data, size, &m_plainText);
+    if (m_plainText.size() > m_textLimit) {
+        m_plainText = singleBreaks(std::move(m_plainText));
+        m_plainText.truncate(qMin<qsizetype>(m_plainText.size(), m_textLimit));
+    }
+    loadPlainText(m_plainText);
+    setModifiedFlag(false);
+    return true;
+}
+
+void RichEditControl::setTextLimit(int limit)
+{
+    count(Request::LimitText);
+    m_textLimit = limit > 0 ? limit : DefaultTextLimit;
+}
+
+int RichEditControl::textLimit()
+{
+    count(Request::GetLimitText);
+    return m_textLimit;
+}
+
+void RichEditControl::setText(const QString &text)
+{
+    count(Request::SetText);
+    replaceText(text);
+}
+
+void RichEditControl::setModified(bool modified)
+{
+    count(Request::SetModified);
+    setModifiedFlag(modified);
+}
+
+bool RichEditControl::isModified()
+{
+    count(Request::GetModified);
+    return modifiedFlag();
+}
+
+void RichEditControl::setRedraw(bool on)
+{
+    count(Request::SetRedraw);
+    setPainting(on);
+}
+
+void RichEditControl::redraw()
+{
+    count(Request::Redraw);
+    paintNow();
+}
+
+quint64 RichEditControl::totalRequestCount() const
+{
+    return std::accumulate(m_requests.begin(), m_requests.end(), quint64(0));
+}
+
+int RichEditControl::storedLength(const QString &text)
+{
+    return int(text.size() - text.count(QStringLiteral("\r\n")));
+}

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "directways.h"
+#include "longruns.h"
+#include "richeditcontrol.h"
+#include "textbreaks.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+// The requests and the direct ways over one of Qt's two text-document editors, QTextEdit and
+// QPlainTextEdit, which share their whole editing API but no base class that has it. A paragraph
+// of the document is a line.
+template<class Edit> class TextEditControl : public RichEditControl, public DirectWays
+{
+public:
+    explicit TextEditControl(QWidget *parent) : m_edit(new Edit(parent)) { }
+
+    QWidget *widget() const override { return m_edit; }
+    DirectWays &directWays() override { return *this; }
+    Edit *edit() const { return m_edit; }
+
+    void clear() override
+    {
+        m_edit->setPlainText(QString());
+        m_edit->document()->setModified(false);
+    }
+    void load(const QString &text) override { m_edit->setPlainText(text); }
+
+    bool insertBySevenSteps(const QStringList &lines) override
+    {
+        QTextDocument *document = m_edit->document();
+        for (const QString &line : lines) {
+            int count = document->blockCount();
+            const QTextBlock last = document->findBlockByNumber(count - 1);
+            if (document->findBlock(last.position()).length() - 1 == 0)
+                --count;
+            const QTextBlock at = document->findBlockByNumber(count);
+            const int start = at.isValid() ? at.position() : last.position() + last.length() - 1;
+            const QString text = at.isValid() ? line + u'\n' : u'\n' + line;
+            QTextCursor cursor(document);
+            cursor.setPosition(start);
+            m_edit->setTextCursor(cursor);
+            m_edit->insertPlainText(text);
+            if (m_edit->textCursor().selectionStart() != start + text.size())
+                return false;
+        }
+        return true;
+    }
+
+    void append(const QStringList &lines) override
+    {
+        QTextCursor cursor(m_edit->document());
+        cursor.beginEditBlock();
+        for (const QString &line : lines) {
+            cursor.insertText(line);
+            cursor.insertBlock();
+        }
+        cursor.endEditBlock();
+    }
+    QString appendName() const override { return QStringLiteral("un bloc d'édition"); }
+
+    void setPainting(bool on) override { m_edit->setUpdatesEnabled(on); }
+    void paintNow() override { m_edit->viewport()->repaint(); }
+
+    void finishLayout() override
+    {
+        // The document's size is known only once its layout has reached the end: asking for it
+        // finishes the layout that the view would otherwise do bit by bit from the event loop.
+        m_edit->document()->documentLayout()->documentSize();
+    }
+
+    QString text() const override { return m_edit->toPlainText(); }
+
+protected:
+    int paragraphCount() override { return m_edit->document()->blockCount(); }
+
+    int paragraphStart(int paragraph) override
+    {
+        const QTextBlock block = m_edit->document()->findBlockByNumber(paragraph);
+        return block.isValid() ? block.position() : -1;
+    }
+
+    int paragraphLength(int position) override
+    {
+        return m_edit->document()->findBlock(position).length() - 1;
+    }
+
+    QString paragraphText(int paragraph) override
+    {
+        return m_edit->document()->findBlockByNumber(paragraph).text();
+    }
+
+    // The document counts one more character than it holds: the end of its last paragraph.
+    int characterCount() override { return m_edit->document()->characterCount() - 1; }
+
+    void select(int start, int end) override
+    {
+        QTextCursor cursor(m_edit->document());
+        cursor.setPosition(start);
+        if (end != start)
+            cursor.setPosition(end, QTextCursor::KeepAnchor);
+        m_edit->setTextCursor(cursor);
+    }
+
+    Selection currentSelection() override
+    {
+        const QTextCursor cursor = m_edit->textCursor();
+        return {cursor.selectionStart(), cursor.selectionEnd()};
+    }
+
+    void insertAtSelection(const QString &text) override
+    {
+        if (text.size() <= longRun || !hasLongRun(text)) {
+            m_edit->insertPlainText(text);
+            return;
+        }
+        // The same insertion, with the long paragraphs marked before they are laid out.
+        QTextCursor insertion = m_edit->textCursor();
+        insertion.beginEditBlock();
+        const int from = insertion.selectionStart();
+        insertion.insertText(text);
+        keepLongRunsUnwrapped(m_edit->document(), from, insertion.position());
+        insertion.endEditBlock();
+        m_edit->setTextCursor(insertion);
+    }
+
+    void loadPlainText(const QString &text) override
+    {
+        if (text.size() <= longRun || !hasLongRun(text)) {
+            m_edit->setPlainText(text);
+            return;
+        }
+        // What setPlainText does, in one edit block, so that the long paragraphs are marked
+        // before the first layout.
+        QTextDocument *document = m_edit->document();
+        const bool undo = document->isUndoRedoEnabled();
+        m_edit->setPlainText(QString());
+        document->setUndoRedoEnabled(false);
+        QTextCursor cursor(document);
+        cursor.beginEditBlock();
+        cursor.insertText(singleBreaks(text));
+        keepLongRunsUnwrapped(document, 0, cursor.position());
+        cursor.endEditBlock();
+        document->setUndoRedoEnabled(undo);
+        m_edit->moveCursor(QTextCursor::Start);
+    }
+
+    void replaceText(const QString &text) override { m_edit->setPlainText(text); }
+    void setModifiedFlag(bool modified) override { m_edit->document()->setModified(modified); }
+    bool modifiedFlag() override { return m_edit->document()->isModified(); }
+
+private:
+    Edit *m_edit;
+};
