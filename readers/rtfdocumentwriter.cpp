@@ -69,3 +69,21 @@ void writeRtfDocument(const RtfDocument &rtf, QTextDocument *document, int chara
     cursor.endEditBlock();
     document->setUndoRedoEnabled(undo);
 }
+
+QString rtfPlainText(const RtfDocument &rtf, int characterLimit)
+{
+    QString text;
+    bool first = true;
+    for (const RtfParagraph &paragraph : rtf.paragraphs) {
+        if (!first)
+            text += u'\n';
+        first = false;
+        for (const RtfRun &run : paragraph.runs)
+            text += run.text;
+        if (text.size() >= characterLimit)
+            break;
+    }
+    text.truncate(qMin<qsizetype>(text.size(), characterLimit));
+    text.replace(QChar::LineSeparator, u'\n');
+    return text;
+}

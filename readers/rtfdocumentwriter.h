@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QString>
+
 struct RtfDocument;
 class QTextDocument;
 
 // Replaces a text document's content with a rich-text document, formats included, keeping at
 // most characterLimit characters (a paragraph break counts as one).
 void writeRtfDocument(const RtfDocument &rtf, QTextDocument *document, int characterLimit);
+
+// The text of a rich-text document for a widget that shows plain text: its paragraphs and line
+// breaks each end with LF but the last, at most characterLimit characters in all.
+QString rtfPlainText(const RtfDocument &rtf, int characterLimit);

@@ -1,5 +1,6 @@
 #include "controlcatalogue.h"
 
+#include "qplaintexteditcontrol.h"
 #include "qtexteditcontrol.h"
 
 namespace {
@@ -15,6 +16,8 @@ const std::vector<ControlBackend> &controlBackends()
 {
     static const std::vector<ControlBackend> backends = {
             {QStringLiteral("qtextedit"), QStringLiteral("QTextEdit"), create<QTextEditControl>},
+            {QStringLiteral("qplaintextedit"), QStringLiteral("QPlainTextEdit"),
+             create<QPlainTextEditControl>},
     };
     return backends;
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "texteditcontrol.h"
+
+#include <QPlainTextEdit>
+
+// A QPlainTextEdit, the usual widget for logs: plain text only, wrapped at its width, laid out a
+// screen at a time as it is shown, so that there is never a whole text's layout to wait for.
+class QPlainTextEditControl final : public TextEditControl<QPlainTextEdit>
+{
+public:
+    explicit QPlainTextEditControl(QWidget *parent);
+
+    bool defersLayout() const override { return false; }
+    bool isLaidOut() const override { return true; }
+
+protected:
+    // Rich text comes in as its plain text.
+    void loadRichText(const RtfDocument &document, int characterLimit) override;
+};
