@@ -2,6 +2,9 @@
 
 #include "qplaintexteditcontrol.h"
 #include "qtexteditcontrol.h"
+#if defined(LENTEUR_HAVE_QSCINTILLA)
+#include "qscintillacontrol.h"
+#endif
 
 namespace {
 
@@ -15,9 +18,12 @@ template<class Control> std::unique_ptr<RichEditControl> create(QWidget *parent)
 const std::vector<ControlBackend> &controlBackends()
 {
     static const std::vector<ControlBackend> backends = {
-            {QStringLiteral("qtextedit"), QStringLiteral("QTextEdit"), create<QTextEditControl>},
-            {QStringLiteral("qplaintextedit"), QStringLiteral("QPlainTextEdit"),
-             create<QPlainTextEditControl>},
+        {QStringLiteral("qtextedit"), QStringLiteral("QTextEdit"), create<QTextEditControl>},
+        {QStringLiteral("qplaintextedit"), QStringLiteral("QPlainTextEdit"),
+         create<QPlainTextEditControl>},
+#if defined(LENTEUR_HAVE_QSCINTILLA)
+        {QStringLiteral("qscintilla"), QStringLiteral("QScintilla"), create<QScintillaControl>},
+#endif
     };
     return backends;
 }

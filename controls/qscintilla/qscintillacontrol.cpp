@@ -1,0 +1,192 @@
+#include "qscintillacontrol.h"
+
+#include "rtfdocumentwriter.h"
+#include "textbreaks.h"
+
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+
+constexpr long utf16Index = QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16;
+
+} // namespace
+
+QScintillaControl::QScintillaControl(QWidget *parent) : m_edit(new QsciScintilla(parent))
+{
+    if (parent)
+        m_edit->setFont(parent->font());
+    m_edit->setUtf8(true);
+    m_edit->setEolMode(QsciScintilla::EolUnix);
+    m_edit->setWrapMode(QsciScintilla::WrapWord);
+    m_edit->setMarginWidth(1, 0);
+    send(QsciScintillaBase::SCI_ALLOCATELINECHARACTERINDEX, utf16Index);
+    QObject::connect(m_edit, &QsciScintilla::textChanged, m_edit, [this] { m_laidOut = false; });
+}
+
+QWidget *QScintillaControl::widget() const
+{
+    return m_edit;
+}
+
+long QScintillaControl::send(unsigned int message, unsigned long wParam, long lParam) const
+{
+    return m_edit->SendScintilla(message, wParam, lParam);
+}
+
+long QScintillaControl::bytePosition(int position) const
+{
+    const long line = send(QsciScintillaBase::SCI_LINEFROMINDEXPOSITION, position, utf16Index);
+    const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    const long offset
+            = position - send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line, utf16Index);
+    return offset == 0 ? start
+                       : send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, start, offset);
+}
+
+int QScintillaControl::utf16Position(long bytes) const
+{
+    const long line = send(QsciScintillaBase::SCI_LINEFROMPOSITION, bytes);
+    const long start = send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    return int(send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line, utf16Index)
+               + send(QsciScintillaBase::SCI_COUNTCODEUNITS, start, bytes));
+}
+
+void QScintillaControl::clear()
+{
+    m_edit->clear();
+    setModifiedFlag(false);
+}
+
+void QScintillaControl::load(const QString &text)
+{
+    m_edit->setText(text);
+}
+
+bool QScintillaControl::insertBySevenSteps(const QStringList &lines)
+{
+    for (const QString &line : lines) {
+        long count = send(QsciScintillaBase::SCI_GETLINECOUNT);
+        const long lastStart = send(QsciScintillaBase::SCI_POSITIONFROMLINE, count - 1);
+        const long lastLine = send(QsciScintillaBase::SCI_LINEFROMPOSITION, lastStart);
+        if (send(QsciScintillaBase::SCI_GETLINEENDPOSITION, lastLine) == lastStart)
+            --count;
+        const bool atLine = count < send(QsciScintillaBase::SCI_GETLINECOUNT);
+        const long start = atLine ? send(QsciScintillaBase::SCI_POSITIONFROMLINE, count)
+                                  : send(QsciScintillaBase::SCI_GETLINEENDPOSITION, lastLine);
+        const QByteArray bytes = (atLine ? line + u'\n' : u'\n' + line).toUtf8();
+        send(QsciScintillaBase::SCI_SETSEL, start, start);
+        m_edit->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, uintptr_t(0), bytes.constData());
+        if (send(QsciScintillaBase::SCI_GETSELECTIONSTART) != start + bytes.size())
+            return false;
+    }
+    return true;
+}
+
+void QScintillaControl::append(const QStringList &lines)
+{
+    for (const QString &line : lines) {
+        const QByteArray bytes = (line + u'\n').toUtf8();
+        m_edit->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(bytes.size()),
+                              bytes.constData());
+    }
+}
+
+void QScintillaControl::setPainting(bool on)
+{
+    m_edit->setUpdatesEnabled(on);
+}
+
+void QScintillaControl::paintNow()
+{
+    m_edit->viewport()->repaint();
+}
+
+void QScintillaControl::finishLayout()
+{
+    // Making the last line visible wraps every line still waiting to be wrapped, without
+    // scrolling.
+    send(QsciScintillaBase::SCI_ENSUREVISIBLE, send(QsciScintillaBase::SCI_GETLINECOUNT) - 1);
+    m_laidOut = true;
+}
+
+QString QScintillaControl::text() const
+{
+    return m_edit->text();
+}
+
+int QScintillaControl::paragraphCount()
+{
+    return int(send(QsciScintillaBase::SCI_GETLINECOUNT));
+}
+
+int QScintillaControl::paragraphStart(int paragraph)
+{
+    if (paragraph >= paragraphCount())
+        return -1;
+    return int(send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, paragraph, utf16Index));
+}
+
+int QScintillaControl::paragraphLength(int position)
+{
+    const long line = send(QsciScintillaBase::SCI_LINEFROMINDEXPOSITION, position, utf16Index);
+    return int(send(QsciScintillaBase::SCI_COUNTCODEUNITS,
+                    send(QsciScintillaBase::SCI_POSITIONFROMLINE, line),
+                    send(QsciScintillaBase::SCI_GETLINEENDPOSITION, line)));
+}
+
+QString QScintillaControl::paragraphText(int paragraph)
+{
+    return m_edit->text(int(send(QsciScintillaBase::SCI_POSITIONFROMLINE, paragraph)),
+                        int(send(QsciScintillaBase::SCI_GETLINEENDPOSITION, paragraph)));
+}
+
+int QScintillaControl::characterCount()
+{
+    return int(send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE,
+                    send(QsciScintillaBase::SCI_GETLINECOUNT), utf16Index));
+}
+
+void QScintillaControl::select(int start, int end)
+{
+    send(QsciScintillaBase::SCI_SETSEL, bytePosition(start), bytePosition(end));
+}
+
+RichEditControl::Selection QScintillaControl::currentSelection()
+{
+    return {utf16Position(send(QsciScintillaBase::SCI_GETSELECTIONSTART)),
+            utf16Position(send(QsciScintillaBase::SCI_GETSELECTIONEND))};
+}
+
+void QScintillaControl::insertAtSelection(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    m_edit->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, uintptr_t(0), bytes.constData());
+}
+
+void QScintillaControl::loadPlainText(const QString &text)
+{
+    // Scintilla keeps CR LF as two characters: the breaks are made single first.
+    m_edit->setText(singleBreaks(text));
+}
+
+void QScintillaControl::loadRichText(const RtfDocument &document, int characterLimit)
+{
+    m_edit->setText(rtfPlainText(document, characterLimit));
+}
+
+void QScintillaControl::replaceText(const QString &text)
+{
+    m_edit->setText(singleBreaks(text));
+}
+
+void QScintillaControl::setModifiedFlag(bool modified)
+{
+    if (!modified)
+        send(QsciScintillaBase::SCI_SETSAVEPOINT);
+    m_markedModified = modified;
+}
+
+bool QScintillaControl::modifiedFlag()
+{
+    return m_markedModified || send(QsciScintillaBase::SCI_GETMODIFY) != 0;
+}

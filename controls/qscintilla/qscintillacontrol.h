@@ -1,0 +1,60 @@
+#pragma once
+
+#include "directways.h"
+#include "richeditcontrol.h"
+
+class QsciScintilla;
+
+// A QScintilla editor, Scintilla's Qt face: plain text in UTF-8, wrapped at word boundaries at its
+// width. The requests go through Scintilla's own messages; its positions count bytes, so the
+// requests' UTF-16 positions go through Scintilla's UTF-16 line index on the way in and out.
+class QScintillaControl final : public RichEditControl, public DirectWays
+{
+public:
+    explicit QScintillaControl(QWidget *parent);
+
+    QWidget *widget() const override;
+    DirectWays &directWays() override { return *this; }
+
+    void clear() override;
+    void load(const QString &text) override;
+    bool insertBySevenSteps(const QStringList &lines) override;
+    // SCI_APPENDTEXT, which neither moves the caret nor scrolls.
+    void append(const QStringList &lines) override;
+    QString appendName() const override { return QStringLiteral("SCI_APPENDTEXT"); }
+    void setPainting(bool on) override;
+    void paintNow() override;
+    // Scintilla wraps the lines that are not shown in the background, a slice at a time.
+    bool defersLayout() const override { return true; }
+    void finishLayout() override;
+    bool isLaidOut() const override { return m_laidOut; }
+    QString text() const override;
+
+protected:
+    int paragraphCount() override;
+    int paragraphStart(int paragraph) override;
+    int paragraphLength(int position) override;
+    QString paragraphText(int paragraph) override;
+    int characterCount() override;
+    void select(int start, int end) override;
+    Selection currentSelection() override;
+    void insertAtSelection(const QString &text) override;
+    void loadPlainText(const QString &text) override;
+    void loadRichText(const RtfDocument &document, int characterLimit) override;
+    void replaceText(const QString &text) override;
+    void setModifiedFlag(bool modified) override;
+    bool modifiedFlag() override;
+
+private:
+    long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
+    // Byte position of a UTF-16 position, and back.
+    long bytePosition(int position) const;
+    int utf16Position(long bytes) const;
+
+    QsciScintilla *m_edit;
+    // Scintilla keeps no flag that can be set: a text marked as modified is remembered here.
+    bool m_markedModified = false;
+    // Scintilla cannot be asked whether wrapping is pending: whether it was finished since the
+    // last change is remembered instead.
+    bool m_laidOut = true;
+};
