@@ -25,40 +25,59 @@ RefillWay refillWay(Strategy strategy)
     return strategy == Strategy::Standard ? RefillWay::Standard : RefillWay::HomeMade;
 }
 
-// Every way's warm-up and timed refills, interleaved round by round in shuffled order, each
-// after the same untimed predecessor. A way with fewer repeats sits out the last rounds.
-void compareInterleaved(BenchView &view, std::vector<WayResult> &ways,
-                        const std::vector<int> &repeats, int warmup, quint64 seed,
-                        Progress &progress, std::vector<std::vector<Strategy>> *order)
-{
-    const int rounds = warmup + *std::max_element(repeats.begin(), repeats.end());
-    const auto orders = shuffledRounds(int(ways.size()), rounds, seed);
-    for (int round = 0; round < rounds; ++round) {
-        std::vector<Strategy> ran;
-        for (int index : orders[size_t(round)]) {
-            WayResult &way = ways[size_t(index)];
-            const bool warming = round < warmup;
-            if (!warming && round - warmup >= repeats[size_t(index)])
-                continue;
-            progress.advance(QStringLiteral("%1, %2").arg(warming ? QStringLiteral("échauffement")
-                                                                  : QStringLiteral("comparaison"),
-                                                          strategyName(way.strategy)));
-            view.prepareRefill();
-            const RoundTime time{warming ? round : round - warmup, view.refill(way.strategy)};
-            (warming ? way.warmup : way.refills).push_back(time);
-            ran.push_back(way.strategy);
-        }
-        if (order)
-            order->push_back(ran);
-    }
-}
-
 quint64 ratioSeed(quint64 seed, size_t index)
 {
     return seed * 1000003u + index + 1;
 }
 
 } // namespace
+
+void compareInterleaved(std::vector<RefillCell> &cells, int warmup, quint64 seed,
+                        Progress &progress, std::vector<std::vector<int>> *order)
+{
+    int most = 0;
+    for (const RefillCell &cell : cells)
+        most = std::max(most, cell.repeats);
+    const int rounds = warmup + most;
+    const auto orders = shuffledRounds(int(cells.size()), rounds, seed);
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<int> ran;
+        for (int index : orders[size_t(round)]) {
+            RefillCell &cell = cells[size_t(index)];
+            const bool warming = round < warmup;
+            if (!warming && round - warmup >= cell.repeats)
+                continue;
+            progress.advance(QStringLiteral("%1, %2%3")
+                                     .arg(warming ? QStringLiteral("échauffement")
+                                                  : QStringLiteral("comparaison"),
+                                          cell.label, strategyName(cell.way->strategy)));
+            cell.view->prepareRefill();
+            const RoundTime time{warming ? round : round - warmup,
+                                 cell.view->refill(cell.way->strategy)};
+            (warming ? cell.way->warmup : cell.way->refills).push_back(time);
+            ran.push_back(index);
+        }
+        if (order)
+            order->push_back(ran);
+    }
+}
+
+void addRatios(RunReport &report)
+{
+    size_t index = 0;
+    for (const auto &[numerator, denominator] : reportedRatios()) {
+        const WayResult *top = report.way(numerator);
+        const WayResult *bottom = report.way(denominator);
+        if (!top || !bottom)
+            continue;
+        for (Figure figure : {Figure::Shown, Figure::LaidOut})
+            for (Measure measure : {Measure::Wall, Measure::Cpu})
+                report.ratios.push_back(
+                        {numerator, denominator, figure, measure,
+                         medianRatio(top->values(figure, measure), bottom->values(figure, measure),
+                                     ratioSeed(report.settings.seed, index++))});
+    }
+}
 
 double pick(const RefillTime &time, Figure figure, Measure measure)
 {
@@ -160,22 +179,17 @@ RunReport runBenchmark(BenchView &view, const BenchSettings &settings, Progress 
     // The peak of the program's own ways, before any comparison adds its own.
     report.peakMemory = peakResidentMemory();
 
-    compareInterleaved(view, report.ways, std::vector<int>(report.ways.size(), settings.repeats),
-                       settings.warmup, settings.seed, progress, &report.order);
-
-    size_t index = 0;
-    for (const auto &[numerator, denominator] : reportedRatios()) {
-        const WayResult *top = report.way(numerator);
-        const WayResult *bottom = report.way(denominator);
-        if (!top || !bottom)
-            continue;
-        for (Figure figure : {Figure::Shown, Figure::LaidOut})
-            for (Measure measure : {Measure::Wall, Measure::Cpu})
-                report.ratios.push_back(
-                        {numerator, denominator, figure, measure,
-                         medianRatio(top->values(figure, measure), bottom->values(figure, measure),
-                                     ratioSeed(settings.seed, index++))});
+    std::vector<RefillCell> cells;
+    for (WayResult &way : report.ways)
+        cells.push_back({&view, &way, settings.repeats, QString()});
+    std::vector<std::vector<int>> order;
+    compareInterleaved(cells, settings.warmup, settings.seed, progress, &order);
+    for (const std::vector<int> &round : order) {
+        report.order.emplace_back();
+        for (int index : round)
+            report.order.back().push_back(report.ways[size_t(index)].strategy);
     }
+    addRatios(report);
 
     report.serialisationBytesPerSecond = serialisationRate(view.snapshot());
     if (const WayResult *homeMade = report.way(Strategy::HomeMade)) {
@@ -230,9 +244,13 @@ int plannedSweepRefills(const std::vector<qint64> &sizes, const BenchSettings &s
 }
 
 SweepReport runSweep(const std::vector<qint64> &sizes, const BenchSettings &settings,
-                     Progress &progress)
+                     Progress &progress, const ControlBackend &backend)
 {
+    const QString label = backend.key == windowControlBackend().key
+            ? QString()
+            : backend.name + QStringLiteral(", ");
     SweepReport sweep;
+    sweep.widget = backend.key;
     sweep.sizes = sizes;
     sweep.strategies = settings.ways;
     sweep.repeats = settings.repeats;
@@ -240,16 +258,16 @@ SweepReport runSweep(const std::vector<qint64> &sizes, const BenchSettings &sett
     sweep.slowFrom = slowSweepSize;
     for (size_t s = 0; s < sizes.size(); ++s) {
         const qint64 size = sizes[s];
-        BenchView view;
+        BenchView view(backend);
         view.loadBytes(generateYartoText(size));
         std::vector<WayResult> ways;
-        std::vector<int> repeats;
-        for (Strategy strategy : settings.ways) {
+        for (Strategy strategy : settings.ways)
             ways.push_back({strategy, {}, {}, {}, {}});
-            repeats.push_back(sweepRepeats(strategy, size, settings.repeats));
-        }
-        compareInterleaved(view, ways, repeats, settings.warmup, settings.seed + s, progress,
-                           nullptr);
+        std::vector<RefillCell> cells;
+        for (WayResult &way : ways)
+            cells.push_back(
+                    {&view, &way, sweepRepeats(way.strategy, size, settings.repeats), label});
+        compareInterleaved(cells, settings.warmup, settings.seed + s, progress, nullptr);
         for (const WayResult &way : ways)
             sweep.points.push_back({size, view.lineCount(), way.strategy,
                                     way.summary(Figure::Shown, Measure::Wall),

@@ -64,6 +64,8 @@ struct BenchSettings
 // Everything one run measures, side by side on one widget and one text.
 struct RunReport
 {
+    QString widget; // the key of the widget's backend
+    QString appendName; // what the widget's fastest append is
     QString source;
     qint64 sourceBytes = 0;
     int lines = 0;
@@ -98,6 +100,25 @@ const std::vector<std::pair<Strategy, Strategy>> &reportedRatios();
 // figures on the way.
 RunReport runBenchmark(BenchView &view, const BenchSettings &settings, Progress &progress);
 
+// One way on one view in an interleaved comparison: where its refills go, how many are timed,
+// and what the progress line puts before the way's name.
+struct RefillCell
+{
+    BenchView *view;
+    WayResult *way;
+    int repeats;
+    QString label;
+};
+
+// Every cell's warm-up and timed refills, interleaved round by round in shuffled order, each
+// after the same untimed predecessor. A cell with fewer repeats sits out the last rounds; order
+// receives the cells each round ran, by index.
+void compareInterleaved(std::vector<RefillCell> &cells, int warmup, quint64 seed,
+                        Progress &progress, std::vector<std::vector<int>> *order);
+
+// The reported ratios of the ways the run holds, each with its interval.
+void addRatios(RunReport &report);
+
 // How many refills runBenchmark makes, for the progress bar.
 int plannedRefills(const BenchSettings &settings);
 
@@ -115,6 +136,7 @@ struct SweepPoint
 
 struct SweepReport
 {
+    QString widget; // the key of the widget's backend
     std::vector<qint64> sizes;
     std::vector<Strategy> strategies;
     std::vector<SweepPoint> points;
@@ -128,7 +150,8 @@ struct SweepReport
 // Sizes from first to last, doubling.
 std::vector<qint64> doublingSizes(qint64 first, qint64 last);
 
-// Each strategy at each size, on generated test texts, interleaved as in runBenchmark.
+// Each strategy at each size, on generated test texts, interleaved as in runBenchmark, on one
+// widget.
 SweepReport runSweep(const std::vector<qint64> &sizes, const BenchSettings &settings,
-                     Progress &progress);
+                     Progress &progress, const ControlBackend &backend = windowControlBackend());
 int plannedSweepRefills(const std::vector<qint64> &sizes, const BenchSettings &settings);

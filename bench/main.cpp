@@ -4,8 +4,10 @@
 #include "chart.h"
 #include "compare.h"
 #include "context.h"
+#include "controlcatalogue.h"
 #include "exception.h"
 #include "filesize.h"
+#include "matrix.h"
 #include "options.h"
 #include "progress.h"
 #include "report.h"
@@ -101,17 +103,58 @@ int compare(const BenchOptions &options)
     return 0;
 }
 
-int run(const BenchOptions &options, const QStringList &arguments)
+BenchSettings settingsOf(const BenchOptions &options)
 {
-    const QString outputDirectory
-            = QFile::decodeName(QByteArray::fromStdString(options.outputDirectory));
-    if (options.sweep)
-        checkOutputDirectory(outputDirectory);
     BenchSettings settings;
     settings.ways = options.ways;
     settings.repeats = options.repeat;
     settings.warmup = options.warmup;
     settings.seed = options.seedGiven ? options.seed : freshSeed();
+    return settings;
+}
+
+void writeImage(const QString &path, const QImage &image)
+{
+    if (!image.save(path, "PNG"))
+        throw EStreamError(QStringLiteral("Impossible d'écrire \"%1\"").arg(path));
+}
+
+// Writes the sweep's CSV and chart into the directory, each name ending with the suffix; returns
+// the lines that say where they went.
+QString writeSweep(const SweepReport &sweep, const QString &directoryPath, const QString &suffix)
+{
+    const QDir directory(directoryPath);
+    const QString csv = directory.filePath(QStringLiteral("lenteur-sweep%1.csv").arg(suffix));
+    const QString png = directory.filePath(QStringLiteral("lenteur-sweep%1.png").arg(suffix));
+    writeFile(csv, sweepCsv(sweep).toUtf8());
+    writeImage(png, sweepChart(sweep));
+    return QStringLiteral("CSV : %1\nGraphique : %2\n").arg(csv, png);
+}
+
+// Prints the targets, into the report or beside it; the command's status.
+int reportTargets(const BenchOptions &options, const std::vector<TargetCheck> &checks)
+{
+    const QString targets = targetsText(checks);
+    if (options.format == BenchOptions::Format::Text)
+        print(targets);
+    else
+        std::fputs(targets.toUtf8().constData(), stderr);
+    const bool allMet = std::all_of(checks.begin(), checks.end(),
+                                    [](const TargetCheck &check) { return check.met; });
+    return allMet ? 0 : missedTarget;
+}
+
+QString outputDirectoryOf(const BenchOptions &options)
+{
+    return QFile::decodeName(QByteArray::fromStdString(options.outputDirectory));
+}
+
+int run(const BenchOptions &options, const QStringList &arguments)
+{
+    const QString outputDirectory = outputDirectoryOf(options);
+    if (options.sweep)
+        checkOutputDirectory(outputDirectory);
+    const BenchSettings settings = settingsOf(options);
 
     BenchView view;
     RunReport loaded;
@@ -130,13 +173,7 @@ int run(const BenchOptions &options, const QStringList &arguments)
     QString sweepFiles;
     if (options.sweep) {
         sweep = std::make_unique<SweepReport>(runSweep(sizes, settings, progress));
-        const QDir directory(outputDirectory);
-        const QString csv = directory.filePath(QStringLiteral("lenteur-sweep.csv"));
-        const QString png = directory.filePath(QStringLiteral("lenteur-sweep.png"));
-        writeFile(csv, sweepCsv(*sweep).toUtf8());
-        if (!sweepChart(*sweep).save(png, "PNG"))
-            throw EStreamError(QStringLiteral("Impossible d'écrire \"%1\"").arg(png));
-        sweepFiles = QStringLiteral("CSV : %1\nGraphique : %2\n").arg(csv, png);
+        sweepFiles = writeSweep(*sweep, outputDirectory, QString());
     }
     progress.finish();
 
@@ -154,17 +191,60 @@ int run(const BenchOptions &options, const QStringList &arguments)
         print(QString::fromUtf8(jsonReport(report, context, sweep.get())));
         break;
     }
-    if (!options.check)
-        return 0;
-    const std::vector<TargetCheck> checks = checkTargets(report);
-    const QString targets = targetsText(checks);
-    if (options.format == BenchOptions::Format::Text)
-        print(targets);
-    else
-        std::fputs(targets.toUtf8().constData(), stderr);
-    const bool allMet = std::all_of(checks.begin(), checks.end(),
-                                    [](const TargetCheck &check) { return check.met; });
-    return allMet ? 0 : missedTarget;
+    return options.check ? reportTargets(options, checkTargets(report)) : 0;
+}
+
+// Every chosen way on every chosen widget, then the sweep of each widget when asked.
+int runMatrixCommand(const BenchOptions &options, const QStringList &arguments)
+{
+    const QString outputDirectory = outputDirectoryOf(options);
+    checkOutputDirectory(outputDirectory);
+    const BenchSettings settings = settingsOf(options);
+
+    std::vector<std::unique_ptr<BenchView>> views;
+    RunReport loaded;
+    for (const QString &key : options.widgets) {
+        views.push_back(std::make_unique<BenchView>(*findControlBackend(key)));
+        load(options, *views.back(), &loaded);
+    }
+    const std::vector<qint64> sizes = options.sweep
+            ? doublingSizes(options.sweepFrom, options.sweepTo)
+            : std::vector<qint64>();
+    Progress progress(options.quiet);
+    progress.plan(plannedMatrixRefills(int(views.size()), settings)
+                  + int(views.size()) * plannedSweepRefills(sizes, settings));
+    MatrixReport matrix = runMatrix(views, settings, progress);
+    views.clear();
+    for (RunReport &report : matrix.widgets) {
+        report.source = loaded.source;
+        report.sourceBytes = loaded.sourceBytes;
+    }
+    const QString chart = QDir(outputDirectory).filePath(QStringLiteral("lenteur-matrice.png"));
+    writeImage(chart, matrixChart(matrix));
+
+    std::vector<SweepReport> sweeps;
+    QString sweepText;
+    for (const QString &key : options.sweep ? options.widgets : QStringList()) {
+        sweeps.push_back(runSweep(sizes, settings, progress, *findControlBackend(key)));
+        sweepText += sweepTextReport(sweeps.back())
+                + writeSweep(sweeps.back(), outputDirectory, u'-' + key);
+    }
+    progress.finish();
+
+    const QJsonObject context = runContext(arguments);
+    switch (options.format) {
+    case BenchOptions::Format::Text:
+        print(matrixTextReport(matrix, context) + QStringLiteral("Graphique : %1\n").arg(chart)
+              + sweepText);
+        break;
+    case BenchOptions::Format::Csv:
+        print(matrixCsv(matrix));
+        break;
+    case BenchOptions::Format::Json:
+        print(QString::fromUtf8(matrixJson(matrix, context, sweeps)));
+        break;
+    }
+    return options.check ? reportTargets(options, checkMatrixTargets(matrix)) : 0;
 }
 
 // Qt's own notices (a runtime directory it had to choose, say) are not the user's business; its
@@ -220,7 +300,8 @@ int main(int argc, char *argv[])
     char *qtArgv[] = {argv[0], nullptr};
     QApplication application(qtArgc, qtArgv);
     try {
-        return run(options, shownArguments);
+        return options.widgets.isEmpty() ? run(options, shownArguments)
+                                         : runMatrixCommand(options, shownArguments);
     } catch (const Exception &e) {
         return fail(e.message(), failed);
     } catch (const std::bad_alloc &) {

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include "controlcatalogue.h"
 #include "textcodec.h"
 
 #include <QStringList>
@@ -29,6 +30,9 @@ const OptionInfo optionTable[] = {
          "direct-chargement, "
          "direct-sept-etapes, direct-ajout (standard,maison)."},
         {"strategies", nullptr, "Toutes les voies, comme --ways all."},
+        {"widgets", "LISTE",
+         "Matrice : les voies sur chacun de ces widgets, séparés par des virgules, ou all "
+         "(toutes les voies, sauf --ways)."},
         {"seed", "N", "Graine de l'ordre des voies et des intervalles (tirée au hasard sinon)."},
         {"size", "OCTETS", "Mesure un texte de test généré de cette taille au lieu d'un fichier."},
         {"format", "FORMAT", "Sortie : text, csv ou json (text)."},
@@ -64,6 +68,34 @@ bool readInteger(const std::string &value, qint64 minimum, qint64 maximum, qint6
     if (!ok || number < minimum || number > maximum)
         return false;
     *result = number;
+    return true;
+}
+
+// The widgets named in a comma-separated list of keys, or "all", in the catalogue's order.
+bool parseWidgets(const QString &list, QStringList *widgets, QString *error)
+{
+    QStringList known;
+    for (const ControlBackend &backend : controlBackends())
+        known.append(backend.key);
+    if (list.trimmed() == QLatin1String("all")) {
+        *widgets = known;
+        return true;
+    }
+    QStringList chosen;
+    for (const QString &part : list.split(u',')) {
+        const QString key = part.trimmed();
+        if (!known.contains(key)) {
+            *error = QStringLiteral("--widgets : widget inconnu ou absent de cette construction "
+                                    "« %1 » (widgets : %2, ou all)")
+                             .arg(key, known.join(QStringLiteral(", ")));
+            return false;
+        }
+        chosen.append(key);
+    }
+    widgets->clear();
+    for (const QString &key : known)
+        if (chosen.contains(key))
+            widgets->append(key);
     return true;
 }
 
@@ -216,8 +248,15 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
     }
     if (isSet("strategies"))
         options->ways = allStrategies();
+    options->waysGiven = isSet("ways") || isSet("strategies");
     if (isSet("ways") && !parseWays(text(values["ways"]), &options->ways, error))
         return false;
+    if (isSet("widgets")) {
+        if (!parseWidgets(text(values["widgets"]), &options->widgets, error))
+            return false;
+        if (!options->waysGiven)
+            options->ways = allStrategies();
+    }
     options->display = isSet("display");
     options->check = isSet("check");
     options->quiet = isSet("quiet");

@@ -3,6 +3,7 @@
 #include "strategy.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ struct BenchOptions
     bool seedGiven = false;
     quint64 seed = 0;
     std::vector<Strategy> ways = programStrategies();
+    bool waysGiven = false;
+    // Keys of the widgets of a matrix run; empty for a run on the window's widget alone.
+    QStringList widgets;
     Format format = Format::Text;
     bool display = false;
     bool check = false;

@@ -1,6 +1,7 @@
 #include "report.h"
 
 #include "context.h"
+#include "controlcatalogue.h"
 #include "filesize.h"
 
 #include <QJsonArray>
@@ -229,6 +230,16 @@ QJsonObject sweepObject(const SweepReport &sweep)
             {QStringLiteral("slow_from_bytes"), sweep.slowFrom}};
 }
 
+QJsonObject textObject(const RunReport &run)
+{
+    return {{QStringLiteral("source"), run.source},
+            {QStringLiteral("source_bytes"), run.sourceBytes},
+            {QStringLiteral("window_size_text"), sizeText(run)},
+            {QStringLiteral("bytes"), run.textBytes},
+            {QStringLiteral("lines"), run.lines},
+            {QStringLiteral("sha256"), run.textDigest}};
+}
+
 QString quoted(const QString &text)
 {
     return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
@@ -266,34 +277,41 @@ QString textReport(const RunReport &run, const QJsonObject &context)
     return text;
 }
 
-QString csvReport(const RunReport &run)
+namespace {
+
+QStringList csvHeader()
 {
-    QString text = csvLine({u"record"_s, u"way"_s, u"round"_s, u"phase"_s, u"figure"_s,
-                            u"statistic"_s, u"wall_ms"_s, u"cpu_ms"_s, u"ratio"_s, u"ci95_low"_s,
-                            u"ci95_high"_s, u"result_line"_s});
+    return {u"record"_s,  u"way"_s,    u"round"_s, u"phase"_s,    u"figure"_s,    u"statistic"_s,
+            u"wall_ms"_s, u"cpu_ms"_s, u"ratio"_s, u"ci95_low"_s, u"ci95_high"_s, u"result_line"_s};
+}
+
+// The rows of a run's CSV, one list of fields each.
+std::vector<QStringList> csvRows(const RunReport &run)
+{
+    std::vector<QStringList> rows;
     for (const WayResult &way : run.ways) {
         const QString key = strategyKey(way.strategy);
         for (size_t i = 0; i < way.button.size(); ++i)
-            text += csvLine({u"refill"_s, key, QString::number(i), u"button"_s, u"shown"_s,
-                             u"value"_s, number(way.button[i].wallMs, 3),
-                             number(way.button[i].cpuMs, 3), u""_s, u""_s, u""_s, u""_s});
+            rows.push_back({u"refill"_s, key, QString::number(i), u"button"_s, u"shown"_s,
+                            u"value"_s, number(way.button[i].wallMs, 3),
+                            number(way.button[i].cpuMs, 3), u""_s, u""_s, u""_s, u""_s});
         for (const auto &[phase, rounds] : {std::pair{QStringLiteral("warmup"), &way.warmup},
                                             std::pair{QStringLiteral("timed"), &way.refills}})
             for (const RoundTime &round : *rounds)
                 for (Figure figure : {Figure::Shown, Figure::LaidOut})
-                    text += csvLine({u"refill"_s, key, QString::number(round.round), phase,
-                                     figureKey(figure), u"value"_s,
-                                     number(pick(round.time, figure, Measure::Wall), 3),
-                                     number(pick(round.time, figure, Measure::Cpu), 3), u""_s,
-                                     u""_s, u""_s, u""_s});
+                    rows.push_back({u"refill"_s, key, QString::number(round.round), phase,
+                                    figureKey(figure), u"value"_s,
+                                    number(pick(round.time, figure, Measure::Wall), 3),
+                                    number(pick(round.time, figure, Measure::Cpu), 3), u""_s, u""_s,
+                                    u""_s, u""_s});
     }
     for (const WayResult &way : run.ways) {
         const QString key = strategyKey(way.strategy);
         if (!way.button.empty()) {
             const TimingSummary s = way.buttonSummary();
-            text += csvLine({u"summary"_s, key, u""_s, u"button"_s, u"shown"_s, u"total"_s,
-                             number(s.total, 3), u""_s, u""_s, u""_s, u""_s,
-                             quoted(QString::fromStdString(way.resultLine))});
+            rows.push_back({u"summary"_s, key, u""_s, u"button"_s, u"shown"_s, u"total"_s,
+                            number(s.total, 3), u""_s, u""_s, u""_s, u""_s,
+                            quoted(QString::fromStdString(way.resultLine))});
         }
         for (Figure figure : {Figure::Shown, Figure::LaidOut}) {
             const TimingSummary wall = way.summary(figure, Measure::Wall);
@@ -309,30 +327,35 @@ QString csvReport(const RunReport &run)
                     {"outliers", {wall.outliers, cpu.outliers}},
             };
             for (const auto &[name, values] : statistics)
-                text += csvLine({u"summary"_s, key, u""_s, u"timed"_s, figureKey(figure),
-                                 QString::fromLatin1(name), number(values.first, 3),
-                                 number(values.second, 3), u""_s, u""_s, u""_s, u""_s});
+                rows.push_back({u"summary"_s, key, u""_s, u"timed"_s, figureKey(figure),
+                                QString::fromLatin1(name), number(values.first, 3),
+                                number(values.second, 3), u""_s, u""_s, u""_s, u""_s});
         }
     }
     for (const RatioResult &ratio : run.ratios)
-        text += csvLine({u"ratio"_s,
-                         strategyKey(ratio.numerator) + u'/' + strategyKey(ratio.denominator),
-                         u""_s, u"timed"_s, figureKey(ratio.figure), measureKey(ratio.measure),
-                         u""_s, u""_s, number(ratio.estimate.ratio, 4),
-                         number(ratio.estimate.low, 4), number(ratio.estimate.high, 4), u""_s});
+        rows.push_back({u"ratio"_s,
+                        strategyKey(ratio.numerator) + u'/' + strategyKey(ratio.denominator), u""_s,
+                        u"timed"_s, figureKey(ratio.figure), measureKey(ratio.measure), u""_s,
+                        u""_s, number(ratio.estimate.ratio, 4), number(ratio.estimate.low, 4),
+                        number(ratio.estimate.high, 4), u""_s});
+    return rows;
+}
+
+} // namespace
+
+QString csvReport(const RunReport &run)
+{
+    QString text = csvLine(csvHeader());
+    for (const QStringList &row : csvRows(run))
+        text += csvLine(row);
     return text;
 }
 
 QByteArray jsonReport(const RunReport &run, const QJsonObject &context, const SweepReport *sweep)
 {
     QJsonObject fullContext = context;
-    fullContext.insert(QStringLiteral("text"),
-                       QJsonObject{{QStringLiteral("source"), run.source},
-                                   {QStringLiteral("source_bytes"), run.sourceBytes},
-                                   {QStringLiteral("window_size_text"), sizeText(run)},
-                                   {QStringLiteral("bytes"), run.textBytes},
-                                   {QStringLiteral("lines"), run.lines},
-                                   {QStringLiteral("sha256"), run.textDigest}});
+    fullContext.insert(QStringLiteral("text"), textObject(run));
+    fullContext.insert(QStringLiteral("widget"), run.widget);
     fullContext.insert(QStringLiteral("seed"), QString::number(run.settings.seed));
     fullContext.insert(QStringLiteral("repeats"), run.settings.repeats);
     fullContext.insert(QStringLiteral("warmup"), run.settings.warmup);
@@ -422,21 +445,34 @@ QString sweepCsv(const SweepReport &sweep)
     return text;
 }
 
+namespace {
+
+// What the layer may cost over the same work written against the widget: on a bulk load, and
+// per line.
+void addLayerChecks(const RunReport &run, const QString &prefix, std::vector<TargetCheck> *checks)
+{
+    const RatioEstimate homeMade
+            = run.ratio(Strategy::HomeMade, Strategy::DirectLoad, Figure::Shown, Measure::Wall);
+    if (homeMade.isValid())
+        checks->push_back(
+                {prefix + QStringLiteral("Maison / chargement direct, affiché, mur (au plus 1,05)"),
+                 ratioText(homeMade), homeMade.ratio <= homeMadeToDirectLoadTarget});
+    const RatioEstimate standard = run.ratio(Strategy::Standard, Strategy::DirectSevenSteps,
+                                             Figure::Shown, Measure::Wall);
+    if (standard.isValid())
+        checks->push_back(
+                {prefix + QStringLiteral("Standard / 7 étapes direct, affiché, mur (au plus 1,03)"),
+                 ratioText(standard), standard.ratio <= standardToSevenStepsTarget});
+}
+
+} // namespace
+
 std::vector<TargetCheck> checkTargets(const RunReport &run)
 {
     std::vector<TargetCheck> checks;
     if (run.textBytes == 0)
         return checks; // an empty text measures nothing a target could be about
-    const RatioEstimate homeMade
-            = run.ratio(Strategy::HomeMade, Strategy::DirectLoad, Figure::Shown, Measure::Wall);
-    if (homeMade.isValid())
-        checks.push_back({QStringLiteral("Maison / chargement direct, affiché, mur (au plus 1,05)"),
-                          ratioText(homeMade), homeMade.ratio <= homeMadeToDirectLoadTarget});
-    const RatioEstimate standard = run.ratio(Strategy::Standard, Strategy::DirectSevenSteps,
-                                             Figure::Shown, Measure::Wall);
-    if (standard.isValid())
-        checks.push_back({QStringLiteral("Standard / 7 étapes direct, affiché, mur (au plus 1,03)"),
-                          ratioText(standard), standard.ratio <= standardToSevenStepsTarget});
+    addLayerChecks(run, QString(), &checks);
     checks.push_back({QStringLiteral("Écriture dans le flux, Go/s (au moins 1)"),
                       number(run.serialisationBytesPerSecond / 1e9, 2),
                       run.serialisationBytesPerSecond >= serialisationTarget});
@@ -463,4 +499,193 @@ QString targetsText(const std::vector<TargetCheck> &checks)
                         .arg(check.what.leftJustified(58), check.value.rightJustified(22),
                              check.met ? QStringLiteral("atteinte") : QStringLiteral("MANQUÉE"));
     return text;
+}
+
+namespace {
+
+QString widgetName(const QString &key)
+{
+    const ControlBackend *backend = findControlBackend(key);
+    return backend ? backend->name : key;
+}
+
+QString matrixTable(const MatrixReport &matrix)
+{
+    QString text = QStringLiteral("Widget").leftJustified(16)
+            + QStringLiteral("Voie").leftJustified(32) + cell(QStringLiteral("Affiché ms"), 12)
+            + cell(QStringLiteral("IC 95 %"), 20) + cell(QStringLiteral("Mis en page"), 13)
+            + cell(QStringLiteral("CPU ms"), 10) + cell(QStringLiteral("Lignes/s"), 11)
+            + cell(QStringLiteral("Mo/s"), 9) + cell(QStringLiteral("n"), 4) + u'\n';
+    quint64 seed = matrix.settings.seed;
+    for (const RunReport &run : matrix.widgets) {
+        for (const WayResult &way : run.ways) {
+            const MedianEstimate shown
+                    = medianInterval(way.values(Figure::Shown, Measure::Wall), ++seed);
+            text += widgetName(run.widget).leftJustified(16)
+                    + strategyName(way.strategy).leftJustified(32) + cell(number(shown.median), 12)
+                    + cell(QStringLiteral("[%1–%2]").arg(number(shown.low), number(shown.high)), 20)
+                    + cell(number(way.summary(Figure::LaidOut, Measure::Wall).median), 13)
+                    + cell(number(way.summary(Figure::Shown, Measure::Cpu).median), 10)
+                    + cell(number(run.linesPerSecond(way.strategy), 0), 11)
+                    + cell(number(run.megabytesPerSecond(way.strategy)), 9)
+                    + cell(QString::number(way.refills.size()), 4) + u'\n';
+        }
+    }
+    return text;
+}
+
+QString matrixRatiosTable(const MatrixReport &matrix)
+{
+    QString text = QStringLiteral("\nRapports des médianes par widget, affiché, mur, intervalle à "
+                                  "95 % (bootstrap)\n")
+            + QStringLiteral("Widget").leftJustified(16);
+    for (const auto &[numerator, denominator] : reportedRatios())
+        text += cell(
+                QStringLiteral("%1 / %2").arg(strategyKey(numerator), strategyKey(denominator)),
+                38);
+    text += u'\n';
+    for (const RunReport &run : matrix.widgets) {
+        text += widgetName(run.widget).leftJustified(16);
+        for (const auto &[numerator, denominator] : reportedRatios())
+            text += cell(ratioText(run.ratio(numerator, denominator, Figure::Shown, Measure::Wall)),
+                         38);
+        text += u'\n';
+    }
+    return text;
+}
+
+QString matrixNotes(const MatrixReport &matrix)
+{
+    QString memory;
+    QString appends;
+    for (const RunReport &run : matrix.widgets) {
+        if (run.peakMemory >= 0 && run.memoryAfterLoad >= 0)
+            memory += QStringLiteral(" %1 %2 Mo ;")
+                              .arg(widgetName(run.widget),
+                                   number((run.peakMemory - run.memoryAfterLoad) / 1e6));
+        appends += QStringLiteral(" %1 : %2 ;").arg(widgetName(run.widget), run.appendName);
+    }
+    memory.chop(2);
+    appends.chop(2);
+    QString text(u'\n');
+    const RunReport &first = matrix.widgets.front();
+    for (const RunReport &run : matrix.widgets)
+        if (run.textDigest != first.textDigest)
+            text += QStringLiteral("Attention : %1 a relu un autre texte que %2 (%3 lignes au "
+                                   "lieu de %4) ; ses temps ne se comparent pas aux autres.\n")
+                            .arg(widgetName(run.widget), widgetName(first.widget))
+                            .arg(run.lines)
+                            .arg(first.lines);
+    if (!memory.isEmpty())
+        text += QStringLiteral("Pic mémoire pendant l'échauffement de chaque widget, au-dessus de "
+                               "la mémoire d'avant :%1\n")
+                        .arg(memory);
+    text += QStringLiteral("Ajout le plus rapide, direct :%1\n").arg(appends);
+    if (matrix.lineByLineRepeats < matrix.settings.repeats)
+        text += QStringLiteral("Les voies ligne par ligne ne se répètent que %1 fois, les autres "
+                               "%2 fois.\n")
+                        .arg(matrix.lineByLineRepeats)
+                        .arg(matrix.settings.repeats);
+    text += QStringLiteral("Temps en millisecondes, médianes ; Mo = 10^6 octets.\n");
+    return text;
+}
+
+} // namespace
+
+QString matrixTextReport(const MatrixReport &matrix, const QJsonObject &context)
+{
+    const RunReport &first = matrix.widgets.front();
+    QString text = QStringLiteral("Texte : %1 (%2 octets, %3 lignes)\n")
+                           .arg(first.source)
+                           .arg(first.sourceBytes)
+                           .arg(first.lines);
+    text += QStringLiteral("Contexte : %1\n").arg(contextLine(context));
+    text += QStringLiteral("\nMatrice des widgets : %1 tour(s) d'échauffement par widget seul, "
+                           "puis les remplissages chronométrés de tous les widgets et de toutes "
+                           "les voies mélangés à chaque tour (graine %2)\n")
+                    .arg(matrix.settings.warmup)
+                    .arg(matrix.settings.seed);
+    return text + matrixTable(matrix) + matrixRatiosTable(matrix) + matrixNotes(matrix);
+}
+
+QString matrixCsv(const MatrixReport &matrix)
+{
+    QString text = csvLine(QStringList{u"widget"_s} + csvHeader());
+    for (const RunReport &run : matrix.widgets)
+        for (const QStringList &row : csvRows(run))
+            text += csvLine(QStringList{run.widget} + row);
+    return text;
+}
+
+QByteArray matrixJson(const MatrixReport &matrix, const QJsonObject &context,
+                      const std::vector<SweepReport> &sweeps)
+{
+    QJsonObject fullContext = context;
+    fullContext.insert(QStringLiteral("text"), textObject(matrix.widgets.front()));
+    fullContext.insert(QStringLiteral("seed"), QString::number(matrix.settings.seed));
+    fullContext.insert(QStringLiteral("repeats"), matrix.settings.repeats);
+    fullContext.insert(QStringLiteral("line_by_line_repeats"), matrix.lineByLineRepeats);
+    fullContext.insert(QStringLiteral("warmup"), matrix.settings.warmup);
+
+    QJsonArray widgets;
+    for (const RunReport &run : matrix.widgets) {
+        QJsonArray ways;
+        for (const WayResult &way : run.ways) {
+            QJsonObject object = wayObject(run, way);
+            object.insert(QStringLiteral("widget"), run.widget);
+            ways.append(object);
+        }
+        QJsonArray ratios;
+        for (const RatioResult &ratio : run.ratios) {
+            QJsonObject object = ratioObject(ratio);
+            object.insert(QStringLiteral("widget"), run.widget);
+            ratios.append(object);
+        }
+        widgets.append(
+                QJsonObject{{QStringLiteral("widget"), run.widget},
+                            {QStringLiteral("name"), widgetName(run.widget)},
+                            {QStringLiteral("append"), run.appendName},
+                            {QStringLiteral("sha256"), run.textDigest},
+                            {QStringLiteral("ways"), ways},
+                            {QStringLiteral("ratios"), ratios},
+                            {QStringLiteral("memory"),
+                             QJsonObject{{QStringLiteral("before_bytes"), run.memoryAfterLoad},
+                                         {QStringLiteral("peak_bytes"), run.peakMemory},
+                                         {QStringLiteral("peak_reset"), run.peakSinceLoad}}}});
+    }
+    QJsonArray order;
+    for (const auto &round : matrix.order) {
+        QJsonArray refills;
+        for (const auto &[widget, strategy] : round)
+            refills.append(QJsonObject{{QStringLiteral("widget"), widget},
+                                       {QStringLiteral("way"), strategyKey(strategy)}});
+        order.append(refills);
+    }
+    QJsonArray sweepArray;
+    for (const SweepReport &sweep : sweeps) {
+        QJsonObject object = sweepObject(sweep);
+        object.insert(QStringLiteral("widget"), sweep.widget);
+        sweepArray.append(object);
+    }
+    QJsonObject root{
+            {QStringLiteral("schema"), QString::fromLatin1(jsonSchema)},
+            {QStringLiteral("units"),
+             QJsonObject{{QStringLiteral("time"), QStringLiteral("ms")},
+                         {QStringLiteral("size"), QStringLiteral("bytes")},
+                         {QStringLiteral("rate"), QStringLiteral("MB/s, 1 MB = 1000000 bytes")}}},
+            {QStringLiteral("context"), fullContext},
+            {QStringLiteral("matrix"),
+             QJsonObject{{QStringLiteral("widgets"), widgets}, {QStringLiteral("order"), order}}}};
+    if (!sweeps.empty())
+        root.insert(QStringLiteral("sweeps"), sweepArray);
+    return QJsonDocument(root).toJson();
+}
+
+std::vector<TargetCheck> checkMatrixTargets(const MatrixReport &matrix)
+{
+    std::vector<TargetCheck> checks;
+    for (const RunReport &run : matrix.widgets)
+        if (run.textBytes > 0)
+            addLayerChecks(run, widgetName(run.widget) + QStringLiteral(" : "), &checks);
+    return checks;
 }

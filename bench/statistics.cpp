@@ -62,6 +62,37 @@ TimingSummary summarize(const std::vector<double> &milliseconds)
     return summary;
 }
 
+namespace {
+
+// The median of a sample drawn from values with replacement, into a buffer of the sample's size.
+double resampledMedian(std::mt19937_64 &generator, const std::vector<double> &values,
+                       std::vector<double> &sample)
+{
+    for (double &value : sample)
+        value = values[size_t(generator() % values.size())];
+    return median(sample);
+}
+
+} // namespace
+
+MedianEstimate medianInterval(const std::vector<double> &values, quint64 seed, int resamples)
+{
+    MedianEstimate estimate;
+    if (values.empty())
+        return estimate;
+    estimate.median = median(values);
+    std::mt19937_64 generator(seed);
+    std::vector<double> medians;
+    medians.reserve(size_t(resamples));
+    std::vector<double> sample(values.size());
+    for (int i = 0; i < resamples; ++i)
+        medians.push_back(resampledMedian(generator, values, sample));
+    std::sort(medians.begin(), medians.end());
+    estimate.low = quantile(medians, 0.025);
+    estimate.high = quantile(medians, 0.975);
+    return estimate;
+}
+
 RatioEstimate medianRatio(const std::vector<double> &numerator,
                           const std::vector<double> &denominator, quint64 seed, int resamples)
 {
@@ -78,14 +109,9 @@ RatioEstimate medianRatio(const std::vector<double> &numerator,
     ratios.reserve(size_t(resamples));
     std::vector<double> top(numerator.size());
     std::vector<double> under(denominator.size());
-    auto resample = [&generator](const std::vector<double> &from, std::vector<double> &into) {
-        for (double &value : into)
-            value = from[size_t(generator() % from.size())];
-        return median(into);
-    };
     for (int i = 0; i < resamples; ++i) {
-        const double n = resample(numerator, top);
-        const double d = resample(denominator, under);
+        const double n = resampledMedian(generator, numerator, top);
+        const double d = resampledMedian(generator, denominator, under);
         if (d > 0)
             ratios.push_back(n / d);
     }

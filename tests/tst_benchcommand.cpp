@@ -74,6 +74,7 @@ private Q_SLOTS:
     void check();
     void compare();
     void sweep();
+    void matrix();
 };
 
 void tst_BenchCommand::badArguments_data()
@@ -93,6 +94,7 @@ void tst_BenchCommand::badArguments_data()
     QTest::newRow("negative warm-up") << QStringList{"--warmup", "-1"} << "--warmup";
     QTest::newRow("seed not a number") << QStringList{"--seed", "graine"} << "graine";
     QTest::newRow("compare one file") << QStringList{"--compare", "a.json"} << "--compare";
+    QTest::newRow("unknown widget") << QStringList{"--widgets", "qtextedit,gtk9"} << "gtk9";
     QTest::newRow("sweep backwards")
             << QStringList{"--sweep-from", "8192", "--sweep-to", "4096"} << "--sweep-from";
 }
@@ -234,7 +236,7 @@ void tst_BenchCommand::json()
     QJsonParseError error;
     const QJsonObject root = QJsonDocument::fromJson(outcome.out.toUtf8(), &error).object();
     QCOMPARE(error.error, QJsonParseError::NoError);
-    QCOMPARE(root.value(QStringLiteral("schema")).toString(), QStringLiteral("lenteur-bench/2"));
+    QCOMPARE(root.value(QStringLiteral("schema")).toString(), QStringLiteral("lenteur-bench/3"));
 
     // Every key the README documents.
     const QJsonObject context = root.value(QStringLiteral("context")).toObject();
@@ -451,6 +453,58 @@ void tst_BenchCommand::sweep()
     QCOMPARE(nowhere.err.count(u'\n'), 1);
     QVERIFY2(nowhere.err.contains(QStringLiteral("« /nulle/part » n'est pas un dossier")),
              qPrintable(nowhere.err));
+}
+
+void tst_BenchCommand::matrix()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QStringList widgets = small + QStringList{"--widgets", "all", "--output-dir", dir.path()};
+    const Outcome json = runBench(widgets + QStringList{"--format", "json", "--seed", "5"});
+    QCOMPARE(json.status, 0);
+    const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    const QJsonArray matrix = root.value(QStringLiteral("matrix"))
+                                      .toObject()
+                                      .value(QStringLiteral("widgets"))
+                                      .toArray();
+    QStringList keys;
+    for (const QJsonValue &value : matrix) {
+        const QJsonObject widget = value.toObject();
+        const QString key = widget.value(QStringLiteral("widget")).toString();
+        keys.append(key);
+        // All five ways by default, each and every ratio naming its widget.
+        const QJsonArray ways = widget.value(QStringLiteral("ways")).toArray();
+        QCOMPARE(ways.size(), 5);
+        for (const QJsonValue &way : ways)
+            QCOMPARE(way.toObject().value(QStringLiteral("widget")).toString(), key);
+        const QJsonArray ratios = widget.value(QStringLiteral("ratios")).toArray();
+        QCOMPARE(ratios.size(), 4 * 4);
+        for (const QJsonValue &ratio : ratios)
+            QCOMPARE(ratio.toObject().value(QStringLiteral("widget")).toString(), key);
+        // The same text on every widget.
+        QCOMPARE(widget.value(QStringLiteral("sha256")),
+                 matrix.at(0).toObject().value(QStringLiteral("sha256")));
+    }
+    QVERIFY2(keys.contains(QStringLiteral("qtextedit"))
+                     && keys.contains(QStringLiteral("qplaintextedit")),
+             qPrintable(keys.join(u',')));
+    // Each timed round runs every widget's every way once, line-by-line ways included.
+    const QJsonArray order = root.value(QStringLiteral("matrix"))
+                                     .toObject()
+                                     .value(QStringLiteral("order"))
+                                     .toArray();
+    QCOMPARE(order.size(), 3);
+    QCOMPARE(order.at(0).toArray().size(), 5 * int(keys.size()));
+    QCOMPARE(QImage(dir.filePath(QStringLiteral("lenteur-matrice.png"))).size(), QSize(1100, 640));
+
+    const Outcome csv = runBench(widgets + QStringList{"--format", "csv", "--ways", "maison"});
+    QCOMPARE(csv.status, 0);
+    const QStringList rows = csv.out.trimmed().split(u'\n');
+    QVERIFY(rows.at(0).startsWith(QStringLiteral("widget,record,way,")));
+    for (const QString &row : rows.mid(1))
+        QVERIFY2(keys.contains(row.section(u',', 0, 0))
+                         && row.section(u',', 2, 2) == QStringLiteral("maison"),
+                 qPrintable(row));
 }
 
 QTEST_APPLESS_MAIN(tst_BenchCommand)

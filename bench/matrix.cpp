@@ -1,0 +1,100 @@
+#include "matrix.h"
+
+#include "directways.h"
+#include "memory.h"
+#include "progress.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int mostLineByLineRepeats = 5;
+
+RunReport widgetReport(BenchView &view, const BenchSettings &settings)
+{
+    RunReport report;
+    report.widget = view.backend().key;
+    report.appendName = view.view()->control().directWays().appendName();
+    report.lines = view.lineCount();
+    report.textBytes = view.textBytes();
+    report.textDigest = view.textDigest();
+    report.settings = settings;
+    for (Strategy strategy : settings.ways)
+        report.ways.push_back({strategy, {}, {}, {}, {}});
+    return report;
+}
+
+QString labelOf(const BenchView &view)
+{
+    return view.backend().name + QStringLiteral(", ");
+}
+
+// The widget's warm-up refills alone, so that its peak memory is its own.
+void warmUp(BenchView &view, RunReport &report, Progress &progress)
+{
+    std::vector<RefillCell> cells;
+    for (WayResult &way : report.ways)
+        cells.push_back({&view, &way, 0, labelOf(view)});
+    report.memoryAfterLoad = residentMemory();
+    report.peakSinceLoad = resetPeakResidentMemory();
+    compareInterleaved(cells, report.settings.warmup, report.settings.seed, progress, nullptr);
+    report.peakMemory = report.settings.warmup > 0 ? peakResidentMemory() : -1;
+}
+
+} // namespace
+
+const RunReport *MatrixReport::widget(const QString &key) const
+{
+    for (const RunReport &report : widgets)
+        if (report.widget == key)
+            return &report;
+    return nullptr;
+}
+
+int matrixRepeats(Strategy strategy, const BenchSettings &settings)
+{
+    return isLineByLine(strategy) ? std::min(settings.repeats, mostLineByLineRepeats)
+                                  : settings.repeats;
+}
+
+int plannedMatrixRefills(int widgets, const BenchSettings &settings)
+{
+    int refills = 0;
+    for (Strategy strategy : settings.ways)
+        refills += settings.warmup + matrixRepeats(strategy, settings);
+    return widgets * refills;
+}
+
+MatrixReport runMatrix(const std::vector<std::unique_ptr<BenchView>> &views,
+                       const BenchSettings &settings, Progress &progress)
+{
+    MatrixReport matrix;
+    matrix.settings = settings;
+    matrix.lineByLineRepeats = std::min(settings.repeats, mostLineByLineRepeats);
+    matrix.widgets.reserve(views.size());
+    for (const auto &view : views) {
+        matrix.widgets.push_back(widgetReport(*view, settings));
+        warmUp(*view, matrix.widgets.back(), progress);
+    }
+
+    std::vector<RefillCell> cells;
+    std::vector<size_t> widgetOfCell;
+    for (size_t w = 0; w < views.size(); ++w) {
+        for (WayResult &way : matrix.widgets[w].ways) {
+            cells.push_back({views[w].get(), &way, matrixRepeats(way.strategy, settings),
+                             labelOf(*views[w])});
+            widgetOfCell.push_back(w);
+        }
+    }
+    std::vector<std::vector<int>> order;
+    compareInterleaved(cells, 0, settings.seed, progress, &order);
+    for (const std::vector<int> &round : order) {
+        matrix.order.emplace_back();
+        for (int index : round)
+            matrix.order.back().emplace_back(matrix.widgets[widgetOfCell[size_t(index)]].widget,
+                                             cells[size_t(index)].way->strategy);
+    }
+    for (RunReport &report : matrix.widgets)
+        addRatios(report);
+    return matrix;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "benchmark.h"
+
+#include <memory>
+#include <vector>
+
+// Every chosen way on every chosen widget, on one text, in one run.
+struct MatrixReport
+{
+    BenchSettings settings;
+    // The line-by-line ways repeat fewer times: each of their refills costs a hundred of a bulk
+    // load's.
+    int lineByLineRepeats = 0;
+    std::vector<RunReport> widgets; // in the order of the catalogue
+    // Of each timed round, the refills it ran: which widget, which way.
+    std::vector<std::vector<std::pair<QString, Strategy>>> order;
+
+    const RunReport *widget(const QString &key) const;
+};
+
+// The views, one per widget, each loaded with the same text. Each widget first warms up alone,
+// its peak memory taken meanwhile; then the timed refills of every widget and way are
+// interleaved round by round in one shuffled order.
+MatrixReport runMatrix(const std::vector<std::unique_ptr<BenchView>> &views,
+                       const BenchSettings &settings, Progress &progress);
+int plannedMatrixRefills(int widgets, const BenchSettings &settings);
+
+// The repeats of a way in the matrix.
+int matrixRepeats(Strategy strategy, const BenchSettings &settings);
