@@ -1,5 +1,6 @@
 #include "benchmark.h"
 
+#include "directways.h"
 #include "filesize.h"
 #include "memory.h"
 #include "progress.h"
@@ -157,15 +158,23 @@ int plannedRefills(const BenchSettings &settings)
             + int(settings.ways.size()) * (settings.warmup + settings.repeats);
 }
 
-RunReport runBenchmark(BenchView &view, const BenchSettings &settings, Progress &progress)
+RunReport newReport(BenchView &view, const BenchSettings &settings)
 {
     RunReport report;
+    report.widget = view.backend().key;
+    report.appendName = view.view()->control().directWays().appendName();
     report.lines = view.lineCount();
     report.textBytes = view.textBytes();
     report.textDigest = view.textDigest();
     report.settings = settings;
     for (Strategy strategy : settings.ways)
         report.ways.push_back({strategy, {}, {}, {}, {}});
+    return report;
+}
+
+RunReport runBenchmark(BenchView &view, const BenchSettings &settings, Progress &progress)
+{
+    RunReport report = newReport(view, settings);
 
     report.memoryAfterLoad = residentMemory();
     report.peakSinceLoad = resetPeakResidentMemory();

@@ -100,6 +100,10 @@ const std::vector<std::pair<Strategy, Strategy>> &reportedRatios();
 // figures on the way.
 RunReport runBenchmark(BenchView &view, const BenchSettings &settings, Progress &progress);
 
+// A report of the view's widget and text, with a result for each of the settings' ways and no
+// figures yet.
+RunReport newReport(BenchView &view, const BenchSettings &settings);
+
 // One way on one view in an interleaved comparison: where its refills go, how many are timed,
 // and what the progress line puts before the way's name.
 struct RefillCell

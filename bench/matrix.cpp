@@ -1,6 +1,5 @@
 #include "matrix.h"
 
-#include "directways.h"
 #include "memory.h"
 #include "progress.h"
 
@@ -9,20 +8,6 @@
 namespace {
 
 constexpr int mostLineByLineRepeats = 5;
-
-RunReport widgetReport(BenchView &view, const BenchSettings &settings)
-{
-    RunReport report;
-    report.widget = view.backend().key;
-    report.appendName = view.view()->control().directWays().appendName();
-    report.lines = view.lineCount();
-    report.textBytes = view.textBytes();
-    report.textDigest = view.textDigest();
-    report.settings = settings;
-    for (Strategy strategy : settings.ways)
-        report.ways.push_back({strategy, {}, {}, {}, {}});
-    return report;
-}
 
 QString labelOf(const BenchView &view)
 {
@@ -73,7 +58,7 @@ MatrixReport runMatrix(const std::vector<std::unique_ptr<BenchView>> &views,
     matrix.lineByLineRepeats = std::min(settings.repeats, mostLineByLineRepeats);
     matrix.widgets.reserve(views.size());
     for (const auto &view : views) {
-        matrix.widgets.push_back(widgetReport(*view, settings));
+        matrix.widgets.push_back(newReport(*view, settings));
         warmUp(*view, matrix.widgets.back(), progress);
     }
 
