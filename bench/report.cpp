@@ -503,6 +503,9 @@ QString targetsText(const std::vector<TargetCheck> &checks)
 
 namespace {
 
+// Wide enough for the longest widget's name.
+constexpr int widgetColumn = 22;
+
 QString widgetName(const QString &key)
 {
     const ControlBackend *backend = findControlBackend(key);
@@ -511,7 +514,7 @@ QString widgetName(const QString &key)
 
 QString matrixTable(const MatrixReport &matrix)
 {
-    QString text = QStringLiteral("Widget").leftJustified(16)
+    QString text = QStringLiteral("Widget").leftJustified(widgetColumn)
             + QStringLiteral("Voie").leftJustified(32) + cell(QStringLiteral("Affiché ms"), 12)
             + cell(QStringLiteral("IC 95 %"), 20) + cell(QStringLiteral("Mis en page"), 13)
             + cell(QStringLiteral("CPU ms"), 10) + cell(QStringLiteral("Lignes/s"), 11)
@@ -521,7 +524,7 @@ QString matrixTable(const MatrixReport &matrix)
         for (const WayResult &way : run.ways) {
             const MedianEstimate shown
                     = medianInterval(way.values(Figure::Shown, Measure::Wall), ++seed);
-            text += widgetName(run.widget).leftJustified(16)
+            text += widgetName(run.widget).leftJustified(widgetColumn)
                     + strategyName(way.strategy).leftJustified(32) + cell(number(shown.median), 12)
                     + cell(QStringLiteral("[%1–%2]").arg(number(shown.low), number(shown.high)), 20)
                     + cell(number(way.summary(Figure::LaidOut, Measure::Wall).median), 13)
@@ -538,14 +541,14 @@ QString matrixRatiosTable(const MatrixReport &matrix)
 {
     QString text = QStringLiteral("\nRapports des médianes par widget, affiché, mur, intervalle à "
                                   "95 % (bootstrap)\n")
-            + QStringLiteral("Widget").leftJustified(16);
+            + QStringLiteral("Widget").leftJustified(widgetColumn);
     for (const auto &[numerator, denominator] : reportedRatios())
         text += cell(
                 QStringLiteral("%1 / %2").arg(strategyKey(numerator), strategyKey(denominator)),
                 38);
     text += u'\n';
     for (const RunReport &run : matrix.widgets) {
-        text += widgetName(run.widget).leftJustified(16);
+        text += widgetName(run.widget).leftJustified(widgetColumn);
         for (const auto &[numerator, denominator] : reportedRatios())
             text += cell(ratioText(run.ratio(numerator, denominator, Figure::Shown, Measure::Wall)),
                          38);

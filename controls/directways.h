@@ -27,9 +27,7 @@ public:
     virtual void setPainting(bool on) = 0;
     virtual void paintNow() = 0;
 
-    // Whether the widget lays its text out bit by bit after a change, rather than at once.
-    virtual bool defersLayout() const = 0;
-    // Finishes any layout that is left, to the last line.
+    // Finishes any layout the widget left for later, to the last line.
     virtual void finishLayout() = 0;
     virtual bool isLaidOut() const = 0;
 

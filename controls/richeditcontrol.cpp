@@ -55,7 +55,7 @@ void RichEditControl::replaceSelection(const QString &text)
     const qint64 room = qint64(m_textLimit) - characterCount() + (selected.end - selected.start);
     if (stored.size() > room)
         stored.truncate(qMax<qint64>(0, room));
-    insertAtSelection(stored);
+    insertAtSelection(stored, selected);
 }
 
 bool RichEditControl::streamIn(const char *data, qint64 size, StreamFormat format)

@@ -107,7 +107,8 @@ protected:
     virtual int characterCount() = 0;
     virtual void select(int start, int end) = 0;
     virtual Selection currentSelection() = 0;
-    virtual void insertAtSelection(const QString &text) = 0;
+    // Replaces the selection, which the caller has just read, with the text.
+    virtual void insertAtSelection(const QString &text, Selection selected) = 0;
     // The plain text may hold CR LF and lone CR; each is one break, as in the requests.
     virtual void loadPlainText(const QString &text) = 0;
     virtual void loadRichText(const RtfDocument &document, int characterLimit) = 0;

@@ -112,7 +112,7 @@ protected:
         return {cursor.selectionStart(), cursor.selectionEnd()};
     }
 
-    void insertAtSelection(const QString &text) override
+    void insertAtSelection(const QString &text, Selection) override
     {
         if (text.size() <= longRun || !hasLongRun(text)) {
             m_edit->insertPlainText(text);

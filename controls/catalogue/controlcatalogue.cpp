@@ -5,6 +5,9 @@
 #if defined(LENTEUR_HAVE_QSCINTILLA)
 #include "qscintillacontrol.h"
 #endif
+#if defined(LENTEUR_HAVE_QUICK)
+#include "quicktexteditcontrol.h"
+#endif
 
 namespace {
 
@@ -23,6 +26,10 @@ const std::vector<ControlBackend> &controlBackends()
          create<QPlainTextEditControl>},
 #if defined(LENTEUR_HAVE_QSCINTILLA)
         {QStringLiteral("qscintilla"), QStringLiteral("QScintilla"), create<QScintillaControl>},
+#endif
+#if defined(LENTEUR_HAVE_QUICK)
+        {QStringLiteral("quick"), QStringLiteral("TextEdit (Qt Quick)"),
+         create<QuickTextEditControl>},
 #endif
     };
     return backends;

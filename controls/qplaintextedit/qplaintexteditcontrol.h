@@ -11,7 +11,6 @@ class QPlainTextEditControl final : public TextEditControl<QPlainTextEdit>
 public:
     explicit QPlainTextEditControl(QWidget *parent);
 
-    bool defersLayout() const override { return false; }
     bool isLaidOut() const override { return true; }
 
 protected:

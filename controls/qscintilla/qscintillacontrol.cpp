@@ -157,7 +157,7 @@ RichEditControl::Selection QScintillaControl::currentSelection()
             utf16Position(send(QsciScintillaBase::SCI_GETSELECTIONEND))};
 }
 
-void QScintillaControl::insertAtSelection(const QString &text)
+void QScintillaControl::insertAtSelection(const QString &text, Selection)
 {
     const QByteArray bytes = text.toUtf8();
     m_edit->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, uintptr_t(0), bytes.constData());

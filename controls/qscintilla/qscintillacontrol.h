@@ -24,8 +24,8 @@ public:
     QString appendName() const override { return QStringLiteral("SCI_APPENDTEXT"); }
     void setPainting(bool on) override;
     void paintNow() override;
-    // Scintilla wraps the lines that are not shown in the background, a slice at a time.
-    bool defersLayout() const override { return true; }
+    // Scintilla wraps the lines that are not shown in the background, a slice at a time;
+    // this wraps them all now.
     void finishLayout() override;
     bool isLaidOut() const override { return m_laidOut; }
     QString text() const override;
@@ -38,7 +38,7 @@ protected:
     int characterCount() override;
     void select(int start, int end) override;
     Selection currentSelection() override;
-    void insertAtSelection(const QString &text) override;
+    void insertAtSelection(const QString &text, Selection selected) override;
     void loadPlainText(const QString &text) override;
     void loadRichText(const RtfDocument &document, int characterLimit) override;
     void replaceText(const QString &text) override;

@@ -10,7 +10,6 @@ class QTextEditControl final : public TextEditControl<QTextEdit>
 public:
     explicit QTextEditControl(QWidget *parent);
 
-    bool defersLayout() const override { return true; }
     bool isLaidOut() const override;
 
 protected:

@@ -1,0 +1,247 @@
+#include "quicktexteditcontrol.h"
+
+#include "rtfdocumentwriter.h"
+#include "textbreaks.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickTextDocument>
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+namespace {
+
+// Qt Quick draws through OpenGL unless told otherwise; a platform without it, such as the
+// offscreen one, needs the software renderer, chosen before the first Qt Quick window exists.
+void chooseRenderer()
+{
+    static const bool chosen = [] {
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        return true;
+    }();
+    (void)chosen;
+}
+
+QMetaMethod methodOf(const QObject *object, const char *signature)
+{
+    const QMetaObject *meta = object->metaObject();
+    return meta->method(meta->indexOfMethod(signature));
+}
+
+QMetaProperty propertyOf(const QObject *object, const char *name)
+{
+    const QMetaObject *meta = object->metaObject();
+    return meta->property(meta->indexOfProperty(name));
+}
+
+} // namespace
+
+QuickTextEditControl::QuickTextEditControl(QWidget *parent)
+{
+    chooseRenderer();
+    m_view = new QQuickWidget(parent);
+    m_view->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    m_view->setSource(QUrl(QStringLiteral("qrc:/lenteur/quick/textview.qml")));
+    if (QQuickItem *root = m_view->rootObject())
+        m_edit = root->findChild<QQuickItem *>(QStringLiteral("edit"));
+    if (!m_edit)
+        qFatal("Qt Quick's TextEdit could not be made: %s",
+               qPrintable(m_view->errors().isEmpty() ? QString()
+                                                     : m_view->errors().first().toString()));
+    if (parent)
+        m_edit->setProperty("font", parent->font());
+    m_document = m_edit->property("textDocument").value<QQuickTextDocument *>()->textDocument();
+    m_select = methodOf(m_edit, "select(int,int)");
+    m_insert = methodOf(m_edit, "insert(int,QString)");
+    m_remove = methodOf(m_edit, "remove(int,int)");
+    m_clear = methodOf(m_edit, "clear()");
+    m_selectionStart = propertyOf(m_edit, "selectionStart");
+    m_selectionEnd = propertyOf(m_edit, "selectionEnd");
+    m_text = propertyOf(m_edit, "text");
+}
+
+QuickTextEditControl::~QuickTextEditControl() = default;
+
+QWidget *QuickTextEditControl::widget() const
+{
+    return m_view;
+}
+
+void QuickTextEditControl::setRichText(bool rich)
+{
+    if (rich == m_rich)
+        return;
+    m_clear.invoke(m_edit);
+    m_edit->setProperty("textFormat", rich ? 1 /* RichText */ : 0 /* PlainText */);
+    m_rich = rich;
+}
+
+void QuickTextEditControl::setEditText(const QString &text)
+{
+    setRichText(false);
+    m_text.write(m_edit, text);
+}
+
+void QuickTextEditControl::insertAt(int position, const QString &text)
+{
+    m_insert.invoke(m_edit, Q_ARG(int, position), Q_ARG(QString, text));
+}
+
+int QuickTextEditControl::selectionStart() const
+{
+    return m_selectionStart.read(m_edit).toInt();
+}
+
+void QuickTextEditControl::clear()
+{
+    setRichText(false);
+    m_clear.invoke(m_edit);
+    m_document->setModified(false);
+}
+
+void QuickTextEditControl::load(const QString &text)
+{
+    setEditText(text);
+}
+
+bool QuickTextEditControl::insertBySevenSteps(const QStringList &lines)
+{
+    for (const QString &line : lines) {
+        int count = m_document->blockCount();
+        const QTextBlock last = m_document->findBlockByNumber(count - 1);
+        if (m_document->findBlock(last.position()).length() - 1 == 0)
+            --count;
+        const QTextBlock at = m_document->findBlockByNumber(count);
+        const int start = at.isValid() ? at.position() : last.position() + last.length() - 1;
+        const QString text = at.isValid() ? line + u'\n' : u'\n' + line;
+        m_select.invoke(m_edit, Q_ARG(int, start), Q_ARG(int, start));
+        insertAt(start, text);
+        if (selectionStart() != start + text.size())
+            return false;
+    }
+    return true;
+}
+
+void QuickTextEditControl::append(const QStringList &lines)
+{
+    QTextCursor cursor(m_document);
+    cursor.beginEditBlock();
+    for (const QString &line : lines) {
+        cursor.insertText(line);
+        cursor.insertBlock();
+    }
+    cursor.endEditBlock();
+}
+
+void QuickTextEditControl::setPainting(bool on)
+{
+    m_view->setUpdatesEnabled(on);
+}
+
+void QuickTextEditControl::paintNow()
+{
+    // A QQuickWidget renders its scene from a timer; grabbing it renders it at once.
+    m_view->grabFramebuffer();
+    m_view->repaint();
+}
+
+void QuickTextEditControl::finishLayout()
+{
+    m_document->documentLayout()->documentSize();
+}
+
+bool QuickTextEditControl::isLaidOut() const
+{
+    const QTextBlock last = m_document->lastBlock();
+    return last.isValid() && last.layout() && last.layout()->lineCount() > 0;
+}
+
+QString QuickTextEditControl::text() const
+{
+    return m_document->toPlainText();
+}
+
+int QuickTextEditControl::paragraphCount()
+{
+    return m_document->blockCount();
+}
+
+int QuickTextEditControl::paragraphStart(int paragraph)
+{
+    const QTextBlock block = m_document->findBlockByNumber(paragraph);
+    return block.isValid() ? block.position() : -1;
+}
+
+int QuickTextEditControl::paragraphLength(int position)
+{
+    return m_document->findBlock(position).length() - 1;
+}
+
+QString QuickTextEditControl::paragraphText(int paragraph)
+{
+    return m_document->findBlockByNumber(paragraph).text();
+}
+
+int QuickTextEditControl::characterCount()
+{
+    return m_document->characterCount() - 1;
+}
+
+void QuickTextEditControl::select(int start, int end)
+{
+    m_select.invoke(m_edit, Q_ARG(int, start), Q_ARG(int, end));
+}
+
+RichEditControl::Selection QuickTextEditControl::currentSelection()
+{
+    return {selectionStart(), m_selectionEnd.read(m_edit).toInt()};
+}
+
+void QuickTextEditControl::insertAtSelection(const QString &text, Selection selected)
+{
+    if (m_rich) {
+        // TextEdit's insert() would read the text as HTML in a rich document.
+        QTextCursor cursor(m_document);
+        cursor.setPosition(selected.start);
+        cursor.setPosition(selected.end, QTextCursor::KeepAnchor);
+        cursor.insertText(text);
+        return;
+    }
+    if (selected.end != selected.start)
+        m_remove.invoke(m_edit, Q_ARG(int, selected.start), Q_ARG(int, selected.end));
+    insertAt(selected.start, text);
+}
+
+void QuickTextEditControl::loadPlainText(const QString &text)
+{
+    setEditText(text);
+}
+
+void QuickTextEditControl::loadRichText(const RtfDocument &document, int characterLimit)
+{
+    setRichText(true);
+    writeRtfDocument(document, m_document, characterLimit);
+}
+
+void QuickTextEditControl::replaceText(const QString &text)
+{
+    setEditText(singleBreaks(text));
+}
+
+void QuickTextEditControl::setModifiedFlag(bool modified)
+{
+    m_document->setModified(modified);
+}
+
+bool QuickTextEditControl::modifiedFlag()
+{
+    return m_document->isModified();
+}

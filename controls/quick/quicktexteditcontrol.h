@@ -1,0 +1,76 @@
+#pragma once
+
+#include "directways.h"
+#include "richeditcontrol.h"
+
+#include <QMetaMethod>
+#include <QMetaProperty>
+
+class QQuickItem;
+class QQuickWidget;
+class QTextDocument;
+
+// Qt Quick's TextEdit, in a Flickable, in a QQuickWidget. The requests go through the TextEdit's
+// own QML API (select, insert, selectionStart, text) and the text document it exposes; Qt Quick
+// draws with its software renderer where the platform has no OpenGL.
+class QuickTextEditControl final : public RichEditControl, public DirectWays
+{
+public:
+    explicit QuickTextEditControl(QWidget *parent);
+    ~QuickTextEditControl() override;
+
+    QWidget *widget() const override;
+    DirectWays &directWays() override { return *this; }
+
+    void clear() override;
+    void load(const QString &text) override;
+    bool insertBySevenSteps(const QStringList &lines) override;
+    // One edit block on the TextEdit's text document: far faster than its append(), which lays
+    // the text out again at every call.
+    void append(const QStringList &lines) override;
+    QString appendName() const override
+    {
+        return QStringLiteral("un bloc d'édition sur son textDocument");
+    }
+    void setPainting(bool on) override;
+    // Polishes, syncs and renders the scene now, then paints the widget.
+    void paintNow() override;
+    void finishLayout() override;
+    bool isLaidOut() const override;
+    QString text() const override;
+
+protected:
+    int paragraphCount() override;
+    int paragraphStart(int paragraph) override;
+    int paragraphLength(int position) override;
+    QString paragraphText(int paragraph) override;
+    int characterCount() override;
+    void select(int start, int end) override;
+    Selection currentSelection() override;
+    void insertAtSelection(const QString &text, Selection selected) override;
+    void loadPlainText(const QString &text) override;
+    void loadRichText(const RtfDocument &document, int characterLimit) override;
+    void replaceText(const QString &text) override;
+    void setModifiedFlag(bool modified) override;
+    bool modifiedFlag() override;
+
+private:
+    // Plain or rich text from now on; the TextEdit converts what it holds when this changes, so
+    // the text is emptied first.
+    void setRichText(bool rich);
+    void setEditText(const QString &text);
+    void insertAt(int position, const QString &text);
+    int selectionStart() const;
+
+    QQuickWidget *m_view;
+    QQuickItem *m_edit = nullptr;
+    QTextDocument *m_document = nullptr;
+    bool m_rich = false;
+    QMetaMethod m_select;
+    QMetaMethod m_insert;
+    QMetaMethod m_remove;
+    QMetaMethod m_clear;
+    QMetaProperty m_selectionStart;
+    QMetaProperty m_selectionEnd;
+    QMetaProperty m_text;
+};
