@@ -46,16 +46,21 @@ void compareInterleaved(std::vector<RefillCell> &cells, int warmup, quint64 seed
         for (int index : orders[size_t(round)]) {
             RefillCell &cell = cells[size_t(index)];
             const bool warming = round < warmup;
-            if (!warming && round - warmup >= cell.repeats)
+            if (cell.way->stoppedAsSlow || (!warming && round - warmup >= cell.repeats))
                 continue;
             progress.advance(QStringLiteral("%1, %2%3")
                                      .arg(warming ? QStringLiteral("échauffement")
                                                   : QStringLiteral("comparaison"),
                                           cell.label, strategyName(cell.way->strategy)));
             cell.view->prepareRefill();
-            const RoundTime time{warming ? round : round - warmup,
-                                 cell.view->refill(cell.way->strategy)};
-            (warming ? cell.way->warmup : cell.way->refills).push_back(time);
+            const RefillTime time = cell.view->refill(cell.way->strategy);
+            if (cell.slowMs > 0 && time.shown.wallMs > cell.slowMs) {
+                cell.way->stoppedAsSlow = true;
+                cell.way->refills.push_back({int(cell.way->refills.size()), time});
+            } else {
+                (warming ? cell.way->warmup : cell.way->refills)
+                        .push_back({warming ? round : round - warmup, time});
+            }
             ran.push_back(index);
         }
         if (order)

@@ -38,6 +38,9 @@ struct WayResult
     // timed ones.
     std::vector<RoundTime> warmup;
     std::vector<RoundTime> refills;
+    // A refill that took longer than its cell's limit ended the way's refills: that one, warm-up
+    // or not, is the way's only timed refill.
+    bool stoppedAsSlow = false;
 
     std::vector<double> values(Figure figure, Measure measure) const;
     TimingSummary summary(Figure figure, Measure measure) const;
@@ -112,11 +115,12 @@ struct RefillCell
     WayResult *way;
     int repeats;
     QString label;
+    double slowMs = 0; // a refill longer than this, until shown, is the cell's last; 0: no limit
 };
 
 // Every cell's warm-up and timed refills, interleaved round by round in shuffled order, each
-// after the same untimed predecessor. A cell with fewer repeats sits out the last rounds; order
-// receives the cells each round ran, by index.
+// after the same untimed predecessor. A cell with fewer repeats sits out the last rounds, and so
+// does a cell whose way stopped as slow; order receives the cells each round ran, by index.
 void compareInterleaved(std::vector<RefillCell> &cells, int warmup, quint64 seed,
                         Progress &progress, std::vector<std::vector<int>> *order);
 

@@ -8,6 +8,9 @@
 namespace {
 
 constexpr int mostLineByLineRepeats = 5;
+// Some widgets' line-by-line ways cost the square of the text's size: past this, one refill is
+// figure enough, and the matrix still ends in minutes.
+constexpr double slowRefillMs = 10000;
 
 QString labelOf(const BenchView &view)
 {
@@ -19,7 +22,7 @@ void warmUp(BenchView &view, RunReport &report, Progress &progress)
 {
     std::vector<RefillCell> cells;
     for (WayResult &way : report.ways)
-        cells.push_back({&view, &way, 0, labelOf(view)});
+        cells.push_back({&view, &way, 0, labelOf(view), slowRefillMs});
     report.memoryAfterLoad = residentMemory();
     report.peakSinceLoad = resetPeakResidentMemory();
     compareInterleaved(cells, report.settings.warmup, report.settings.seed, progress, nullptr);
@@ -56,6 +59,7 @@ MatrixReport runMatrix(const std::vector<std::unique_ptr<BenchView>> &views,
     MatrixReport matrix;
     matrix.settings = settings;
     matrix.lineByLineRepeats = std::min(settings.repeats, mostLineByLineRepeats);
+    matrix.slowRefillMs = slowRefillMs;
     matrix.widgets.reserve(views.size());
     for (const auto &view : views) {
         matrix.widgets.push_back(newReport(*view, settings));
@@ -67,7 +71,7 @@ MatrixReport runMatrix(const std::vector<std::unique_ptr<BenchView>> &views,
     for (size_t w = 0; w < views.size(); ++w) {
         for (WayResult &way : matrix.widgets[w].ways) {
             cells.push_back({views[w].get(), &way, matrixRepeats(way.strategy, settings),
-                             labelOf(*views[w])});
+                             labelOf(*views[w]), slowRefillMs});
             widgetOfCell.push_back(w);
         }
     }

@@ -181,6 +181,7 @@ QJsonObject wayObject(const RunReport &run, const WayResult &way)
                        {QStringLiteral("name"), strategyName(way.strategy)},
                        {QStringLiteral("warmup"), roundsArray(way.warmup)},
                        {QStringLiteral("refills"), roundsArray(way.refills)},
+                       {QStringLiteral("stopped_as_slow"), way.stoppedAsSlow},
                        {QStringLiteral("summary"), summary},
                        {QStringLiteral("lines_per_s"), run.linesPerSecond(way.strategy)},
                        {QStringLiteral("mb_per_s"), run.megabytesPerSecond(way.strategy)}};
@@ -584,6 +585,17 @@ QString matrixNotes(const MatrixReport &matrix)
                                "la mémoire d'avant :%1\n")
                         .arg(memory);
     text += QStringLiteral("Ajout le plus rapide, direct :%1\n").arg(appends);
+    QString slow;
+    for (const RunReport &run : matrix.widgets)
+        for (const WayResult &way : run.ways)
+            if (way.stoppedAsSlow)
+                slow += QStringLiteral(" %1, %2 ;")
+                                .arg(widgetName(run.widget), strategyName(way.strategy));
+    slow.chop(2);
+    if (!slow.isEmpty())
+        text += QStringLiteral("Un seul remplissage, plus long que %1 s, pour :%2\n")
+                        .arg(matrix.slowRefillMs / 1000)
+                        .arg(slow);
     if (matrix.lineByLineRepeats < matrix.settings.repeats)
         text += QStringLiteral("Les voies ligne par ligne ne se répètent que %1 fois, les autres "
                                "%2 fois.\n")
@@ -628,6 +640,7 @@ QByteArray matrixJson(const MatrixReport &matrix, const QJsonObject &context,
     fullContext.insert(QStringLiteral("seed"), QString::number(matrix.settings.seed));
     fullContext.insert(QStringLiteral("repeats"), matrix.settings.repeats);
     fullContext.insert(QStringLiteral("line_by_line_repeats"), matrix.lineByLineRepeats);
+    fullContext.insert(QStringLiteral("slow_refill_ms"), matrix.slowRefillMs);
     fullContext.insert(QStringLiteral("warmup"), matrix.settings.warmup);
 
     QJsonArray widgets;

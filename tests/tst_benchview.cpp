@@ -1,33 +1,15 @@
+#include "benchmark.h"
 #include "benchview.h"
+#include "controlcatalogue.h"
 #include "fixture.h"
+#include "progress.h"
 #include "schedule.h"
 #include "yartotext.h"
 
 #include <QTest>
-#include <QTextEdit>
 
 #include <algorithm>
 #include <memory>
-
-namespace {
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-} // namespace
 
 class tst_BenchView : public QObject
 {
@@ -40,6 +22,7 @@ private Q_SLOTS:
     void refill_data();
     void refill();
     void buttonRunLeavesTheLayoutToTheView();
+    void slowWayStopsAtItsFirstLongRefill();
     void shuffledRounds();
 
 private:
@@ -69,17 +52,25 @@ void tst_BenchView::viewIsTheWindowsLargeView()
 
 void tst_BenchView::refill_data()
 {
+    QTest::addColumn<QString>("backend");
     QTest::addColumn<Strategy>("strategy");
-    for (Strategy strategy : allStrategies())
-        QTest::newRow(qPrintable(strategyKey(strategy))) << strategy;
+    for (const ControlBackend &backend : controlBackends())
+        for (Strategy strategy : allStrategies())
+            QTest::addRow("%s: %s", qPrintable(backend.key), qPrintable(strategyKey(strategy)))
+                    << backend.key << strategy;
 }
 
-// Each refill paints the view once, as closing the window's update bracket does, and its laid-out
-// time is taken once the layout has reached the last line.
+// On every widget, each refill paints the view once, as closing the window's update bracket
+// does, and its laid-out time is taken once the layout has reached the last line.
 void tst_BenchView::refill()
 {
+    QFETCH(QString, backend);
     QFETCH(Strategy, strategy);
-    PaintCounter counter(textEditOf(m_bench->view())->viewport());
+    if (backend != windowControlBackend().key) {
+        m_bench = std::make_unique<BenchView>(*findControlBackend(backend));
+        m_bench->loadBytes(generateYartoText(50000));
+    }
+    PaintCounter counter(textSurfaceOf(m_bench->view()->widget()));
     m_bench->prepareRefill();
     QCOMPARE(counter.paints, 0);
     const RefillTime time = m_bench->refill(strategy);
@@ -104,6 +95,26 @@ void tst_BenchView::buttonRunLeavesTheLayoutToTheView()
             QStringLiteral("AssignMaison(SLSource,RichEdit1) : mis ")));
     // The one-call load lays out what it shows; the rest waits for the event loop.
     QVERIFY(!m_bench->isLaidOut());
+}
+
+// A refill past the cell's limit is the way's last, and counts as timed even in the warm-up.
+void tst_BenchView::slowWayStopsAtItsFirstLongRefill()
+{
+    WayResult slow{Strategy::HomeMade, {}, {}, {}, {}};
+    WayResult steady{Strategy::DirectLoad, {}, {}, {}, {}};
+    std::vector<RefillCell> cells = {{m_bench.get(), &slow, 3, QString(), 1e-6},
+                                     {m_bench.get(), &steady, 3, QString(), 0}};
+    Progress progress(true);
+    std::vector<std::vector<int>> order;
+    compareInterleaved(cells, 1, 7, progress, &order);
+    QVERIFY(slow.stoppedAsSlow);
+    QCOMPARE(slow.warmup.size(), size_t(0));
+    QCOMPARE(slow.refills.size(), size_t(1));
+    QVERIFY(!steady.stoppedAsSlow);
+    QCOMPARE(steady.warmup.size(), size_t(1));
+    QCOMPARE(steady.refills.size(), size_t(3));
+    QCOMPARE(order.size(), size_t(4));
+    QCOMPARE(order.at(1), std::vector<int>{1});
 }
 
 void tst_BenchView::shuffledRounds()

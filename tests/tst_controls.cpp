@@ -2,6 +2,7 @@
 // build has.
 #include "controlcatalogue.h"
 #include "directways.h"
+#include "fixture.h"
 #include "richeditcontrol.h"
 #include "trichedit.h"
 
@@ -17,27 +18,6 @@ using StreamFormat = RichEditControl::StreamFormat;
 Q_DECLARE_METATYPE(StreamFormat)
 
 namespace {
-
-// Counts the paint events that reach a widget or any widget inside it.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget)
-    {
-        widget->installEventFilter(this);
-        for (QWidget *child : widget->findChildren<QWidget *>())
-            child->installEventFilter(this);
-    }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // One row of a case table for every backend, named "backend: case".
 template<class Row> void addRowsForEveryBackend(const char *name, const Row &addColumns)
