@@ -276,16 +276,20 @@ SweepReport runSweep(const std::vector<qint64> &sizes, const BenchSettings &sett
         view.loadBytes(generateYartoText(size));
         std::vector<WayResult> ways;
         for (Strategy strategy : settings.ways)
-            ways.push_back({strategy, {}, {}, {}, {}});
+            if (!sweep.stoppedAt.count(strategy))
+                ways.push_back({strategy, {}, {}, {}, {}});
         std::vector<RefillCell> cells;
         for (WayResult &way : ways)
-            cells.push_back(
-                    {&view, &way, sweepRepeats(way.strategy, size, settings.repeats), label});
+            cells.push_back({&view, &way, sweepRepeats(way.strategy, size, settings.repeats), label,
+                             slowRefillMs});
         compareInterleaved(cells, settings.warmup, settings.seed + s, progress, nullptr);
-        for (const WayResult &way : ways)
+        for (const WayResult &way : ways) {
             sweep.points.push_back({size, view.lineCount(), way.strategy,
                                     way.summary(Figure::Shown, Measure::Wall),
                                     way.summary(Figure::LaidOut, Measure::Wall)});
+            if (way.stoppedAsSlow)
+                sweep.stoppedAt[way.strategy] = size;
+        }
     }
     for (Strategy strategy : settings.ways) {
         std::vector<SizeTiming> shown;

@@ -107,6 +107,10 @@ RunReport runBenchmark(BenchView &view, const BenchSettings &settings, Progress 
 // figures yet.
 RunReport newReport(BenchView &view, const BenchSettings &settings);
 
+// Some widgets' line-by-line ways cost the square of the text's size: past this, until shown, one
+// refill is figure enough, and a matrix or a sweep still ends in minutes.
+inline constexpr double slowRefillMs = 10000;
+
 // One way on one view in an interleaved comparison: where its refills go, how many are timed,
 // and what the progress line puts before the way's name.
 struct RefillCell
@@ -153,6 +157,8 @@ struct SweepReport
     int repeats = 0;
     int slowRepeats = 0; // for line-by-line strategies above slowFrom bytes
     qint64 slowFrom = 0;
+    // The size at which a way's refill passed slowRefillMs: measured there once, not beyond.
+    std::map<Strategy, qint64> stoppedAt;
 };
 
 // Sizes from first to last, doubling.

@@ -8,9 +8,6 @@
 namespace {
 
 constexpr int mostLineByLineRepeats = 5;
-// Some widgets' line-by-line ways cost the square of the text's size: past this, one refill is
-// figure enough, and the matrix still ends in minutes.
-constexpr double slowRefillMs = 10000;
 
 QString labelOf(const BenchView &view)
 {
@@ -59,7 +56,6 @@ MatrixReport runMatrix(const std::vector<std::unique_ptr<BenchView>> &views,
     MatrixReport matrix;
     matrix.settings = settings;
     matrix.lineByLineRepeats = std::min(settings.repeats, mostLineByLineRepeats);
-    matrix.slowRefillMs = slowRefillMs;
     matrix.widgets.reserve(views.size());
     for (const auto &view : views) {
         matrix.widgets.push_back(newReport(*view, settings));

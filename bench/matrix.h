@@ -12,8 +12,6 @@ struct MatrixReport
     // The line-by-line ways repeat fewer times: each of their refills costs a hundred of a bulk
     // load's.
     int lineByLineRepeats = 0;
-    // A way stops at its first refill longer than this, until shown.
-    double slowRefillMs = 0;
     std::vector<RunReport> widgets; // in the order of the catalogue
     // Of each timed round, the refills it ran: which widget, which way.
     std::vector<std::vector<std::pair<QString, Strategy>>> order;

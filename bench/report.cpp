@@ -224,11 +224,15 @@ QJsonObject sweepObject(const SweepReport &sweep)
                 strategyKey(strategy),
                 QJsonObject{{QStringLiteral("shown"), sweep.exponents.at(strategy)},
                             {QStringLiteral("laid_out"), sweep.laidOutExponents.at(strategy)}});
+    QJsonObject stopped;
+    for (const auto &[strategy, size] : sweep.stoppedAt)
+        stopped.insert(strategyKey(strategy), size);
     return {{QStringLiteral("points"), points},
             {QStringLiteral("exponents"), exponents},
             {QStringLiteral("repeats"), sweep.repeats},
             {QStringLiteral("slow_repeats"), sweep.slowRepeats},
-            {QStringLiteral("slow_from_bytes"), sweep.slowFrom}};
+            {QStringLiteral("slow_from_bytes"), sweep.slowFrom},
+            {QStringLiteral("stopped_at_bytes"), stopped}};
 }
 
 QJsonObject textObject(const RunReport &run)
@@ -425,6 +429,11 @@ QString sweepTextReport(const SweepReport &sweep)
                         .arg(strategyName(strategy), number(sweep.exponents.at(strategy), 2),
                              number(sweep.laidOutExponents.at(strategy), 2));
     text.chop(1);
+    for (const auto &[strategy, size] : sweep.stoppedAt)
+        text += QStringLiteral("\n%1 : un remplissage a passé %2 s à %3, la voie s'arrête là.")
+                        .arg(strategyName(strategy))
+                        .arg(slowRefillMs / 1000)
+                        .arg(QString::fromStdString(FormatByteSize(size)));
     text += QStringLiteral(
                     "\nLes voies ligne par ligne ne se répètent que %1 fois au-delà de %2.\n")
                     .arg(sweep.slowRepeats)
@@ -594,7 +603,7 @@ QString matrixNotes(const MatrixReport &matrix)
     slow.chop(2);
     if (!slow.isEmpty())
         text += QStringLiteral("Un seul remplissage, plus long que %1 s, pour :%2\n")
-                        .arg(matrix.slowRefillMs / 1000)
+                        .arg(slowRefillMs / 1000)
                         .arg(slow);
     if (matrix.lineByLineRepeats < matrix.settings.repeats)
         text += QStringLiteral("Les voies ligne par ligne ne se répètent que %1 fois, les autres "
@@ -640,7 +649,7 @@ QByteArray matrixJson(const MatrixReport &matrix, const QJsonObject &context,
     fullContext.insert(QStringLiteral("seed"), QString::number(matrix.settings.seed));
     fullContext.insert(QStringLiteral("repeats"), matrix.settings.repeats);
     fullContext.insert(QStringLiteral("line_by_line_repeats"), matrix.lineByLineRepeats);
-    fullContext.insert(QStringLiteral("slow_refill_ms"), matrix.slowRefillMs);
+    fullContext.insert(QStringLiteral("slow_refill_ms"), slowRefillMs);
     fullContext.insert(QStringLiteral("warmup"), matrix.settings.warmup);
 
     QJsonArray widgets;
