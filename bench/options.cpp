@@ -43,7 +43,7 @@ const OptionInfo optionTable[] = {
         {"sweep-from", "OCTETS", "Première taille du balayage (262144)."},
         {"sweep-to", "OCTETS", "Dernière taille du balayage (4194304)."},
         {"output-dir", "DOSSIER",
-         "Dossier du CSV et du graphique du balayage (le dossier courant)."},
+         "Dossier des CSV et des graphiques (le dossier courant)."},
         {"quiet", nullptr, "N'affiche pas la progression."},
         {"display", nullptr, "Utilise l'écran réel au lieu de la plateforme offscreen de Qt."},
 };
