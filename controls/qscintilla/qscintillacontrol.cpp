@@ -20,7 +20,13 @@ QScintillaControl::QScintillaControl(QWidget *parent) : m_edit(new QsciScintilla
     m_edit->setWrapMode(QsciScintilla::WrapWord);
     m_edit->setMarginWidth(1, 0);
     send(QsciScintillaBase::SCI_ALLOCATELINECHARACTERINDEX, utf16Index);
-    QObject::connect(m_edit, &QsciScintilla::textChanged, m_edit, [this] { m_laidOut = false; });
+    m_changes = QObject::connect(m_edit, &QsciScintilla::textChanged, m_edit,
+                                 [this] { m_laidOut = false; });
+}
+
+QScintillaControl::~QScintillaControl()
+{
+    QObject::disconnect(m_changes);
 }
 
 QWidget *QScintillaControl::widget() const

@@ -3,6 +3,8 @@
 #include "directways.h"
 #include "richeditcontrol.h"
 
+#include <QObject>
+
 class QsciScintilla;
 
 // A QScintilla editor, Scintilla's Qt face: plain text in UTF-8, wrapped at word boundaries at its
@@ -12,6 +14,8 @@ class QScintillaControl final : public RichEditControl, public DirectWays
 {
 public:
     explicit QScintillaControl(QWidget *parent);
+    // The editor belongs to its parent and may outlive the control.
+    ~QScintillaControl() override;
 
     QWidget *widget() const override;
     DirectWays &directWays() override { return *this; }
@@ -57,4 +61,5 @@ private:
     // Scintilla cannot be asked whether wrapping is pending: whether it was finished since the
     // last change is remembered instead.
     bool m_laidOut = true;
+    QMetaObject::Connection m_changes;
 };

@@ -68,8 +68,6 @@ QuickTextEditControl::QuickTextEditControl(QWidget *parent)
     m_text = propertyOf(m_edit, "text");
 }
 
-QuickTextEditControl::~QuickTextEditControl() = default;
-
 QWidget *QuickTextEditControl::widget() const
 {
     return m_view;

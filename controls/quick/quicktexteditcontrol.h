@@ -17,7 +17,6 @@ class QuickTextEditControl final : public RichEditControl, public DirectWays
 {
 public:
     explicit QuickTextEditControl(QWidget *parent);
-    ~QuickTextEditControl() override;
 
     QWidget *widget() const override;
     DirectWays &directWays() override { return *this; }
