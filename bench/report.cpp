@@ -443,10 +443,10 @@ QString sweepTextReport(const SweepReport &sweep)
 
 QString sweepCsv(const SweepReport &sweep)
 {
-    QString text = QStringLiteral("bytes,lines,way,repeats,shown_median_ms,shown_q1_ms,"
+    QString text = QStringLiteral("widget,bytes,lines,way,repeats,shown_median_ms,shown_q1_ms,"
                                   "shown_q3_ms,laid_out_median_ms,laid_out_q1_ms,laid_out_q3_ms\n");
     for (const SweepPoint &point : sweep.points)
-        text += csvLine({QString::number(point.bytes), QString::number(point.lines),
+        text += csvLine({sweep.widget, QString::number(point.bytes), QString::number(point.lines),
                          strategyKey(point.strategy), QString::number(point.shown.count),
                          number(point.shown.median, 3), number(point.shown.lowerQuartile, 3),
                          number(point.shown.upperQuartile, 3), number(point.laidOut.median, 3),

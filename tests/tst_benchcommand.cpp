@@ -439,9 +439,9 @@ void tst_BenchCommand::sweep()
     QVERIFY(csv.open(QIODevice::ReadOnly));
     const QStringList rows = QString::fromUtf8(csv.readAll()).trimmed().split(u'\n');
     QCOMPARE(rows, (QStringList{rows.at(0), rows.at(1), rows.at(2), rows.at(3), rows.at(4)}));
-    QVERIFY(rows.at(1).startsWith(QStringLiteral("4096,")));
+    QVERIFY(rows.at(1).startsWith(QStringLiteral("qtextedit,4096,")));
     QVERIFY(rows.at(1).contains(QStringLiteral(",standard,3,")));
-    QVERIFY(rows.at(4).startsWith(QStringLiteral("8192,")));
+    QVERIFY(rows.at(4).startsWith(QStringLiteral("qtextedit,8192,")));
     QVERIFY(rows.at(4).contains(QStringLiteral(",maison,3,")));
     const QImage chart(dir.filePath(QStringLiteral("lenteur-sweep.png")));
     QCOMPARE(chart.size(), QSize(1000, 640));
@@ -460,7 +460,9 @@ void tst_BenchCommand::matrix()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QStringList widgets = small + QStringList{"--widgets", "all", "--output-dir", dir.path()};
-    const Outcome json = runBench(widgets + QStringList{"--format", "json", "--seed", "5"});
+    const Outcome json = runBench(widgets
+                                  + QStringList{"--format", "json", "--seed", "5", "--sweep",
+                                                "--sweep-from", "4096", "--sweep-to", "8192"});
     QCOMPARE(json.status, 0);
     const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
     const QJsonArray matrix = root.value(QStringLiteral("matrix"))
@@ -496,6 +498,15 @@ void tst_BenchCommand::matrix()
     QCOMPARE(order.size(), 3);
     QCOMPARE(order.at(0).toArray().size(), 5 * int(keys.size()));
     QCOMPARE(QImage(dir.filePath(QStringLiteral("lenteur-matrice.png"))).size(), QSize(1100, 640));
+    // One sweep per widget, in the JSON and in files of its own.
+    const QJsonArray sweeps = root.value(QStringLiteral("sweeps")).toArray();
+    QCOMPARE(sweeps.size(), keys.size());
+    for (const QString &key : keys) {
+        const QString csv = QString::fromUtf8(
+                readFile(dir.filePath(QStringLiteral("lenteur-sweep-%1.csv").arg(key))));
+        QVERIFY2(csv.section(u'\n', 1, 1).startsWith(key + QStringLiteral(",4096,")), qPrintable(csv));
+        QVERIFY(!QImage(dir.filePath(QStringLiteral("lenteur-sweep-%1.png").arg(key))).isNull());
+    }
 
     const Outcome csv = runBench(widgets + QStringList{"--format", "csv", "--ways", "maison"});
     QCOMPARE(csv.status, 0);
