@@ -1,11 +1,11 @@
 #pragma once
 
 #include "directways.h"
+#include "documentlayout.h"
 #include "longruns.h"
 #include "richeditcontrol.h"
 #include "textbreaks.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -66,12 +66,8 @@ public:
     void setPainting(bool on) override { m_edit->setUpdatesEnabled(on); }
     void paintNow() override { m_edit->viewport()->repaint(); }
 
-    void finishLayout() override
-    {
-        // The document's size is known only once its layout has reached the end: asking for it
-        // finishes the layout that the view would otherwise do bit by bit from the event loop.
-        m_edit->document()->documentLayout()->documentSize();
-    }
+    void finishLayout() override { finishDocumentLayout(m_edit->document()); }
+    bool isLaidOut() const override { return isDocumentLaidOut(m_edit->document()); }
 
     QString text() const override { return m_edit->toPlainText(); }
 

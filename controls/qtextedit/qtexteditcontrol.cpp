@@ -3,7 +3,6 @@
 #include "rtfdocumentwriter.h"
 
 #include <QPalette>
-#include <QTextLayout>
 
 QTextEditControl::QTextEditControl(QWidget *parent) : TextEditControl<QTextEdit>(parent)
 {
@@ -20,12 +19,6 @@ QTextEditControl::QTextEditControl(QWidget *parent) : TextEditControl<QTextEdit>
     palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Base));
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Text));
     view->setPalette(palette);
-}
-
-bool QTextEditControl::isLaidOut() const
-{
-    const QTextBlock last = edit()->document()->lastBlock();
-    return last.isValid() && last.layout() && last.layout()->lineCount() > 0;
 }
 
 void QTextEditControl::loadRichText(const RtfDocument &document, int characterLimit)

@@ -10,8 +10,6 @@ class QTextEditControl final : public TextEditControl<QTextEdit>
 public:
     explicit QTextEditControl(QWidget *parent);
 
-    bool isLaidOut() const override;
-
 protected:
     void loadRichText(const RtfDocument &document, int characterLimit) override;
 };

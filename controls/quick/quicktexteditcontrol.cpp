@@ -1,9 +1,9 @@
 #include "quicktexteditcontrol.h"
 
+#include "documentlayout.h"
 #include "rtfdocumentwriter.h"
 #include "textbreaks.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickTextDocument>
@@ -13,7 +13,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextLayout>
 
 namespace {
 
@@ -153,13 +152,12 @@ void QuickTextEditControl::paintNow()
 
 void QuickTextEditControl::finishLayout()
 {
-    m_document->documentLayout()->documentSize();
+    finishDocumentLayout(m_document);
 }
 
 bool QuickTextEditControl::isLaidOut() const
 {
-    const QTextBlock last = m_document->lastBlock();
-    return last.isValid() && last.layout() && last.layout()->lineCount() > 0;
+    return isDocumentLaidOut(m_document);
 }
 
 QString QuickTextEditControl::text() const
