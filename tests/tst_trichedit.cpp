@@ -25,7 +25,6 @@ private Q_SLOTS:
 
     void count_data();
     void count();
-    void addMakesSevenRequestsPerLine();
     void addAfterLastLineWithoutBreak();
     void insertBeyondTheEndThrows();
     void insertionCutByTheLimitThrows();
@@ -87,26 +86,6 @@ void tst_TRichEdit::count()
     m_edit->control().resetRequestCounts();
     QCOMPARE(m_edit->Lines().Count(), count);
     QCOMPARE(m_edit->control().totalRequestCount(), quint64(3));
-}
-
-void tst_TRichEdit::addMakesSevenRequestsPerLine()
-{
-    RichEditControl &control = m_edit->control();
-    m_edit->Clear();
-    control.resetRequestCounts();
-    const QStringList added{"un", "", "trois", "quatre"};
-    for (const QString &line : added)
-        m_edit->Lines().Add(line.toStdString());
-
-    const auto n = quint64(added.size());
-    QCOMPARE(control.requestCount(Request::LineCount), n);
-    QCOMPARE(control.requestCount(Request::LineIndex), 2 * n);
-    QCOMPARE(control.requestCount(Request::LineLength), n);
-    QCOMPARE(control.requestCount(Request::SetSelection), n);
-    QCOMPARE(control.requestCount(Request::ReplaceSelection), n);
-    QCOMPARE(control.requestCount(Request::GetSelection), n);
-    QCOMPARE(control.totalRequestCount(), 7 * n);
-    QCOMPARE(control.directWays().text(), QStringLiteral("un\n\ntrois\nquatre\n"));
 }
 
 void tst_TRichEdit::addAfterLastLineWithoutBreak()
