@@ -1,4 +1,3 @@
-#include "directways.h"
 #include "exception.h"
 #include "fixture.h"
 #include "textcodec.h"
