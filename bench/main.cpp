@@ -201,9 +201,22 @@ int runMatrixCommand(const BenchOptions &options, const QStringList &arguments)
     checkOutputDirectory(outputDirectory);
     const BenchSettings settings = settingsOf(options);
 
+    // A widget this process cannot make is left out of "all", and refused when named.
+    QStringList widgets;
+    std::vector<std::pair<QString, QString>> leftOut;
+    for (const QString &key : options.widgets) {
+        const ControlBackend &backend = *findControlBackend(key);
+        const QString unavailable = backend.unavailableReason();
+        if (unavailable.isEmpty())
+            widgets.append(key);
+        else if (options.allWidgets)
+            leftOut.emplace_back(backend.name, unavailable);
+        else
+            throw EStreamError(QStringLiteral("--widgets : %1").arg(unavailable));
+    }
     std::vector<std::unique_ptr<BenchView>> views;
     RunReport loaded;
-    for (const QString &key : options.widgets) {
+    for (const QString &key : widgets) {
         views.push_back(std::make_unique<BenchView>(*findControlBackend(key)));
         load(options, *views.back(), &loaded);
     }
@@ -214,6 +227,7 @@ int runMatrixCommand(const BenchOptions &options, const QStringList &arguments)
     progress.plan(plannedMatrixRefills(int(views.size()), settings)
                   + int(views.size()) * plannedSweepRefills(sizes, settings));
     MatrixReport matrix = runMatrix(views, settings, progress);
+    matrix.leftOut = leftOut;
     views.clear();
     for (RunReport &report : matrix.widgets) {
         report.source = loaded.source;
@@ -224,7 +238,7 @@ int runMatrixCommand(const BenchOptions &options, const QStringList &arguments)
 
     std::vector<SweepReport> sweeps;
     QString sweepText;
-    for (const QString &key : options.sweep ? options.widgets : QStringList()) {
+    for (const QString &key : options.sweep ? widgets : QStringList()) {
         sweeps.push_back(runSweep(sizes, settings, progress, *findControlBackend(key)));
         sweepText += sweepTextReport(sweeps.back())
                 + writeSweep(sweeps.back(), outputDirectory, u'-' + key);

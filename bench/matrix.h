@@ -13,6 +13,8 @@ struct MatrixReport
     // load's.
     int lineByLineRepeats = 0;
     std::vector<RunReport> widgets; // in the order of the catalogue
+    // The widgets the build has but this process could not make: name, and why.
+    std::vector<std::pair<QString, QString>> leftOut;
     // Of each timed round, the refills it ran: which widget, which way.
     std::vector<std::vector<std::pair<QString, Strategy>>> order;
 

@@ -42,8 +42,7 @@ const OptionInfo optionTable[] = {
         {"sweep", nullptr, "Balaye les tailles de texte, écrit un CSV et un graphique PNG."},
         {"sweep-from", "OCTETS", "Première taille du balayage (262144)."},
         {"sweep-to", "OCTETS", "Dernière taille du balayage (4194304)."},
-        {"output-dir", "DOSSIER",
-         "Dossier des CSV et des graphiques (le dossier courant)."},
+        {"output-dir", "DOSSIER", "Dossier des CSV et des graphiques (le dossier courant)."},
         {"quiet", nullptr, "N'affiche pas la progression."},
         {"display", nullptr, "Utilise l'écran réel au lieu de la plateforme offscreen de Qt."},
 };
@@ -254,6 +253,7 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
     if (isSet("widgets")) {
         if (!parseWidgets(text(values["widgets"]), &options->widgets, error))
             return false;
+        options->allWidgets = text(values["widgets"]).trimmed() == QLatin1String("all");
         if (!options->waysGiven)
             options->ways = allStrategies();
     }

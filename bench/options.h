@@ -24,6 +24,7 @@ struct BenchOptions
     bool waysGiven = false;
     // Keys of the widgets of a matrix run; empty for a run on the window's widget alone.
     QStringList widgets;
+    bool allWidgets = false; // "all": those this process can make, the others said to be left out
     Format format = Format::Text;
     bool display = false;
     bool check = false;

@@ -594,6 +594,8 @@ QString matrixNotes(const MatrixReport &matrix)
                                "la mémoire d'avant :%1\n")
                         .arg(memory);
     text += QStringLiteral("Ajout le plus rapide, direct :%1\n").arg(appends);
+    for (const auto &[name, reason] : matrix.leftOut)
+        text += QStringLiteral("Laissé de côté : %1 ; %2\n").arg(name, reason);
     QString slow;
     for (const RunReport &run : matrix.widgets)
         for (const WayResult &way : run.ways)
@@ -686,6 +688,10 @@ QByteArray matrixJson(const MatrixReport &matrix, const QJsonObject &context,
                                        {QStringLiteral("way"), strategyKey(strategy)}});
         order.append(refills);
     }
+    QJsonArray leftOutArray;
+    for (const auto &[name, reason] : matrix.leftOut)
+        leftOutArray.append(
+                QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("reason"), reason}});
     QJsonArray sweepArray;
     for (const SweepReport &sweep : sweeps) {
         QJsonObject object = sweepObject(sweep);

@@ -8,6 +8,8 @@
 
 RichEditControl::~RichEditControl() = default;
 
+void RichEditControl::showInOwnWindow(const QSize &) { }
+
 int RichEditControl::lineCount()
 {
     count(Request::LineCount);

@@ -5,6 +5,7 @@
 #include <array>
 
 class DirectWays;
+class QSize;
 class QWidget;
 struct RtfDocument;
 
@@ -50,8 +51,12 @@ public:
     RichEditControl(const RichEditControl &) = delete;
     RichEditControl &operator=(const RichEditControl &) = delete;
 
-    // The widget, for a window to place; it belongs to the parent the backend was given.
+    // The widget, for a window to place; it belongs to the parent the backend was given. Null for
+    // a widget of another toolkit, which shows in a window of its own.
     virtual QWidget *widget() const = 0;
+    // Gives a widget of another toolkit the size of the view it stands for, shows it and waits
+    // until it has painted; a Qt widget is placed by its window instead.
+    virtual void showInOwnWindow(const QSize &size);
     // What a developer would write against this widget without the requests.
     virtual DirectWays &directWays() = 0;
 

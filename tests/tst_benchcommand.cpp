@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,9 +18,11 @@ struct Outcome
     QString err;
 };
 
-Outcome runBench(const QStringList &arguments)
+Outcome runBench(const QStringList &arguments,
+                 const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.setProgram(QStringLiteral(LENTEUR_BENCH));
     process.setArguments(arguments);
     process.start();
@@ -75,6 +78,7 @@ private Q_SLOTS:
     void compare();
     void sweep();
     void matrix();
+    void widgetWithoutDisplay();
 };
 
 void tst_BenchCommand::badArguments_data()
@@ -504,7 +508,8 @@ void tst_BenchCommand::matrix()
     for (const QString &key : keys) {
         const QString csv = QString::fromUtf8(
                 readFile(dir.filePath(QStringLiteral("lenteur-sweep-%1.csv").arg(key))));
-        QVERIFY2(csv.section(u'\n', 1, 1).startsWith(key + QStringLiteral(",4096,")), qPrintable(csv));
+        QVERIFY2(csv.section(u'\n', 1, 1).startsWith(key + QStringLiteral(",4096,")),
+                 qPrintable(csv));
         QVERIFY(!QImage(dir.filePath(QStringLiteral("lenteur-sweep-%1.png").arg(key))).isNull());
     }
 
@@ -516,6 +521,32 @@ void tst_BenchCommand::matrix()
         QVERIFY2(keys.contains(row.section(u',', 0, 0))
                          && row.section(u',', 2, 2) == QStringLiteral("maison"),
                  qPrintable(row));
+}
+
+// A widget of another toolkit that cannot start without a display is refused when named, and
+// left out of "all" with its reason.
+void tst_BenchCommand::widgetWithoutDisplay()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QStringList options = small + QStringList{"--output-dir", dir.path()};
+    const Outcome named = runBench(options + QStringList{"--widgets", "gtk"}, environment);
+    if (named.status == 2)
+        QSKIP("this build has no GTK 4 widget");
+    QCOMPARE(named.status, 1);
+    QCOMPARE(named.err.count(u'\n'), 1);
+    QVERIFY2(named.err.contains(QStringLiteral("GTK 4 : aucun écran accessible")),
+             qPrintable(named.err));
+
+    const Outcome all
+            = runBench(options + QStringList{"--widgets", "all", "--ways", "maison"}, environment);
+    QCOMPARE(all.status, 0);
+    QVERIFY2(all.out.contains(QStringLiteral("Laissé de côté : GtkTextView (GTK 4) ; GTK 4 : aucun "
+                                             "écran accessible")),
+             qPrintable(all.out));
 }
 
 QTEST_APPLESS_MAIN(tst_BenchCommand)

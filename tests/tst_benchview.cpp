@@ -2,6 +2,7 @@
 #include "benchview.h"
 #include "controlcatalogue.h"
 #include "fixture.h"
+#include "paintprobe.h"
 #include "progress.h"
 #include "schedule.h"
 #include "yartotext.h"
@@ -66,15 +67,23 @@ void tst_BenchView::refill()
 {
     QFETCH(QString, backend);
     QFETCH(Strategy, strategy);
+    const ControlBackend *found = findControlBackend(backend);
+    if (const QString unavailable = found->unavailableReason(); !unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
     if (backend != windowControlBackend().key) {
-        m_bench = std::make_unique<BenchView>(*findControlBackend(backend));
+        m_bench = std::make_unique<BenchView>(*found);
         m_bench->loadBytes(generateYartoText(50000));
     }
-    PaintCounter counter(textSurfaceOf(m_bench->view()->widget()));
+    PaintProbe probe(m_bench->view()->control());
     m_bench->prepareRefill();
-    QCOMPARE(counter.paints, 0);
+    QCOMPARE(probe.paints(), 0);
     const RefillTime time = m_bench->refill(strategy);
-    QCOMPARE(counter.paints, 1);
+    // A Qt widget paints once, when the bracket closes; GTK paints that frame, then others while
+    // its loop finishes the layout.
+    if (m_bench->view()->widget())
+        QCOMPARE(probe.paints(), 1);
+    else
+        QVERIFY(probe.paints() >= 1);
     QVERIFY(m_bench->isLaidOut());
     QVERIFY(time.shown.wallMs > 0);
     QVERIFY(time.laidOut.wallMs >= time.shown.wallMs);

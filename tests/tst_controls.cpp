@@ -3,6 +3,7 @@
 #include "controlcatalogue.h"
 #include "directways.h"
 #include "fixture.h"
+#include "paintprobe.h"
 #include "richeditcontrol.h"
 #include "trichedit.h"
 
@@ -63,8 +64,16 @@ private:
     std::unique_ptr<RichEditControl> m_control;
 };
 
+// A row's backend is its tag's first word; a row whose widget this process cannot make is
+// skipped, with the reason.
 void tst_Controls::init()
 {
+    const QString key = QString::fromUtf8(QTest::currentDataTag()).section(u':', 0, 0);
+    if (const ControlBackend *backend = findControlBackend(key)) {
+        const QString unavailable = backend->unavailableReason();
+        if (!unavailable.isEmpty())
+            QSKIP(qPrintable(unavailable));
+    }
     m_host = std::make_unique<QWidget>();
     m_host->resize(400, 300);
 }
@@ -81,8 +90,11 @@ RichEditControl &tst_Controls::control()
     QFETCH(QString, backend);
     const ControlBackend *found = findControlBackend(backend);
     m_control = found->create(m_host.get());
-    m_control->widget()->setGeometry(0, 0, 400, 300);
     m_host->show();
+    if (QWidget *widget = m_control->widget())
+        widget->setGeometry(0, 0, 400, 300);
+    else
+        m_control->showInOwnWindow(QSize(400, 300));
     if (!QTest::qWaitForWindowExposed(m_host.get()))
         qWarning("the window was not exposed");
     return *m_control;
@@ -240,6 +252,8 @@ void tst_Controls::replaceSelection_data()
              QStringLiteral("123456"), 6},
             {"limit reached", 4, 2, 2, QStringLiteral("x"), QStringLiteral("abcd"), 2},
             {"break counts one", 7, 4, 4, QStringLiteral("\r\nxyz"), QStringLiteral("abcd\nxy"), 7},
+            {"outside the BMP", 0, 1, 1, QStringLiteral("\U0001F600x"),
+             QStringLiteral("a\U0001F600xbcd"), 4},
     };
     for (const auto &c : cases)
         addRowsForEveryBackend(c.name, [&](QTestData &row) {
@@ -357,18 +371,18 @@ void tst_Controls::redrawOffAndOn()
 {
     RichEditControl &edit = control();
     QCoreApplication::processEvents();
-    PaintCounter counter(edit.widget());
+    PaintProbe probe(edit);
     edit.setRedraw(false);
-    QVERIFY(!edit.widget()->updatesEnabled());
+    QVERIFY(!probe.mayPaint());
     edit.setText(QStringLiteral("un\ndeux"));
     QCoreApplication::processEvents();
-    QCOMPARE(counter.paints, 0);
+    QCOMPARE(probe.paints(), 0);
     edit.setRedraw(true);
-    QVERIFY(edit.widget()->updatesEnabled());
-    counter.paints = 0;
+    QVERIFY(probe.mayPaint());
+    probe.reset();
     // The repaint happens within the request, before any event is handled.
     edit.redraw();
-    QVERIFY(counter.paints > 0);
+    QVERIFY(probe.paints() > 0);
 }
 
 void tst_Controls::addMakesSevenRequestsPerLine_data()

@@ -8,6 +8,9 @@
 #if defined(LENTEUR_HAVE_QUICK)
 #include "quicktexteditcontrol.h"
 #endif
+#if defined(LENTEUR_HAVE_GTK)
+#include "gtktextviewcontrol.h"
+#endif
 
 namespace {
 
@@ -31,8 +34,21 @@ const std::vector<ControlBackend> &controlBackends()
         {QStringLiteral("quick"), QStringLiteral("TextEdit (Qt Quick)"),
          create<QuickTextEditControl>},
 #endif
+#if defined(LENTEUR_HAVE_GTK)
+        {QStringLiteral("gtk"), QStringLiteral("GtkTextView (GTK 4)"), create<GtkTextViewControl>,
+         GtkTextViewControl::unavailableReason},
+#endif
     };
     return backends;
+}
+
+std::vector<ControlBackend> availableControlBackends()
+{
+    std::vector<ControlBackend> available;
+    for (const ControlBackend &backend : controlBackends())
+        if (backend.unavailableReason().isEmpty())
+            available.push_back(backend);
+    return available;
 }
 
 const ControlBackend *findControlBackend(const QString &key)

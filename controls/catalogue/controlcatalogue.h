@@ -14,11 +14,17 @@ struct ControlBackend
     QString key; // for command lines and saved runs
     QString name; // the widget, as a developer knows it
     std::unique_ptr<RichEditControl> (*create)(QWidget *parent);
+    // Why the widget cannot be made in this process, in French; null, or empty, when it can.
+    QString (*unavailable)() = nullptr;
+
+    QString unavailableReason() const { return unavailable ? unavailable() : QString(); }
 };
 
 // Every backend this build has, the window's QTextEdit first. A backend whose library was not
 // found when the build was configured is not among them.
 const std::vector<ControlBackend> &controlBackends();
+// The backends this process can make now, in the same order.
+std::vector<ControlBackend> availableControlBackends();
 // The backend with a key; null when the build has none.
 const ControlBackend *findControlBackend(const QString &key);
 // The window's own: QTextEdit.

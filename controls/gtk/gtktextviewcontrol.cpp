@@ -1,0 +1,319 @@
+#include "gtktextviewcontrol.h"
+
+#include "rtfdocumentwriter.h"
+#include "textbreaks.h"
+
+#include <QDeadlineTimer>
+#include <QFont>
+#include <QSize>
+#include <QWidget>
+
+#include <algorithm>
+
+#include <dlfcn.h>
+#include <gtk/gtk.h>
+
+namespace {
+
+// Long enough for any text the benchmark loads to be measured to its end.
+constexpr int layoutDeadlineMs = 60000;
+constexpr int frameDeadlineMs = 2000;
+
+bool hasSurrogate(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
+}
+
+// Runs GLib's default loop until the predicate holds or the deadline passes.
+template<class Predicate> void iterateUntil(Predicate done, int deadlineMs)
+{
+    QDeadlineTimer deadline(deadlineMs);
+    while (!done() && !deadline.hasExpired())
+        g_main_context_iteration(nullptr, TRUE);
+}
+
+void countPaint(GdkFrameClock *, void *painted)
+{
+    *static_cast<bool *>(painted) = true;
+}
+
+} // namespace
+
+QString GtkTextViewControl::unavailableReason()
+{
+    static const QString reason = [] {
+        // GTK 3 and GTK 4 share their symbols' names: one process holds only one of them.
+        if (void *gtk3 = dlopen("libgtk-3.so.0", RTLD_LAZY | RTLD_NOLOAD)) {
+            dlclose(gtk3);
+            return QStringLiteral("GTK 4 : GTK 3 est déjà chargé dans ce processus (thème GTK de "
+                                  "Qt ?) ; les deux ne tiennent pas ensemble");
+        }
+        // No accessibility bus to look for: it would only warn on machines without one.
+        g_setenv("GTK_A11Y", "none", FALSE);
+        if (!gtk_init_check())
+            return QStringLiteral("GTK 4 : aucun écran accessible (DISPLAY et WAYLAND_DISPLAY "
+                                  "absents ou sans réponse)");
+        return QString();
+    }();
+    return reason;
+}
+
+GtkTextViewControl::GtkTextViewControl(QWidget *parent)
+{
+    if (!unavailableReason().isEmpty())
+        qFatal("%s", qPrintable(unavailableReason()));
+    m_window = gtk_window_new();
+    m_scrolled = gtk_scrolled_window_new();
+    m_view = gtk_text_view_new();
+    gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(m_view), GTK_WRAP_WORD_CHAR);
+    gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(m_scrolled), m_view);
+    gtk_window_set_child(GTK_WINDOW(m_window), m_scrolled);
+    m_buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(m_view));
+    m_changes = g_signal_connect(m_buffer, "changed", G_CALLBACK(bufferChanged), this);
+    if (parent) {
+        const QFont font = parent->font();
+        const QByteArray css = QStringLiteral("textview { font-family: \"%1\"; font-size: %2px; }")
+                                       .arg(font.family())
+                                       .arg(font.pixelSize() > 0 ? font.pixelSize() : 11)
+                                       .toUtf8();
+        m_font = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(m_font, css.constData(), css.size());
+        gtk_style_context_add_provider(gtk_widget_get_style_context(m_view),
+                                       GTK_STYLE_PROVIDER(m_font),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    }
+}
+
+GtkTextViewControl::~GtkTextViewControl()
+{
+    g_signal_handler_disconnect(m_buffer, m_changes);
+    gtk_window_destroy(GTK_WINDOW(m_window));
+    if (m_font)
+        g_object_unref(m_font);
+}
+
+void GtkTextViewControl::bufferChanged(GtkTextBuffer *, void *control)
+{
+    static_cast<GtkTextViewControl *>(control)->m_laidOut = false;
+}
+
+void GtkTextViewControl::showInOwnWindow(const QSize &size)
+{
+    gtk_window_set_default_size(GTK_WINDOW(m_window), size.width(), size.height());
+    gtk_window_present(GTK_WINDOW(m_window));
+    iterateUntil([this] { return gtk_widget_get_mapped(m_view); }, frameDeadlineMs);
+    paintNow();
+}
+
+void GtkTextViewControl::noteText(const QString &text)
+{
+    if (!m_hasAstral && hasSurrogate(text))
+        m_hasAstral = true;
+}
+
+void GtkTextViewControl::setBufferText(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    m_hasAstral = false;
+    noteText(text);
+    gtk_text_buffer_set_text(m_buffer, bytes.constData(), int(bytes.size()));
+}
+
+int GtkTextViewControl::characterOffset(int position) const
+{
+    if (!m_hasAstral)
+        return position;
+    return int(text().left(position).toUcs4().size());
+}
+
+int GtkTextViewControl::utf16Position(int offset) const
+{
+    if (!m_hasAstral)
+        return offset;
+    GtkTextIter start, at;
+    gtk_text_buffer_get_start_iter(m_buffer, &start);
+    gtk_text_buffer_get_iter_at_offset(m_buffer, &at, offset);
+    char *before = gtk_text_buffer_get_text(m_buffer, &start, &at, TRUE);
+    const int position = int(QString::fromUtf8(before).size());
+    g_free(before);
+    return position;
+}
+
+void GtkTextViewControl::iterAt(int position, GtkTextIter *iter) const
+{
+    gtk_text_buffer_get_iter_at_offset(m_buffer, iter, characterOffset(position));
+}
+
+void GtkTextViewControl::clear()
+{
+    setBufferText(QString());
+    gtk_text_buffer_set_modified(m_buffer, FALSE);
+}
+
+void GtkTextViewControl::load(const QString &text)
+{
+    setBufferText(text);
+}
+
+bool GtkTextViewControl::insertBySevenSteps(const QStringList &lines)
+{
+    for (const QString &line : lines) {
+        int count = gtk_text_buffer_get_line_count(m_buffer);
+        GtkTextIter last;
+        gtk_text_buffer_get_iter_at_line(m_buffer, &last, count - 1);
+        if (gtk_text_iter_get_chars_in_line(&last) == 0)
+            --count;
+        GtkTextIter at;
+        const bool atLine = gtk_text_buffer_get_iter_at_line(m_buffer, &at, count)
+                && count < gtk_text_buffer_get_line_count(m_buffer);
+        if (!atLine)
+            gtk_text_buffer_get_end_iter(m_buffer, &at);
+        const int start = gtk_text_iter_get_offset(&at);
+        const QString text = atLine ? line + u'\n' : u'\n' + line;
+        const QByteArray bytes = text.toUtf8();
+        gtk_text_buffer_place_cursor(m_buffer, &at);
+        gtk_text_buffer_insert_at_cursor(m_buffer, bytes.constData(), int(bytes.size()));
+        GtkTextIter cursor;
+        gtk_text_buffer_get_iter_at_mark(m_buffer, &cursor, gtk_text_buffer_get_insert(m_buffer));
+        if (gtk_text_iter_get_offset(&cursor) != start + int(text.toUcs4().size()))
+            return false;
+    }
+    return true;
+}
+
+void GtkTextViewControl::append(const QStringList &lines)
+{
+    GtkTextIter end;
+    gtk_text_buffer_get_end_iter(m_buffer, &end);
+    for (const QString &line : lines) {
+        const QByteArray bytes = (line + u'\n').toUtf8();
+        gtk_text_buffer_insert(m_buffer, &end, bytes.constData(), int(bytes.size()));
+    }
+}
+
+void GtkTextViewControl::setPainting(bool on)
+{
+    gtk_widget_set_child_visible(m_scrolled, on);
+}
+
+void GtkTextViewControl::paintNow()
+{
+    if (!gtk_widget_get_mapped(m_view))
+        return;
+    bool painted = false;
+    GdkFrameClock *clock = gtk_widget_get_frame_clock(m_view);
+    const unsigned long handler
+            = g_signal_connect(clock, "after-paint", G_CALLBACK(countPaint), &painted);
+    gtk_widget_queue_draw(m_view);
+    iterateUntil([&painted] { return painted; }, frameDeadlineMs);
+    g_signal_handler_disconnect(clock, handler);
+}
+
+void GtkTextViewControl::finishLayout()
+{
+    iterateUntil([] { return !g_main_context_pending(nullptr); }, layoutDeadlineMs);
+    m_laidOut = !g_main_context_pending(nullptr);
+}
+
+QString GtkTextViewControl::text() const
+{
+    GtkTextIter start, end;
+    gtk_text_buffer_get_bounds(m_buffer, &start, &end);
+    char *bytes = gtk_text_buffer_get_text(m_buffer, &start, &end, TRUE);
+    const QString text = QString::fromUtf8(bytes);
+    g_free(bytes);
+    return text;
+}
+
+int GtkTextViewControl::paragraphCount()
+{
+    return gtk_text_buffer_get_line_count(m_buffer);
+}
+
+int GtkTextViewControl::paragraphStart(int paragraph)
+{
+    GtkTextIter iter;
+    if (paragraph >= paragraphCount()
+        || !gtk_text_buffer_get_iter_at_line(m_buffer, &iter, paragraph))
+        return -1;
+    return utf16Position(gtk_text_iter_get_offset(&iter));
+}
+
+int GtkTextViewControl::paragraphLength(int position)
+{
+    GtkTextIter iter;
+    iterAt(position, &iter);
+    gtk_text_iter_set_line_offset(&iter, 0);
+    const QString line = paragraphText(gtk_text_iter_get_line(&iter));
+    return int(line.size());
+}
+
+QString GtkTextViewControl::paragraphText(int paragraph)
+{
+    GtkTextIter start, end;
+    gtk_text_buffer_get_iter_at_line(m_buffer, &start, paragraph);
+    end = start;
+    if (!gtk_text_iter_ends_line(&end))
+        gtk_text_iter_forward_to_line_end(&end);
+    char *bytes = gtk_text_buffer_get_text(m_buffer, &start, &end, TRUE);
+    const QString text = QString::fromUtf8(bytes);
+    g_free(bytes);
+    return text;
+}
+
+int GtkTextViewControl::characterCount()
+{
+    const int characters = gtk_text_buffer_get_char_count(m_buffer);
+    return m_hasAstral ? utf16Position(characters) : characters;
+}
+
+void GtkTextViewControl::select(int start, int end)
+{
+    GtkTextIter anchor, cursor;
+    iterAt(start, &anchor);
+    iterAt(end, &cursor);
+    gtk_text_buffer_select_range(m_buffer, &cursor, &anchor);
+}
+
+RichEditControl::Selection GtkTextViewControl::currentSelection()
+{
+    GtkTextIter start, end;
+    gtk_text_buffer_get_selection_bounds(m_buffer, &start, &end);
+    return {utf16Position(gtk_text_iter_get_offset(&start)),
+            utf16Position(gtk_text_iter_get_offset(&end))};
+}
+
+void GtkTextViewControl::insertAtSelection(const QString &text, Selection selected)
+{
+    noteText(text);
+    const QByteArray bytes = text.toUtf8();
+    if (selected.end != selected.start)
+        gtk_text_buffer_delete_selection(m_buffer, TRUE, TRUE);
+    gtk_text_buffer_insert_at_cursor(m_buffer, bytes.constData(), int(bytes.size()));
+}
+
+void GtkTextViewControl::loadPlainText(const QString &text)
+{
+    // GTK keeps CR LF as one break of two characters: the breaks are made single first.
+    setBufferText(singleBreaks(text));
+}
+
+void GtkTextViewControl::loadRichText(const RtfDocument &document, int characterLimit)
+{
+    setBufferText(rtfPlainText(document, characterLimit));
+}
+
+void GtkTextViewControl::replaceText(const QString &text)
+{
+    setBufferText(singleBreaks(text));
+}
+
+void GtkTextViewControl::setModifiedFlag(bool modified)
+{
+    gtk_text_buffer_set_modified(m_buffer, modified);
+}
+
+bool GtkTextViewControl::modifiedFlag()
+{
+    return gtk_text_buffer_get_modified(m_buffer);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "directways.h"
+#include "richeditcontrol.h"
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkTextBuffer GtkTextBuffer;
+typedef struct _GtkTextIter GtkTextIter;
+typedef struct _GtkCssProvider GtkCssProvider;
+
+// GTK 4's GtkTextView, in a GtkScrolledWindow, in a window of its own beside the Qt ones, in the
+// same process: Qt's event loop runs GLib's, which GTK draws from. The requests go through the
+// GtkTextBuffer. GTK counts characters where the requests count UTF-16 units; the two are the
+// same until a character outside the Basic Multilingual Plane comes in, and from then on
+// positions are converted by reading the text.
+class GtkTextViewControl final : public RichEditControl, public DirectWays
+{
+public:
+    explicit GtkTextViewControl(QWidget *parent);
+    ~GtkTextViewControl() override;
+
+    // Why GTK 4 cannot start in this process (no display; GTK 3 already loaded, by Qt's GTK
+    // platform theme), in French; empty when it can.
+    static QString unavailableReason();
+
+    QWidget *widget() const override { return nullptr; }
+    void showInOwnWindow(const QSize &size) override;
+    DirectWays &directWays() override { return *this; }
+    GtkWidget *textView() const { return m_view; }
+
+    void clear() override;
+    void load(const QString &text) override;
+    bool insertBySevenSteps(const QStringList &lines) override;
+    // gtk_text_buffer_insert at the end iterator, which each insertion moves past what it added.
+    void append(const QStringList &lines) override;
+    QString appendName() const override
+    {
+        return QStringLiteral("gtk_text_buffer_insert à la fin");
+    }
+    // GTK cannot stop drawing a widget it shows: redraw off takes the view off the screen, as a
+    // window that stops painting would look, and redraw on puts it back.
+    void setPainting(bool on) override;
+    // Asks GTK to draw the view and runs its loop until the next frame is painted.
+    void paintNow() override;
+    // GtkTextView measures its lines from an idle handler, a slice at a time: this runs GTK's
+    // loop until it has nothing left to do.
+    void finishLayout() override;
+    bool isLaidOut() const override { return m_laidOut; }
+    QString text() const override;
+
+protected:
+    int paragraphCount() override;
+    int paragraphStart(int paragraph) override;
+    int paragraphLength(int position) override;
+    QString paragraphText(int paragraph) override;
+    int characterCount() override;
+    void select(int start, int end) override;
+    Selection currentSelection() override;
+    void insertAtSelection(const QString &text, Selection selected) override;
+    void loadPlainText(const QString &text) override;
+    void loadRichText(const RtfDocument &document, int characterLimit) override;
+    void replaceText(const QString &text) override;
+    void setModifiedFlag(bool modified) override;
+    bool modifiedFlag() override;
+
+private:
+    void setBufferText(const QString &text);
+    void noteText(const QString &text);
+    // GTK's character offset of a UTF-16 position, and back.
+    int characterOffset(int position) const;
+    int utf16Position(int offset) const;
+    void iterAt(int position, GtkTextIter *iter) const;
+    static void bufferChanged(GtkTextBuffer *buffer, void *control);
+
+    GtkWidget *m_window = nullptr;
+    GtkWidget *m_scrolled = nullptr;
+    GtkWidget *m_view = nullptr;
+    GtkTextBuffer *m_buffer = nullptr;
+    GtkCssProvider *m_font = nullptr;
+    unsigned long m_changes = 0;
+    bool m_hasAstral = false; // a character outside the BMP may be in the text
+    bool m_laidOut = true;
+};
