@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -413,14 +415,19 @@ QString sweepTextReport(const SweepReport &sweep)
     text += u'\n';
     for (qint64 size : sweep.sizes) {
         text += QString::fromStdString(FormatByteSize(size)).leftJustified(12);
-        for (Strategy strategy : sweep.strategies)
-            for (const SweepPoint &point : sweep.points)
-                if (point.bytes == size && point.strategy == strategy)
-                    text += cell(
-                            QStringLiteral("%1 / %2 (×%3)")
-                                    .arg(number(point.shown.median), number(point.laidOut.median))
-                                    .arg(point.shown.count),
-                            30);
+        for (Strategy strategy : sweep.strategies) {
+            const auto point = std::find_if(
+                    sweep.points.begin(), sweep.points.end(), [&](const SweepPoint &candidate) {
+                        return candidate.bytes == size && candidate.strategy == strategy;
+                    });
+            // A way that stopped at a smaller size leaves its column empty.
+            text += cell(point == sweep.points.end() ? QStringLiteral("—")
+                                                     : QStringLiteral("%1 / %2 (×%3)")
+                                                               .arg(number(point->shown.median),
+                                                                    number(point->laidOut.median))
+                                                               .arg(point->shown.count),
+                         30);
+        }
         text += u'\n';
     }
     text += QStringLiteral("Exposant k de temps ∝ taille^k (affiché / mis en page) :");

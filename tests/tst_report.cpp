@@ -4,7 +4,7 @@
 
 namespace {
 
-// A run of the home-made way and setPlainText whose shown medians have the given ratio.
+// A run of the home-made way and the direct load whose shown medians have the given ratio.
 RunReport runWithRatio(double ratio, qint64 textBytes)
 {
     RunReport run;
@@ -34,6 +34,7 @@ class tst_Report : public QObject
 private Q_SLOTS:
     void checkTargets_data();
     void checkTargets();
+    void sweepKeepsColumnsOfStoppedWays();
 };
 
 void tst_Report::checkTargets_data()
@@ -60,6 +61,36 @@ void tst_Report::checkTargets()
                                     [](const TargetCheck &check) { return check.met; });
     QCOMPARE(allMet, met);
     QCOMPARE(targetsText(results).contains(QStringLiteral("MANQUÉE")), !met);
+}
+
+// A way that stopped at a smaller size leaves a mark in its column, so that the next way's figures
+// stay under their own heading.
+void tst_Report::sweepKeepsColumnsOfStoppedWays()
+{
+    SweepReport sweep;
+    sweep.widget = QStringLiteral("qtextedit");
+    sweep.sizes = {1024, 2048};
+    sweep.strategies = {Strategy::Standard, Strategy::HomeMade};
+    auto summary = [](double median) {
+        TimingSummary s;
+        s.count = 1;
+        s.median = median;
+        return s;
+    };
+    sweep.points = {{1024, 10, Strategy::Standard, summary(50), summary(50)},
+                    {1024, 10, Strategy::HomeMade, summary(5), summary(6)},
+                    {2048, 20, Strategy::HomeMade, summary(7), summary(8)}};
+    sweep.stoppedAt[Strategy::Standard] = 1024;
+    sweep.exponents = {{Strategy::Standard, 0}, {Strategy::HomeMade, 0.5}};
+    sweep.laidOutExponents = sweep.exponents;
+    const QStringList lines = sweepTextReport(sweep).split(u'\n');
+    const auto row = std::find_if(lines.begin(), lines.end(), [](const QString &line) {
+        return line.startsWith(QStringLiteral("2 Ko"));
+    });
+    QVERIFY(row != lines.end());
+    const QStringList cells = row->simplified().split(u' ');
+    QCOMPARE(cells, (QStringList{"2", "Ko", "—", "7.0", "/", "8.0", "(×1)"}));
+    QVERIFY(sweepTextReport(sweep).contains(QStringLiteral("la voie s'arrête là")));
 }
 
 QTEST_APPLESS_MAIN(tst_Report)
