@@ -63,6 +63,7 @@ GtkTextViewControl::GtkTextViewControl(QWidget *parent)
     if (!unavailableReason().isEmpty())
         qFatal("%s", qPrintable(unavailableReason()));
     m_window = gtk_window_new();
+    gtk_window_set_title(GTK_WINDOW(m_window), "Lenteur");
     m_scrolled = gtk_scrolled_window_new();
     m_view = gtk_text_view_new();
     gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(m_view), GTK_WRAP_WORD_CHAR);
