@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int mostLineByLineRepeats = 5;
+constexpr int mostLineByLineRepeats = 4;
 
 QString labelOf(const BenchView &view)
 {
