@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr size_t maxDepth = 1000;
+// Deeper than any word processor nests (real files reach a few thousand); the group stack costs
+// a few dozen bytes a level, and every level costs the input at least one byte.
+constexpr size_t maxDepth = 10000;
 constexpr int maxWordLength = 32;
 constexpr int parameterLimit = 1'000'000'000; // larger parameters saturate here
 constexpr int maxUnicodeSkip = 255;
@@ -219,9 +221,25 @@ private:
     QString m_error;
 };
 
+// What word processors start a document with: \rtf1, and also \rtf0, or \rtf with no version
+// before the next word or text.
+bool hasRtfHeader(QByteArrayView bytes)
+{
+    if (!bytes.startsWith("{\\rtf"))
+        return false;
+    const QByteArrayView rest = bytes.sliced(5);
+    if (rest.isEmpty())
+        return true;
+    const auto first = static_cast<unsigned char>(rest[0]);
+    if (isDigit(first))
+        return (first == '0' || first == '1')
+                && (rest.size() == 1 || !isDigit(static_cast<unsigned char>(rest[1])));
+    return !isLetter(first);
+}
+
 bool Reader::read(QString *error)
 {
-    if (!QByteArrayView(m_data, m_size).startsWith("{\\rtf1")) {
+    if (!hasRtfHeader(QByteArrayView(m_data, m_size))) {
         *error = QStringLiteral("Ce n'est pas du texte enrichi");
         return false;
     }
@@ -241,9 +259,11 @@ bool Reader::read(QString *error)
 
 bool Reader::step()
 {
+    if (m_finished) { // what comes after the document's group is not the document's
+        m_position = m_size;
+        return true;
+    }
     const unsigned char c = m_data[m_position++];
-    if (m_finished) // past the outermost group only a stray brace matters
-        return c != '}' || fail(QStringLiteral("Accolade fermante sans groupe ouvert"));
     switch (c) {
     case '{':
         if (m_groups.size() >= maxDepth)

@@ -109,8 +109,8 @@ void tst_BadInput::loadAndRefill_data()
     QTest::newRow("rich text cut in the middle")
             << file << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\b gras {\\i coup")
             << QStringList{"{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\b gras {\\i coup"} << QString();
-    QTest::newRow("unbalanced braces")
-            << file << QByteArray("{\\rtf1 a}}\r\n") << QStringList{"{\\rtf1 a}}"} << QString();
+    QTest::newRow("brace after the document")
+            << file << QByteArray("{\\rtf1 a}}\r\n") << QStringList{"a"} << QString();
     QTest::newRow("100,000 nested groups")
             << file << nested(100000) << QStringList{QString::fromLatin1(nested(100000))}
             << QString();

@@ -83,8 +83,11 @@ void tst_RtfReader::text_data()
     QTest::newRow("longest control word")
             << QByteArray("{\\rtf1\\abcdefghijklmnopqrstuvwxyzabcdef a}") << "a";
     QTest::newRow("content after the last group") << QByteArray("{\\rtf1 a}\r\n\0junk", 16) << "a";
-    QTest::newRow("1000 nested groups")
-            << QByteArray(999, '{').prepend("{\\rtf1 ") + "x" + QByteArray(1000, '}') << "x";
+    QTest::newRow("brace after the last group") << QByteArray("{\\rtf1 a}}") << "a";
+    QTest::newRow("version 0") << QByteArray("{\\rtf0 a}") << "a";
+    QTest::newRow("no version") << QByteArray("{\\rtf\\ansi a}") << "a";
+    QTest::newRow("10,000 nested groups")
+            << QByteArray(9999, '{').prepend("{\\rtf1 ") + "x" + QByteArray(10000, '}') << "x";
 }
 
 void tst_RtfReader::text()
@@ -136,7 +139,7 @@ void tst_RtfReader::malformed_data()
     QTest::newRow("not rich text") << QByteArray("Bonjour {\\b x}");
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("other version") << QByteArray("{\\rtf2 a}");
-    QTest::newRow("brace with no open group") << QByteArray("{\\rtf1 a}}");
+    QTest::newRow("other word") << QByteArray("{\\rtfx a}");
     QTest::newRow("truncated") << QByteArray("{\\rtf1 {\\b gras");
     QTest::newRow("backslash at the end") << QByteArray("{\\rtf1 a\\");
     QTest::newRow("control word of 33 letters")
@@ -146,8 +149,8 @@ void tst_RtfReader::malformed_data()
     QTest::newRow("huge bin") << QByteArray("{\\rtf1 \\bin99999999999999999999 abc}");
     QTest::newRow("hex cut short") << QByteArray("{\\rtf1 \\'e");
     QTest::newRow("hex not hex") << QByteArray("{\\rtf1 \\'zz}");
-    QTest::newRow("1001 nested groups")
-            << QByteArray(1000, '{').prepend("{\\rtf1 ") + QByteArray(1001, '}');
+    QTest::newRow("10,001 nested groups")
+            << QByteArray(10000, '{').prepend("{\\rtf1 ") + QByteArray(10001, '}');
     QTest::newRow("100,000 nested groups")
             << QByteArray(100000, '{').prepend("{\\rtf1 ") + QByteArray(100001, '}');
 }
