@@ -8,6 +8,7 @@
 #include <array>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -19,6 +20,8 @@ constexpr int parameterLimit = 1'000'000'000; // larger parameters saturate here
 constexpr int maxUnicodeSkip = 255;
 constexpr int maxHalfPoints = 3276; // 1638 points, the largest size a view shows
 constexpr qsizetype maxFontNameLength = 256;
+// Text with no \fs is 12 points.
+constexpr int defaultHalfPoints = 24;
 
 enum class Destination { Text, FontTable, ColorTable, Skip };
 
@@ -27,6 +30,9 @@ struct Group
     RtfCharFormat format;
     Destination destination = Destination::Text;
     int unicodeSkip = 1;
+    bool inUpr = false; // within \upr, whose \ud group holds the text that counts
+    Destination uprDestination = Destination::Text; // where \upr stood
+    Destination beforeStar = Destination::Text; // what \* made this group skip
 };
 
 enum class Word {
@@ -35,7 +41,15 @@ enum class Word {
     Underline,
     UnderlineNone,
     Strike,
+    Hidden,
     Plain,
+    DefaultFont,
+    FootnoteMark,
+    Cell,
+    Row,
+    UnicodePair,
+    UnicodeAlternative,
+    NestedTableProperties,
     Font,
     FontSize,
     Color,
@@ -69,8 +83,36 @@ const std::unordered_map<std::string_view, WordInfo> &words()
             {"i", {Word::Italic}},
             {"ul", {Word::Underline}},
             {"ulnone", {Word::UnderlineNone}},
+            // Every kind of underline is an underline; the view draws one kind.
+            {"uld", {Word::Underline}},
+            {"uldash", {Word::Underline}},
+            {"uldashd", {Word::Underline}},
+            {"uldashdd", {Word::Underline}},
+            {"uldb", {Word::Underline}},
+            {"ulhwave", {Word::Underline}},
+            {"ulldash", {Word::Underline}},
+            {"ulth", {Word::Underline}},
+            {"ulthd", {Word::Underline}},
+            {"ulthdash", {Word::Underline}},
+            {"ulthdashd", {Word::Underline}},
+            {"ulthdashdd", {Word::Underline}},
+            {"ulthldash", {Word::Underline}},
+            {"ululdbwave", {Word::Underline}},
+            {"ulw", {Word::Underline}},
+            {"ulwave", {Word::Underline}},
             {"strike", {Word::Strike}},
+            {"striked", {Word::Strike}},
+            {"v", {Word::Hidden}},
             {"plain", {Word::Plain}},
+            {"deff", {Word::DefaultFont}},
+            {"chftn", {Word::FootnoteMark}},
+            {"cell", {Word::Cell}},
+            {"nestcell", {Word::Cell}},
+            {"row", {Word::Row}},
+            {"nestrow", {Word::Row}},
+            {"upr", {Word::UnicodePair}},
+            {"ud", {Word::UnicodeAlternative}},
+            {"nesttableprops", {Word::NestedTableProperties}},
             {"f", {Word::Font}},
             {"fs", {Word::FontSize}},
             {"cf", {Word::Color}},
@@ -129,6 +171,7 @@ const std::unordered_map<std::string_view, WordInfo> &words()
             {"tc", {Word::SkipDestination}},
             {"userprops", {Word::SkipDestination}},
             {"docvar", {Word::SkipDestination}},
+            {"nonesttables", {Word::SkipDestination}},
     };
     return table;
 }
@@ -201,6 +244,9 @@ private:
     bool readControlWord();
     bool readControlSymbol();
     bool controlWord(std::string_view word, bool hasParameter, int parameter);
+    RtfCharFormat defaultFormat() const;
+    void endRow();
+    void flushCells();
     void textWord(Word word, bool hasParameter, int parameter, char16_t character);
     void tableText(char16_t c);
     void character(char16_t c);
@@ -215,6 +261,9 @@ private:
     std::vector<Group> m_groups;
     bool m_finished = false;
     int m_pendingSkip = 0;
+    int m_defaultFont = -1;
+    int m_footnotes = 0;
+    int m_pendingCells = 0; // cells ended since the last text of the row
     int m_fontIndex = 0;
     QString m_fontName;
     RtfColor m_color;
@@ -268,7 +317,12 @@ bool Reader::step()
     case '{':
         if (m_groups.size() >= maxDepth)
             return fail(QStringLiteral("Groupes imbriqués sur plus de %1 niveaux").arg(maxDepth));
-        m_groups.push_back(m_groups.empty() ? Group() : group());
+        if (m_groups.empty()) {
+            m_groups.emplace_back();
+            group().format = defaultFormat();
+        } else {
+            m_groups.push_back(group());
+        }
         m_pendingSkip = 0;
         return true;
     case '}':
@@ -348,6 +402,7 @@ bool Reader::readControlSymbol()
         character(0x2011);
         return true;
     case '*':
+        group().beforeStar = group().destination;
         group().destination = Destination::Skip;
         return true;
     case '\'': {
@@ -395,6 +450,25 @@ bool Reader::controlWord(std::string_view word, bool hasParameter, int parameter
     case Word::CodePage:
         if (hasParameter && parameter > 0)
             m_high = codePageTable(parameter);
+        return true;
+    case Word::DefaultFont:
+        m_defaultFont = qMax(0, parameter);
+        group().format.font = m_defaultFont;
+        return true;
+    case Word::UnicodePair:
+        // The ANSI text of \upr is for readers that do not know \ud.
+        group().inUpr = true;
+        group().uprDestination = group().destination;
+        group().destination = Destination::Skip;
+        return true;
+    case Word::UnicodeAlternative:
+        if (group().inUpr)
+            group().destination = group().uprDestination;
+        group().inUpr = false;
+        return true;
+    case Word::NestedTableProperties:
+        // Ignorable for a reader without nested tables, but it holds the nested row's end.
+        group().destination = group().beforeStar;
         return true;
     default:
         break;
@@ -450,8 +524,23 @@ void Reader::textWord(Word word, bool hasParameter, int parameter, char16_t c)
     case Word::Strike:
         format.strike = on;
         break;
+    case Word::Hidden:
+        format.hidden = on;
+        break;
     case Word::Plain:
-        format = RtfCharFormat();
+        format = defaultFormat();
+        break;
+    case Word::FootnoteMark:
+        // The mark of the next footnote; the footnote's own text is not the document's.
+        for (const QChar c : QString::number(++m_footnotes))
+            character(c.unicode());
+        break;
+    case Word::Cell:
+        // A tab before the next cell's text: the row's last cell is followed by none.
+        ++m_pendingCells;
+        break;
+    case Word::Row:
+        endRow();
         break;
     case Word::Font:
         format.font = qMax(0, parameter);
@@ -509,6 +598,10 @@ void Reader::character(char16_t c)
             --m_pendingSkip;
             return;
         }
+        if (group().format.hidden)
+            return;
+        if (m_pendingCells > 0)
+            flushCells();
         break;
     case Destination::FontTable:
     case Destination::ColorTable:
@@ -521,6 +614,32 @@ void Reader::character(char16_t c)
     if (runs.empty() || !(runs.back().format == group().format))
         runs.push_back({QString(), group().format});
     runs.back().text.append(QChar(c));
+}
+
+RtfCharFormat Reader::defaultFormat() const
+{
+    RtfCharFormat format;
+    format.font = m_defaultFont;
+    format.halfPoints = defaultHalfPoints;
+    return format;
+}
+
+void Reader::flushCells()
+{
+    const int cells = std::exchange(m_pendingCells, 0);
+    for (int i = 0; i < cells; ++i)
+        character(u'\t');
+}
+
+// A table reads as its cells separated by tabs, each row a line of its own: the \cell that ends
+// a row's last cell leaves no tab, those of empty cells before it do.
+void Reader::endRow()
+{
+    if (m_pendingCells > 0) {
+        --m_pendingCells;
+        flushCells();
+    }
+    paragraph();
 }
 
 void Reader::tableText(char16_t c)
@@ -538,6 +657,8 @@ void Reader::tableText(char16_t c)
 
 void Reader::paragraph()
 {
+    if (m_pendingCells > 0 && group().destination == Destination::Text)
+        flushCells();
     m_document->paragraphs.emplace_back();
 }
 

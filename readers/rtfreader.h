@@ -16,6 +16,7 @@ struct RtfCharFormat
     int halfPoints = 0; // 0: the view's own size
     int color = 0; // 0: the automatic colour
     int highlight = 0; // 0: no highlight
+    bool hidden = false; // hidden text is read, but not kept
 
     bool operator==(const RtfCharFormat &) const = default;
 };

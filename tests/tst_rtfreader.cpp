@@ -17,6 +17,17 @@ QString plainText(const RtfDocument &document)
     return paragraphs.join(u'\n');
 }
 
+// How many characters of the document have a format.
+int charactersWith(const RtfDocument &document, bool (*has)(const RtfCharFormat &))
+{
+    int count = 0;
+    for (const RtfParagraph &paragraph : document.paragraphs)
+        for (const RtfRun &run : paragraph.runs)
+            if (has(run.format))
+                count += int(run.text.size());
+    return count;
+}
+
 bool read(const QByteArray &bytes, RtfDocument *document, QString *error)
 {
     return readRtf(bytes.constData(), bytes.size(), document, error);
@@ -31,6 +42,8 @@ private Q_SLOTS:
     void text_data();
     void text();
     void formats();
+    void wordProcessorFiles_data();
+    void wordProcessorFiles();
     void malformed_data();
     void malformed();
 };
@@ -129,7 +142,79 @@ void tst_RtfReader::formats()
     QCOMPARE(runs[6].format.halfPoints, 40);
     QCOMPARE(runs[6].format.color, 1);
     QCOMPARE(runs[6].format.highlight, 2);
-    QCOMPARE(runs[7].format, RtfCharFormat()); // \plain, then \b0
+    QCOMPARE(runs[7].format, runs[0].format); // \plain, then \b0: the document's default
+    QCOMPARE(runs[0].format.halfPoints, 24);
+}
+
+// What word processors write and a rich view must read as they do: one row per kind of thing,
+// each the smallest file that shows it, with the text and the formats it gives.
+void tst_RtfReader::wordProcessorFiles_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("underlined");
+    QTest::addColumn<int>("struck");
+    QTest::addColumn<int>("font"); // of the first character
+    QTest::addColumn<int>("halfPoints"); // of the first character
+
+    QTest::newRow("table cells and rows")
+            << QByteArray("{\\rtf1\\trowd\\cellx1000\\cellx2000\\pard\\intbl 1\\cell 2\\cell\\row"
+                          "\\trowd\\cellx1000\\cellx2000\\pard\\intbl 3\\cell\\cell\\row fin}")
+            << "1\t2\n3\t\nfin" << 0 << 0 << -1 << 24;
+    QTest::newRow("nested table cells in order") << QByteArray(
+            "{\\rtf1\\pard\\intbl a\\cell\\itap2 b\\nestcell c\\nestcell"
+            "{\\*\\nesttableprops\\trowd\\nestrow}{\\nonesttables b c}\\itap1 d\\cell\\row}")
+                                                 << "a\tb\tc\nd\n"
+                                                 << 0 << 0 << -1 << 24;
+    QTest::newRow("hidden text") << QByteArray("{\\rtf1 vu{\\v cach\\'e9} {\\v x\\v0 y}}") << "vu y"
+                                 << 0 << 0 << -1 << 24;
+    QTest::newRow("default font and size")
+            << QByteArray("{\\rtf1\\deff1{\\fonttbl{\\f0 Arial;}{\\f1 Times;}}a}") << "a" << 0 << 0
+            << 1 << 24;
+    QTest::newRow("plain resets to the default font") << QByteArray(
+            "{\\rtf1\\deff1{\\fonttbl{\\f0 Arial;}{\\f1 Times;}}\\f0\\fs40\\ul\\plain a}")
+                                                      << "a" << 0 << 0 << 1 << 24;
+    QTest::newRow("underline kinds")
+            << QByteArray("{\\rtf1 {\\uld a}{\\uldb b}{\\ulwave c}{\\ulw d}{\\ulth e}{\\uldash f}"
+                          "{\\uld0 g}}")
+            << "abcdefg" << 6 << 0 << -1 << 24;
+    QTest::newRow("double strike")
+            << QByteArray("{\\rtf1 {\\striked1 a}{\\striked0 b}}") << "ab" << 0 << 1 << -1 << 24;
+    QTest::newRow("footnote marks") << QByteArray(
+            "{\\rtf1 a{\\super\\chftn}{\\footnote{\\super\\chftn} note} b{\\super\\chftn}"
+            "{\\footnote\\chftn deux}}")
+                                    << "a1 b2" << 0 << 0 << -1 << 24;
+    QTest::newRow("unicode alternative of upr")
+            << QByteArray("{\\rtf1 {\\upr{ansi ?}{\\*\\ud{unicode \\u8364?}}}.}") << "unicode €."
+            << 0 << 0 << -1 << 24;
+    QTest::newRow("header without a version")
+            << QByteArray("{\\rtf\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}x}") << "x" << 0 << 0 << 0
+            << 24;
+    QTest::newRow("a brace after the end")
+            << QByteArray("{\\rtf1 x}}\r\n") << "x" << 0 << 0 << -1 << 24;
+    QTest::newRow("2714 nested groups")
+            << QByteArray(2713, '{').prepend("{\\rtf1 ") + "x" + QByteArray(2714, '}') << "x" << 0
+            << 0 << -1 << 24;
+}
+
+void tst_RtfReader::wordProcessorFiles()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(int, underlined);
+    QFETCH(int, struck);
+    QFETCH(int, font);
+    QFETCH(int, halfPoints);
+    RtfDocument document;
+    QString error;
+    QVERIFY2(read(rtf, &document, &error), qPrintable(error));
+    QCOMPARE(plainText(document), text);
+    QCOMPARE(charactersWith(document, [](const RtfCharFormat &f) { return f.underline; }),
+             underlined);
+    QCOMPARE(charactersWith(document, [](const RtfCharFormat &f) { return f.strike; }), struck);
+    const RtfCharFormat &first = document.paragraphs.front().runs.front().format;
+    QCOMPARE(first.font, font);
+    QCOMPARE(first.halfPoints, halfPoints);
 }
 
 void tst_RtfReader::malformed_data()
