@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 
 #include <array>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -22,6 +23,10 @@ constexpr int maxHalfPoints = 3276; // 1638 points, the largest size a view show
 constexpr qsizetype maxFontNameLength = 256;
 // Text with no \fs is 12 points.
 constexpr int defaultHalfPoints = 24;
+// Windows' code page number for a font in the Symbol character set.
+constexpr int symbolCodePage = 42;
+// Distinct code pages a document may name before the others read as Windows-1252.
+constexpr size_t maxCodePages = 64;
 
 enum class Destination { Text, FontTable, ColorTable, Skip };
 
@@ -61,6 +66,9 @@ enum class Word {
     Unicode,
     UnicodeSkip,
     CodePage,
+    CharacterSet,
+    FontCharset,
+    FontCodePage,
     Binary,
     FontTable,
     ColorTable,
@@ -73,7 +81,7 @@ enum class Word {
 struct WordInfo
 {
     Word word;
-    char16_t character = 0; // for Word::Char
+    char16_t value = 0; // the character of Word::Char, the code page of Word::CharacterSet
 };
 
 const std::unordered_map<std::string_view, WordInfo> &words()
@@ -123,6 +131,12 @@ const std::unordered_map<std::string_view, WordInfo> &words()
             {"u", {Word::Unicode}},
             {"uc", {Word::UnicodeSkip}},
             {"ansicpg", {Word::CodePage}},
+            {"ansi", {Word::CharacterSet, 1252}},
+            {"mac", {Word::CharacterSet, 10000}},
+            {"pc", {Word::CharacterSet, 437}},
+            {"pca", {Word::CharacterSet, 850}},
+            {"fcharset", {Word::FontCharset}},
+            {"cpg", {Word::FontCodePage}},
             {"bin", {Word::Binary}},
             {"fonttbl", {Word::FontTable}},
             {"colortbl", {Word::ColorTable}},
@@ -176,25 +190,122 @@ const std::unordered_map<std::string_view, WordInfo> &words()
     return table;
 }
 
-// The characters of the bytes 0x80..0xFF in a Windows code page; 1252 for one Qt cannot decode.
-std::array<char16_t, 128> codePageTable(int codePage)
+// The code page of a font's character set, as Windows maps them; 0 for the document's own.
+int charsetCodePage(int charset)
 {
-    std::array<char16_t, 128> table;
-    if (codePage != 1252) {
-        const QByteArray name = "windows-" + QByteArray::number(codePage);
-        QStringDecoder decoder(name.constData(), QStringDecoder::Flag::Stateless);
-        if (decoder.isValid()) {
-            for (int byte = 0x80; byte <= 0xFF; ++byte) {
-                const char c = char(byte);
-                const QString decoded = decoder(QByteArrayView(&c, 1));
-                table[byte - 0x80] = decoded.size() == 1 ? decoded.front().unicode() : 0xFFFD;
-            }
-            return table;
-        }
+    switch (charset) {
+    case 2:
+        return symbolCodePage;
+    case 77:
+        return 10000;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    case 255:
+        return 437;
+    default:
+        return 0;
     }
-    for (int byte = 0x80; byte <= 0xFF; ++byte)
-        table[byte - 0x80] = windows1252Character(static_cast<unsigned char>(byte));
-    return table;
+}
+
+QByteArray codePageName(int codePage)
+{
+    if (codePage == 10000)
+        return "macintosh";
+    if (codePage >= 437 && codePage <= 869)
+        return "IBM" + QByteArray::number(codePage);
+    return "windows-" + QByteArray::number(codePage);
+}
+
+// The Symbol font's bytes 0xA0..0xBF are signs and bullets; a list label in it is a bullet, not
+// Windows-1252's middle dot.
+char16_t symbolCharacter(unsigned char byte)
+{
+    static const char16_t upper[32] = {
+            0x20AC, 0x03D2, 0x2032, 0x2264, 0x2044, 0x221E, 0x0192, 0x2663, 0x2666, 0x2665, 0x2660,
+            0x2194, 0x2190, 0x2191, 0x2192, 0x2193, 0x00B0, 0x00B1, 0x2033, 0x2265, 0x00D7, 0x221D,
+            0x2202, 0x2022, 0x00F7, 0x2260, 0x2261, 0x2248, 0x2026, 0x23D0, 0x23AF, 0x21B5};
+    if (byte >= 0xA0 && byte <= 0xBF)
+        return upper[byte - 0xA0];
+    return windows1252Character(byte);
+}
+
+// A code page the document's bytes are read in: a table of the upper half for a single-byte one,
+// a decoder for the pairs of a double-byte one.
+struct CodePage
+{
+    explicit CodePage(int number);
+
+    bool isLeadByte(unsigned char byte) const;
+    char16_t pair(unsigned char lead, unsigned char trail);
+
+    int number;
+    bool doubleByte = false;
+    std::array<char16_t, 128> high{};
+    QStringDecoder decoder;
+};
+
+CodePage::CodePage(int codePage)
+    : number(codePage),
+      doubleByte(codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950)
+{
+    if (codePage != 1252 && codePage != symbolCodePage)
+        decoder = QStringDecoder(codePageName(codePage).constData(),
+                                 QStringDecoder::Flag::Stateless);
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        const auto b = static_cast<unsigned char>(byte);
+        char16_t c = codePage == symbolCodePage ? symbolCharacter(b) : windows1252Character(b);
+        if (decoder.isValid() && !doubleByte) {
+            const char bytes[1] = {char(byte)};
+            QChar out[4];
+            const QChar *end = decoder.appendToBuffer(out, QByteArrayView(bytes, 1));
+            c = end - out == 1 ? out[0].unicode() : char16_t(0xFFFD);
+        }
+        high[size_t(byte - 0x80)] = c;
+    }
+    // Without a decoder, the pages Qt does not know read as Windows-1252.
+    if (!decoder.isValid())
+        doubleByte = false;
+}
+
+bool CodePage::isLeadByte(unsigned char byte) const
+{
+    if (!doubleByte)
+        return false;
+    if (number == 932)
+        return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    return byte >= 0x81 && byte <= 0xFE;
+}
+
+char16_t CodePage::pair(unsigned char lead, unsigned char trail)
+{
+    const char bytes[2] = {char(lead), char(trail)};
+    QChar out[4];
+    const QChar *end = decoder.appendToBuffer(out, QByteArrayView(bytes, 2));
+    return end - out == 1 ? out[0].unicode() : char16_t(0xFFFD);
 }
 
 int hexValue(unsigned char c)
@@ -222,10 +333,7 @@ class Reader
 {
 public:
     Reader(const char *data, qint64 size, RtfDocument *document)
-        : m_data(reinterpret_cast<const unsigned char *>(data)),
-          m_size(size),
-          m_document(document),
-          m_high(codePageTable(1252))
+        : m_data(reinterpret_cast<const unsigned char *>(data)), m_size(size), m_document(document)
     {
     }
 
@@ -246,6 +354,7 @@ private:
     bool controlWord(std::string_view word, bool hasParameter, int parameter);
     RtfCharFormat defaultFormat() const;
     void endRow();
+    void setDocumentCodePage(int number);
     void flushCells();
     void textWord(Word word, bool hasParameter, int parameter, char16_t character);
     void tableText(char16_t c);
@@ -257,7 +366,16 @@ private:
     qint64 m_size;
     qint64 m_position = 0;
     RtfDocument *m_document;
-    std::array<char16_t, 128> m_high;
+    CodePage &codePage(int number);
+    CodePage &activeCodePage();
+    void byteOfPage(CodePage &page, unsigned char byte);
+
+    std::unordered_map<int, std::unique_ptr<CodePage>> m_codePages;
+    int m_documentCodePage = 1252;
+    std::unordered_map<int, int> m_fontCodePages; // by font: 0 for the document's
+    int m_leadByte = -1; // the first byte of a double-byte character, until its second
+    int m_cachedFont = -2; // the font whose page activeCodePage last found
+    CodePage *m_cachedPage = nullptr;
     std::vector<Group> m_groups;
     bool m_finished = false;
     int m_pendingSkip = 0;
@@ -315,6 +433,7 @@ bool Reader::step()
     const unsigned char c = m_data[m_position++];
     switch (c) {
     case '{':
+        m_leadByte = -1;
         if (m_groups.size() >= maxDepth)
             return fail(QStringLiteral("Groupes imbriqués sur plus de %1 niveaux").arg(maxDepth));
         if (m_groups.empty()) {
@@ -326,6 +445,7 @@ bool Reader::step()
         m_pendingSkip = 0;
         return true;
     case '}':
+        m_leadByte = -1;
         if (m_groups.empty())
             return fail(QStringLiteral("Accolade fermante sans groupe ouvert"));
         m_groups.pop_back();
@@ -449,7 +569,10 @@ bool Reader::controlWord(std::string_view word, bool hasParameter, int parameter
         return true;
     case Word::CodePage:
         if (hasParameter && parameter > 0)
-            m_high = codePageTable(parameter);
+            setDocumentCodePage(parameter);
+        return true;
+    case Word::CharacterSet:
+        setDocumentCodePage(info.value);
         return true;
     case Word::DefaultFont:
         m_defaultFont = qMax(0, parameter);
@@ -475,12 +598,19 @@ bool Reader::controlWord(std::string_view word, bool hasParameter, int parameter
     }
     switch (group().destination) {
     case Destination::Text:
-        textWord(info.word, hasParameter, parameter, info.character);
+        textWord(info.word, hasParameter, parameter, info.value);
         break;
     case Destination::FontTable:
         if (info.word == Word::Font) {
             m_fontIndex = qMax(0, parameter);
             m_fontName.clear();
+            m_leadByte = -1;
+        } else if (info.word == Word::FontCharset) {
+            m_fontCodePages[m_fontIndex] = charsetCodePage(parameter);
+            m_cachedFont = -2;
+        } else if (info.word == Word::FontCodePage && parameter > 0) {
+            m_fontCodePages[m_fontIndex] = parameter;
+            m_cachedFont = -2;
         }
         break;
     case Destination::ColorTable: {
@@ -583,11 +713,67 @@ void Reader::textWord(Word word, bool hasParameter, int parameter, char16_t c)
     }
 }
 
+void Reader::setDocumentCodePage(int number)
+{
+    m_documentCodePage = number;
+    m_cachedFont = -2;
+}
+
+CodePage &Reader::codePage(int number)
+{
+    auto found = m_codePages.find(number);
+    if (found != m_codePages.end())
+        return *found->second;
+    // A document naming page after page gets no more tables than a real one needs.
+    if (m_codePages.size() >= maxCodePages && number != 1252)
+        return codePage(1252);
+    return *m_codePages.emplace(number, std::make_unique<CodePage>(number)).first->second;
+}
+
+// The page of the font being defined in the font table, or of the text's font; else the
+// document's.
+CodePage &Reader::activeCodePage()
+{
+    const int font
+            = group().destination == Destination::FontTable ? m_fontIndex : group().format.font;
+    if (font != m_cachedFont || !m_cachedPage) {
+        const auto found = m_fontCodePages.find(font);
+        const int number = found != m_fontCodePages.end() && found->second != 0
+                ? found->second
+                : m_documentCodePage;
+        m_cachedPage = &codePage(number);
+        m_cachedFont = font;
+    }
+    return *m_cachedPage;
+}
+
 void Reader::byteCharacter(unsigned char byte)
 {
-    if (byte < 0x20 && byte != '\t')
+    if (m_leadByte < 0 && byte < 0x80) {
+        if (byte >= 0x20 || byte == '\t')
+            character(char16_t(byte));
         return;
-    character(byte < 0x80 ? char16_t(byte) : m_high[byte - 0x80]);
+    }
+    byteOfPage(activeCodePage(), byte);
+}
+
+void Reader::byteOfPage(CodePage &page, unsigned char byte)
+{
+    if (m_leadByte >= 0) {
+        const auto lead = static_cast<unsigned char>(std::exchange(m_leadByte, -1));
+        character(page.doubleByte ? page.pair(lead, byte) : char16_t(0xFFFD));
+        return;
+    }
+    if (page.isLeadByte(byte)) {
+        m_leadByte = byte;
+        return;
+    }
+    if (byte < 0x80) {
+        if (byte >= 0x20 || byte == '\t')
+            character(char16_t(byte));
+        return;
+    }
+    character(page.high[byte - 0x80]);
 }
 
 void Reader::character(char16_t c)
@@ -645,9 +831,15 @@ void Reader::endRow()
 void Reader::tableText(char16_t c)
 {
     if (group().destination == Destination::FontTable) {
-        if (c == u';')
+        if (c == u';') {
             m_document->fonts[m_fontIndex] = m_fontName.trimmed();
-        else if (m_fontName.size() < maxFontNameLength)
+            // Other fonts of the Symbol character set draw their own pictures: their bytes stay.
+            auto page = m_fontCodePages.find(m_fontIndex);
+            if (page != m_fontCodePages.end() && page->second == symbolCodePage
+                && m_document->fonts[m_fontIndex] != QLatin1String("Symbol"))
+                page->second = 0;
+            m_cachedFont = -2;
+        } else if (m_fontName.size() < maxFontNameLength)
             m_fontName.append(QChar(c));
     } else if (c == u';') {
         m_document->colors.push_back(m_color);

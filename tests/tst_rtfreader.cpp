@@ -156,45 +156,66 @@ void tst_RtfReader::wordProcessorFiles_data()
     QTest::addColumn<int>("struck");
     QTest::addColumn<int>("font"); // of the first character
     QTest::addColumn<int>("halfPoints"); // of the first character
+    QTest::addColumn<QString>("fontName"); // of the first character
 
     QTest::newRow("table cells and rows")
             << QByteArray("{\\rtf1\\trowd\\cellx1000\\cellx2000\\pard\\intbl 1\\cell 2\\cell\\row"
                           "\\trowd\\cellx1000\\cellx2000\\pard\\intbl 3\\cell\\cell\\row fin}")
-            << "1\t2\n3\t\nfin" << 0 << 0 << -1 << 24;
+            << "1\t2\n3\t\nfin" << 0 << 0 << -1 << 24 << QString();
     QTest::newRow("nested table cells in order") << QByteArray(
             "{\\rtf1\\pard\\intbl a\\cell\\itap2 b\\nestcell c\\nestcell"
             "{\\*\\nesttableprops\\trowd\\nestrow}{\\nonesttables b c}\\itap1 d\\cell\\row}")
                                                  << "a\tb\tc\nd\n"
-                                                 << 0 << 0 << -1 << 24;
+                                                 << 0 << 0 << -1 << 24 << QString();
     QTest::newRow("hidden text") << QByteArray("{\\rtf1 vu{\\v cach\\'e9} {\\v x\\v0 y}}") << "vu y"
-                                 << 0 << 0 << -1 << 24;
+                                 << 0 << 0 << -1 << 24 << QString();
     QTest::newRow("default font and size")
             << QByteArray("{\\rtf1\\deff1{\\fonttbl{\\f0 Arial;}{\\f1 Times;}}a}") << "a" << 0 << 0
-            << 1 << 24;
+            << 1 << 24 << QStringLiteral("Times");
     QTest::newRow("plain resets to the default font") << QByteArray(
             "{\\rtf1\\deff1{\\fonttbl{\\f0 Arial;}{\\f1 Times;}}\\f0\\fs40\\ul\\plain a}")
-                                                      << "a" << 0 << 0 << 1 << 24;
+                                                      << "a" << 0 << 0 << 1 << 24
+                                                      << QStringLiteral("Times");
     QTest::newRow("underline kinds")
             << QByteArray("{\\rtf1 {\\uld a}{\\uldb b}{\\ulwave c}{\\ulw d}{\\ulth e}{\\uldash f}"
                           "{\\uld0 g}}")
-            << "abcdefg" << 6 << 0 << -1 << 24;
-    QTest::newRow("double strike")
-            << QByteArray("{\\rtf1 {\\striked1 a}{\\striked0 b}}") << "ab" << 0 << 1 << -1 << 24;
+            << "abcdefg" << 6 << 0 << -1 << 24 << QString();
+    QTest::newRow("double strike") << QByteArray("{\\rtf1 {\\striked1 a}{\\striked0 b}}") << "ab"
+                                   << 0 << 1 << -1 << 24 << QString();
     QTest::newRow("footnote marks") << QByteArray(
             "{\\rtf1 a{\\super\\chftn}{\\footnote{\\super\\chftn} note} b{\\super\\chftn}"
             "{\\footnote\\chftn deux}}")
-                                    << "a1 b2" << 0 << 0 << -1 << 24;
+                                    << "a1 b2" << 0 << 0 << -1 << 24 << QString();
     QTest::newRow("unicode alternative of upr")
             << QByteArray("{\\rtf1 {\\upr{ansi ?}{\\*\\ud{unicode \\u8364?}}}.}") << "unicode €."
-            << 0 << 0 << -1 << 24;
+            << 0 << 0 << -1 << 24 << QString();
     QTest::newRow("header without a version")
             << QByteArray("{\\rtf\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}x}") << "x" << 0 << 0 << 0
-            << 24;
+            << 24 << QStringLiteral("Arial");
     QTest::newRow("a brace after the end")
-            << QByteArray("{\\rtf1 x}}\r\n") << "x" << 0 << 0 << -1 << 24;
+            << QByteArray("{\\rtf1 x}}\r\n") << "x" << 0 << 0 << -1 << 24 << QString();
+    QTest::newRow("double-byte code page")
+            << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'93\\'fa\\'96\\'7b}") << "日本" << 0 << 0
+            << -1 << 24 << QString();
+    QTest::newRow("font character set")
+            << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 \\'cf\\'f0\\'e8}")
+            << "При" << 0 << 0 << 0 << 24 << "Arial";
+    QTest::newRow("font name in its character set") << QByteArray(
+            "{\\rtf1{\\fonttbl{\\f0\\fcharset128 \\'82\\'6c\\'82\\'72 Mincho;}}\\f0 a}")
+                                                    << "a" << 0 << 0 << 0 << 24 << "ＭＳ Mincho";
+    QTest::newRow("Macintosh document")
+            << QByteArray("{\\rtf1\\mac \\'8e}") << "é" << 0 << 0 << -1 << 24 << QString();
+    QTest::newRow("PC document") << QByteArray("{\\rtf1\\pc \\'82}") << "é" << 0 << 0 << -1 << 24
+                                 << QString();
+    QTest::newRow("Symbol bullet of a list label") << QByteArray(
+            "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}{\\listtext\\f1 \\'b7\\tab}x}")
+                                                   << "•\tx" << 0 << 0 << 1 << 24 << "Symbol";
+    QTest::newRow("other symbol font keeps its bytes")
+            << QByteArray("{\\rtf1{\\fonttbl{\\f1\\fcharset2 Wingdings;}}\\f1 \\'b7}") << "·" << 0
+            << 0 << 1 << 24 << "Wingdings";
     QTest::newRow("2714 nested groups")
             << QByteArray(2713, '{').prepend("{\\rtf1 ") + "x" + QByteArray(2714, '}') << "x" << 0
-            << 0 << -1 << 24;
+            << 0 << -1 << 24 << QString();
 }
 
 void tst_RtfReader::wordProcessorFiles()
@@ -205,6 +226,7 @@ void tst_RtfReader::wordProcessorFiles()
     QFETCH(int, struck);
     QFETCH(int, font);
     QFETCH(int, halfPoints);
+    QFETCH(QString, fontName);
     RtfDocument document;
     QString error;
     QVERIFY2(read(rtf, &document, &error), qPrintable(error));
@@ -215,6 +237,8 @@ void tst_RtfReader::wordProcessorFiles()
     const RtfCharFormat &first = document.paragraphs.front().runs.front().format;
     QCOMPARE(first.font, font);
     QCOMPARE(first.halfPoints, halfPoints);
+    const auto name = document.fonts.find(first.font);
+    QCOMPARE(name == document.fonts.end() ? QString() : name->second, fontName);
 }
 
 void tst_RtfReader::malformed_data()
