@@ -1,5 +1,6 @@
 #include "rtfdocumentwriter.h"
 
+#include "longruns.h"
 #include "rtfreader.h"
 
 #include <QColor>
@@ -66,6 +67,8 @@ void writeRtfDocument(const RtfDocument &rtf, QTextDocument *document, int chara
             room -= text.size();
         }
     }
+    // Before the layout hears of the text: a run of characters no view could wrap in time.
+    keepLongRunsUnwrapped(document, 0, cursor.position());
     cursor.endEditBlock();
     document->setUndoRedoEnabled(undo);
 }

@@ -6,7 +6,8 @@ struct RtfDocument;
 class QTextDocument;
 
 // Replaces a text document's content with a rich-text document, formats included, keeping at
-// most characterLimit characters (a paragraph break counts as one).
+// most characterLimit characters (a paragraph break counts as one). A paragraph holding a run too
+// long to wrap is laid out unwrapped, as in plain text.
 void writeRtfDocument(const RtfDocument &rtf, QTextDocument *document, int characterLimit);
 
 // The text of a rich-text document for a widget that shows plain text: its paragraphs and line

@@ -32,6 +32,7 @@ private Q_SLOTS:
 
     void loadAndRefill_data();
     void loadAndRefill();
+    void longRunsAreNotWrapped_data();
     void longRunsAreNotWrapped();
 
 private:
@@ -205,16 +206,28 @@ void tst_BadInput::loadAndRefill()
     QCOMPARE(viewLines(), lines);
 }
 
+void tst_BadInput::longRunsAreNotWrapped_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray run(20000, 'x');
+    const QByteArray shortRun(3000, 'y');
+    QTest::newRow("plain text") << "des mots\r\n" + run + "\r\n" + shortRun + "\r\nfin\r\n";
+    // The run's formats change at every character: one run of text, twenty thousand of format.
+    QByteArray toggled;
+    for (int i = 0; i < run.size(); ++i)
+        toggled += i % 2 ? "\\b0 x" : "\\b x";
+    QTest::newRow("rich text") << "{\\rtf1 des mots\\par " + toggled + "\\b0\\par " + shortRun
+                    + "\\par fin\\par}";
+}
+
 // A paragraph holding thousands of characters with no space would cost the square of its length
 // to wrap: it is laid out unwrapped, after the load and after both refills, and the other
 // paragraphs still wrap at their words.
 void tst_BadInput::longRunsAreNotWrapped()
 {
-    const QByteArray run(20000, 'x');
-    const QByteArray shortRun(3000, 'y');
-    QVERIFY(m_folder->write("des mots\r\n" + run + "\r\n" + shortRun + "\r\nfin\r\n"));
-    const QStringList lines{"des mots", QString::fromLatin1(run), QString::fromLatin1(shortRun),
-                            "fin"};
+    QFETCH(QByteArray, bytes);
+    QVERIFY(m_folder->write(bytes));
+    const QStringList lines{"des mots", QString(20000, u'x'), QString(3000, u'y'), "fin"};
     auto unwrapped = [this] {
         QList<bool> flags;
         for (QTextBlock block = textEditOf(m_form->RichEdit1)->document()->begin();
