@@ -213,6 +213,13 @@ void tst_TRichEdit::richTextShowsItsFormats()
     QVERIFY(formatAt(6).fontUnderline());
     QCOMPARE(formatAt(7).fontFamilies().toStringList(), QStringList{"Courier New"});
     QVERIFY(!m_edit->control().isModified());
+    // The document the load filled is the view's, with the view's font and wrapping, and a plain
+    // load and the line-by-line way work on it as on the first.
+    QCOMPARE(document->defaultFont(), textEditOf(m_edit)->font());
+    QCOMPARE(document->defaultTextOption().wrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_edit->Clear();
+    m_edit->Lines().Add("ligne");
+    QCOMPARE(textEditOf(m_edit)->toPlainText(), QStringLiteral("ligne\n"));
 }
 
 void tst_TRichEdit::streamKeepsToTheLimit_data()

@@ -3,6 +3,7 @@
 #include "rtfdocumentwriter.h"
 
 #include <QPalette>
+#include <QTextDocument>
 
 QTextEditControl::QTextEditControl(QWidget *parent) : TextEditControl<QTextEdit>(parent)
 {
@@ -23,6 +24,10 @@ QTextEditControl::QTextEditControl(QWidget *parent) : TextEditControl<QTextEdit>
 
 void QTextEditControl::loadRichText(const RtfDocument &document, int characterLimit)
 {
-    edit()->clear();
-    writeRtfDocument(document, edit()->document(), characterLimit);
+    // Filled in place, the emptied document costs far more per paragraph once it is taller than
+    // 2^23 pixels; a fresh one, filled and then handed over, does not. The editor gives it its
+    // font and wrapping, and deletes the document it had made itself the parent of.
+    auto *fresh = new QTextDocument(edit());
+    writeRtfDocument(document, fresh, characterLimit);
+    edit()->setDocument(fresh);
 }
