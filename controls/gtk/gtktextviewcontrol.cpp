@@ -24,12 +24,16 @@ bool hasSurrogate(const QString &text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
 }
 
-// Runs GLib's default loop until the predicate holds or the deadline passes.
-template<class Predicate> void iterateUntil(Predicate done, int deadlineMs)
+// Runs GLib's default loop until the predicate holds, and says so, or until the deadline passes.
+template<class Predicate> bool iterateUntil(Predicate done, int deadlineMs)
 {
     QDeadlineTimer deadline(deadlineMs);
-    while (!done() && !deadline.hasExpired())
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
         g_main_context_iteration(nullptr, TRUE);
+    }
+    return true;
 }
 
 void countPaint(GdkFrameClock *, void *painted)
@@ -212,8 +216,9 @@ void GtkTextViewControl::paintNow()
 
 void GtkTextViewControl::finishLayout()
 {
-    iterateUntil([] { return !g_main_context_pending(nullptr); }, layoutDeadlineMs);
-    m_laidOut = !g_main_context_pending(nullptr);
+    // Once the loop has nothing left to do, the idle handler has measured every line; a timer
+    // that comes due afterwards is not layout.
+    m_laidOut = iterateUntil([] { return !g_main_context_pending(nullptr); }, layoutDeadlineMs);
 }
 
 QString GtkTextViewControl::text() const
