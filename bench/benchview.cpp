@@ -76,7 +76,8 @@ void BenchView::load(TMemoryStream &stream)
 void BenchView::takeSnapshot()
 {
     m_snapshot.Assign(m_view->Lines());
-    const std::string text = m_snapshot.Text();
+    m_snapshotText = m_snapshot.Text();
+    const std::string &text = m_snapshotText;
     m_textBytes = qint64(text.size());
     m_textDigest = QString::fromLatin1(
             QCryptographicHash::hash(QByteArrayView(text.data(), qsizetype(text.size())),
@@ -93,8 +94,11 @@ void BenchView::takeSnapshot()
 
 void BenchView::prepareRefill()
 {
+    // Through the control's own plain load, which lays out a paragraph too long to wrap unwrapped:
+    // the widget's call could spend minutes on one, untimed, before every refill.
     direct().setPainting(false);
-    direct().load(m_wholeText);
+    m_view->control().streamIn(m_snapshotText.data(), qint64(m_snapshotText.size()),
+                               RichEditControl::StreamFormat::PlainText);
     direct().clear();
     direct().setPainting(true);
 }

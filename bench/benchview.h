@@ -51,8 +51,8 @@ public:
     QString textDigest() const { return m_textDigest; }
 
     // What every timed refill of a comparison follows, untimed and the same whatever the way:
-    // the whole text set in one call, then the view emptied. No way then inherits the document,
-    // or the state of the memory allocator, that another way left behind.
+    // the whole text set in one plain stream load, then the view emptied. No way then inherits the
+    // document, or the state of the memory allocator, that another way left behind.
     void prepareRefill();
     // One refill cycle by a strategy, painted as the window paints it, then laid out to the end.
     RefillTime refill(Strategy strategy);
@@ -86,6 +86,7 @@ private:
     TStringList m_snapshot;
     qint64 m_textBytes = 0;
     QString m_textDigest;
+    std::string m_snapshotText; // the snapshot's bytes, every line with its CR LF
     QString m_wholeText; // for the baselines: the snapshot's text, decoded once
     QStringList m_lines;
 };
