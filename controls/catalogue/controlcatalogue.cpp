@@ -32,7 +32,7 @@ const std::vector<ControlBackend> &controlBackends()
 #endif
 #if defined(LENTEUR_HAVE_QUICK)
         {QStringLiteral("quick"), QStringLiteral("TextEdit (Qt Quick)"),
-         create<QuickTextEditControl>},
+         create<QuickTextEditControl>, QuickTextEditControl::unavailableReason},
 #endif
 #if defined(LENTEUR_HAVE_GTK)
         {QStringLiteral("gtk"), QStringLiteral("GtkTextView (GTK 4)"), create<GtkTextViewControl>,

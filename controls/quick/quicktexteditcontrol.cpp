@@ -5,6 +5,8 @@
 #include "textbreaks.h"
 
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QQuickWidget>
@@ -41,14 +43,33 @@ QMetaProperty propertyOf(const QObject *object, const char *name)
     return meta->property(meta->indexOfProperty(name));
 }
 
+const QUrl &viewSource()
+{
+    static const QUrl source(QStringLiteral("qrc:/lenteur/quick/textview.qml"));
+    return source;
+}
+
 } // namespace
+
+QString QuickTextEditControl::unavailableReason()
+{
+    static const QString reason = [] {
+        QQmlEngine engine;
+        QQmlComponent component(&engine, viewSource());
+        if (!component.isError())
+            return QString();
+        return QStringLiteral("Qt Quick : la vue QML ne se construit pas (%1)")
+                .arg(component.errors().first().description());
+    }();
+    return reason;
+}
 
 QuickTextEditControl::QuickTextEditControl(QWidget *parent)
 {
     chooseRenderer();
     m_view = new QQuickWidget(parent);
     m_view->setResizeMode(QQuickWidget::SizeRootObjectToView);
-    m_view->setSource(QUrl(QStringLiteral("qrc:/lenteur/quick/textview.qml")));
+    m_view->setSource(viewSource());
     if (QQuickItem *root = m_view->rootObject())
         m_edit = root->findChild<QQuickItem *>(QStringLiteral("edit"));
     if (!m_edit)

@@ -18,6 +18,10 @@ class QuickTextEditControl final : public RichEditControl, public DirectWays
 public:
     explicit QuickTextEditControl(QWidget *parent);
 
+    // Why the view's QML cannot be made here (a QML module missing, say), in French; empty
+    // when it can.
+    static QString unavailableReason();
+
     QWidget *widget() const override;
     DirectWays &directWays() override { return *this; }
 
