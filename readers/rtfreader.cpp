@@ -3,6 +3,7 @@
 #include "textcodec.h"
 
 #include <QByteArrayView>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <array>
@@ -27,8 +28,18 @@ constexpr int defaultHalfPoints = 24;
 constexpr int symbolCodePage = 42;
 // Distinct code pages a document may name before the others read as Windows-1252.
 constexpr size_t maxCodePages = 64;
+// A field's instruction is kept this far, enough for any SYMBOL field.
+constexpr qsizetype maxInstructionLength = 256;
 
-enum class Destination { Text, FontTable, ColorTable, Skip };
+enum class Destination { Text, FontTable, ColorTable, FieldInstruction, Skip };
+
+// A field being read: where its group is, and how much text the document had when it began.
+struct Field
+{
+    size_t depth;
+    quint64 charactersBefore;
+    QString instruction;
+};
 
 struct Group
 {
@@ -55,6 +66,8 @@ enum class Word {
     UnicodePair,
     UnicodeAlternative,
     NestedTableProperties,
+    Field,
+    FieldInstruction,
     Font,
     FontSize,
     Color,
@@ -166,7 +179,8 @@ const std::unordered_map<std::string_view, WordInfo> &words()
             {"footerr", {Word::SkipDestination}},
             {"footerf", {Word::SkipDestination}},
             {"footnote", {Word::SkipDestination}},
-            {"fldinst", {Word::SkipDestination}},
+            {"field", {Word::Field}},
+            {"fldinst", {Word::FieldInstruction}},
             {"listtable", {Word::SkipDestination}},
             {"listoverridetable", {Word::SkipDestination}},
             {"revtbl", {Word::SkipDestination}},
@@ -356,6 +370,7 @@ private:
     void endRow();
     void setDocumentCodePage(int number);
     void flushCells();
+    void endField();
     void textWord(Word word, bool hasParameter, int parameter, char16_t character);
     void tableText(char16_t c);
     void character(char16_t c);
@@ -382,6 +397,8 @@ private:
     int m_defaultFont = -1;
     int m_footnotes = 0;
     int m_pendingCells = 0; // cells ended since the last text of the row
+    std::vector<Field> m_fields; // being read, innermost last
+    quint64 m_characters = 0; // of text kept so far
     int m_fontIndex = 0;
     QString m_fontName;
     RtfColor m_color;
@@ -448,6 +465,9 @@ bool Reader::step()
         m_leadByte = -1;
         if (m_groups.empty())
             return fail(QStringLiteral("Accolade fermante sans groupe ouvert"));
+        // A field ends with its group; one named twice in a group ends there too.
+        while (!m_fields.empty() && m_fields.back().depth >= m_groups.size())
+            endField();
         m_groups.pop_back();
         m_pendingSkip = 0;
         m_finished = m_groups.empty();
@@ -589,6 +609,13 @@ bool Reader::controlWord(std::string_view word, bool hasParameter, int parameter
             group().destination = group().uprDestination;
         group().inUpr = false;
         return true;
+    case Word::Field:
+        if (group().destination == Destination::Text)
+            m_fields.push_back({m_groups.size(), m_characters, QString()});
+        return true;
+    case Word::FieldInstruction:
+        group().destination = m_fields.empty() ? Destination::Skip : Destination::FieldInstruction;
+        return true;
     case Word::NestedTableProperties:
         // Ignorable for a reader without nested tables, but it holds the nested row's end.
         group().destination = group().beforeStar;
@@ -624,6 +651,7 @@ bool Reader::controlWord(std::string_view word, bool hasParameter, int parameter
         }
         break;
     }
+    case Destination::FieldInstruction:
     case Destination::Skip:
         break;
     }
@@ -793,6 +821,10 @@ void Reader::character(char16_t c)
     case Destination::ColorTable:
         tableText(c);
         return;
+    case Destination::FieldInstruction:
+        if (m_fields.back().instruction.size() < maxInstructionLength)
+            m_fields.back().instruction.append(QChar(c));
+        return;
     case Destination::Skip:
         return;
     }
@@ -800,6 +832,7 @@ void Reader::character(char16_t c)
     if (runs.empty() || !(runs.back().format == group().format))
         runs.push_back({QString(), group().format});
     runs.back().text.append(QChar(c));
+    ++m_characters;
 }
 
 RtfCharFormat Reader::defaultFormat() const
@@ -808,6 +841,32 @@ RtfCharFormat Reader::defaultFormat() const
     format.font = m_defaultFont;
     format.halfPoints = defaultHalfPoints;
     return format;
+}
+
+// A field shows its result, as it was last computed. A SYMBOL field saved with an empty one
+// shows the character its instruction names, in the font it names.
+void Reader::endField()
+{
+    const Field field = std::move(m_fields.back());
+    m_fields.pop_back();
+    if (m_characters != field.charactersBefore || group().destination != Destination::Text)
+        return;
+    static const QRegularExpression symbol(
+            QStringLiteral("^\\s*SYMBOL\\s+(0[xX][0-9A-Fa-f]+|\\d+)(?:.*\\\\f\\s+\"([^\"]*)\")?"));
+    const QRegularExpressionMatch match = symbol.match(field.instruction);
+    if (!match.hasMatch())
+        return;
+    bool ok = false;
+    const QString number = match.captured(1);
+    const uint code = number.startsWith(u'0') && number.size() > 1
+                    && (number[1] == u'x' || number[1] == u'X')
+            ? number.mid(2).toUInt(&ok, 16)
+            : number.toUInt(&ok, 10);
+    if (!ok || code == 0 || code > 0xFFFF)
+        return;
+    const bool symbolFont = match.captured(2) == QLatin1String("Symbol");
+    character(symbolFont && code < 0x100 ? symbolCharacter(static_cast<unsigned char>(code))
+                                         : char16_t(code));
 }
 
 void Reader::flushCells()

@@ -213,6 +213,13 @@ void tst_RtfReader::wordProcessorFiles_data()
     QTest::newRow("other symbol font keeps its bytes")
             << QByteArray("{\\rtf1{\\fonttbl{\\f1\\fcharset2 Wingdings;}}\\f1 \\'b7}") << "·" << 0
             << 0 << 1 << 24 << "Wingdings";
+    QTest::newRow("SYMBOL field with no result")
+            << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\" \\\\s 10}"
+                          "{\\fldrslt }}b}")
+            << "a•b" << 0 << 0 << -1 << 24 << QString();
+    QTest::newRow("field shows its result") << QByteArray(
+            "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt lien}}.}")
+                                            << "lien." << 0 << 0 << -1 << 24 << QString();
     QTest::newRow("2714 nested groups")
             << QByteArray(2713, '{').prepend("{\\rtf1 ") + "x" + QByteArray(2714, '}') << "x" << 0
             << 0 << -1 << 24 << QString();
