@@ -383,7 +383,6 @@ private:
     RtfDocument *m_document;
     CodePage &codePage(int number);
     CodePage &activeCodePage();
-    void byteOfPage(CodePage &page, unsigned char byte);
 
     std::unordered_map<int, std::unique_ptr<CodePage>> m_codePages;
     int m_documentCodePage = 1252;
@@ -777,23 +776,11 @@ CodePage &Reader::activeCodePage()
 
 void Reader::byteCharacter(unsigned char byte)
 {
-    if (m_leadByte < 0 && byte < 0x80) {
-        if (byte >= 0x20 || byte == '\t')
-            character(char16_t(byte));
-        return;
-    }
-    byteOfPage(activeCodePage(), byte);
-}
-
-void Reader::byteOfPage(CodePage &page, unsigned char byte)
-{
     if (m_leadByte >= 0) {
+        // The second byte of a double-byte character, whatever its value.
         const auto lead = static_cast<unsigned char>(std::exchange(m_leadByte, -1));
+        CodePage &page = activeCodePage();
         character(page.doubleByte ? page.pair(lead, byte) : char16_t(0xFFFD));
-        return;
-    }
-    if (page.isLeadByte(byte)) {
-        m_leadByte = byte;
         return;
     }
     if (byte < 0x80) {
@@ -801,7 +788,11 @@ void Reader::byteOfPage(CodePage &page, unsigned char byte)
             character(char16_t(byte));
         return;
     }
-    character(page.high[byte - 0x80]);
+    CodePage &page = activeCodePage();
+    if (page.isLeadByte(byte))
+        m_leadByte = byte;
+    else
+        character(page.high[byte - 0x80]);
 }
 
 void Reader::character(char16_t c)
