@@ -71,6 +71,7 @@ struct RunReport
     QString appendName; // what the widget's fastest append is
     QString source;
     qint64 sourceBytes = 0;
+    Elapsed load; // of the source, as the load command loads it
     int lines = 0;
     qint64 textBytes = 0;
     QString textDigest;

@@ -65,11 +65,13 @@ void BenchView::loadBytes(const std::string &bytes)
 
 void BenchView::load(TMemoryStream &stream)
 {
+    const Instant start = Instant::now();
     {
         UpdateBracket bracket(m_view->Lines());
         m_view->Clear();
         m_view->Lines().LoadFromStream(stream);
     }
+    m_loadTime = start.elapsed();
     takeSnapshot();
 }
 

@@ -44,6 +44,8 @@ public:
     void loadBytes(const std::string &bytes);
 
     const TStringList &snapshot() const { return m_snapshot; }
+    // How long the last load took, bracket closed and view painted, the snapshot not included.
+    Elapsed loadTime() const { return m_loadTime; }
     int lineCount() const { return m_snapshot.Count(); }
     // Bytes of the snapshot written out, every line with its CR LF.
     qint64 textBytes() const { return m_textBytes; }
@@ -85,6 +87,7 @@ private:
     TRichEdit *m_view = nullptr;
     TStringList m_snapshot;
     qint64 m_textBytes = 0;
+    Elapsed m_loadTime;
     QString m_textDigest;
     std::string m_snapshotText; // the snapshot's bytes, every line with its CR LF
     QString m_wholeText; // for the baselines: the snapshot's text, decoded once

@@ -168,6 +168,7 @@ int run(const BenchOptions &options, const QStringList &arguments)
     RunReport report = runBenchmark(view, settings, progress);
     report.source = loaded.source;
     report.sourceBytes = loaded.sourceBytes;
+    report.load = view.loadTime();
 
     std::unique_ptr<SweepReport> sweep;
     QString sweepFiles;

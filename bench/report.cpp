@@ -276,6 +276,10 @@ QString textReport(const RunReport &run, const QJsonObject &context)
                            .arg(run.sourceBytes)
                            .arg(run.lines);
     text += sizeText(run) + u'\n';
+    if (run.load.wallMs > 0)
+        text += QStringLiteral("Chargement : %1 ms (CPU %2 ms), %3 Mo/s\n")
+                        .arg(number(run.load.wallMs), number(run.load.cpuMs))
+                        .arg(number(double(run.sourceBytes) / 1e3 / run.load.wallMs));
     for (const WayResult &way : run.ways)
         if (!way.resultLine.empty())
             text += QString::fromStdString(way.resultLine) + u'\n';
@@ -363,6 +367,7 @@ QByteArray jsonReport(const RunReport &run, const QJsonObject &context, const Sw
     QJsonObject fullContext = context;
     fullContext.insert(QStringLiteral("text"), textObject(run));
     fullContext.insert(QStringLiteral("widget"), run.widget);
+    fullContext.insert(QStringLiteral("load"), elapsedObject(run.load));
     fullContext.insert(QStringLiteral("seed"), QString::number(run.settings.seed));
     fullContext.insert(QStringLiteral("repeats"), run.settings.repeats);
     fullContext.insert(QStringLiteral("warmup"), run.settings.warmup);

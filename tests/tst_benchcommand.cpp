@@ -192,6 +192,7 @@ void tst_BenchCommand::text()
     QVERIFY(homeMadeLine.match(outcome.out).hasMatch());
     QVERIFY(outcome.out.contains(QStringLiteral("Assign Standard / Assign Maison")));
     QVERIFY(outcome.out.contains(QStringLiteral("Contexte : ")));
+    QVERIFY(outcome.out.contains(QStringLiteral("\nChargement : ")));
     // Figures, not the project's targets, unless asked.
     QVERIFY(!outcome.out.contains(QStringLiteral("Cibles")));
     // One progress line per refill: 3 of each way as the buttons, then 1 + 3 of each compared.
@@ -256,6 +257,12 @@ void tst_BenchCommand::json()
     const QJsonObject text = context.value(QStringLiteral("text")).toObject();
     QCOMPARE(text.value(QStringLiteral("source_bytes")).toInteger(), 20000);
     QCOMPARE(text.value(QStringLiteral("sha256")).toString().size(), 64);
+    // The load of the text, timed as the load command's.
+    QVERIFY(context.value(QStringLiteral("load"))
+                    .toObject()
+                    .value(QStringLiteral("wall_ms"))
+                    .toDouble()
+            > 0);
     for (const char *key : {"time", "size", "rate"})
         QVERIFY2(root.value(QStringLiteral("units")).toObject().contains(QLatin1String(key)), key);
     for (const char *key :
