@@ -1,10 +1,10 @@
 #pragma once
 
 #include "directways.h"
-#include "documentlayout.h"
 #include "longruns.h"
 #include "richeditcontrol.h"
 #include "textbreaks.h"
+#include "textdocument.h"
 
 #include <QScrollBar>
 #include <QTextBlock>
@@ -34,18 +34,12 @@ public:
     {
         QTextDocument *document = m_edit->document();
         for (const QString &line : lines) {
-            int count = document->blockCount();
-            const QTextBlock last = document->findBlockByNumber(count - 1);
-            if (document->findBlock(last.position()).length() - 1 == 0)
-                --count;
-            const QTextBlock at = document->findBlockByNumber(count);
-            const int start = at.isValid() ? at.position() : last.position() + last.length() - 1;
-            const QString text = at.isValid() ? line + u'\n' : u'\n' + line;
+            const LineInsertion next = nextLineInsertion(document, line);
             QTextCursor cursor(document);
-            cursor.setPosition(start);
+            cursor.setPosition(next.start);
             m_edit->setTextCursor(cursor);
-            m_edit->insertPlainText(text);
-            if (m_edit->textCursor().selectionStart() != start + text.size())
+            m_edit->insertPlainText(next.text);
+            if (m_edit->textCursor().selectionStart() != next.start + next.text.size())
                 return false;
         }
         return true;

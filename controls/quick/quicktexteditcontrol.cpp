@@ -1,8 +1,8 @@
 #include "quicktexteditcontrol.h"
 
-#include "documentlayout.h"
 #include "rtfdocumentwriter.h"
 #include "textbreaks.h"
+#include "textdocument.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -133,16 +133,10 @@ void QuickTextEditControl::load(const QString &text)
 bool QuickTextEditControl::insertBySevenSteps(const QStringList &lines)
 {
     for (const QString &line : lines) {
-        int count = m_document->blockCount();
-        const QTextBlock last = m_document->findBlockByNumber(count - 1);
-        if (m_document->findBlock(last.position()).length() - 1 == 0)
-            --count;
-        const QTextBlock at = m_document->findBlockByNumber(count);
-        const int start = at.isValid() ? at.position() : last.position() + last.length() - 1;
-        const QString text = at.isValid() ? line + u'\n' : u'\n' + line;
-        m_select.invoke(m_edit, Q_ARG(int, start), Q_ARG(int, start));
-        insertAt(start, text);
-        if (selectionStart() != start + text.size())
+        const LineInsertion next = nextLineInsertion(m_document, line);
+        m_select.invoke(m_edit, Q_ARG(int, next.start), Q_ARG(int, next.start));
+        insertAt(next.start, next.text);
+        if (selectionStart() != next.start + next.text.size())
             return false;
     }
     return true;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QTextDocument;
+
+// What the backends over one of Qt's text documents share.
+
+// Where the standard way puts the next line into a document, found with the first four of its
+// seven steps (the line count, the last line's start and length, the line after it): the position,
+// and the line with the break it needs there.
+struct LineInsertion
+{
+    int start;
+    QString text;
+};
+LineInsertion nextLineInsertion(const QTextDocument *document, const QString &line);
+
+// Finishes the layout a text document's widget would otherwise do bit by bit from the event
+// loop: its size is known only once the layout has reached the end.
+void finishDocumentLayout(QTextDocument *document);
+// Whether a text document is laid out to its last paragraph.
+bool isDocumentLaidOut(const QTextDocument *document);
