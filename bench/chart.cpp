@@ -118,10 +118,9 @@ QImage sweepChart(const SweepReport &sweep, const QSize &size)
                      QStringLiteral("Taille du texte (échelle logarithmique)"));
     drawVerticalTitle(painter, plot,
                       QStringLiteral("Médiane d'un remplissage, ms (échelle logarithmique)"));
-    const ControlBackend *backend = findControlBackend(sweep.widget);
     drawTitle(painter, size,
               QStringLiteral("Lenteur : temps d'un remplissage selon la taille du texte, %1")
-                      .arg(backend ? backend->name : sweep.widget));
+                      .arg(controlName(sweep.widget)));
 
     double legendY = plot.top() + 10;
     for (size_t i = 0; i < sweep.strategies.size(); ++i) {
@@ -232,9 +231,8 @@ QImage matrixChart(const MatrixReport &matrix, const QSize &size)
             }
         }
         painter.setPen(Qt::black);
-        const ControlBackend *backend = findControlBackend(run.widget);
         painter.drawText(QRectF(groupLeft, plot.bottom() + 6, groupWidth * 0.8, 20),
-                         Qt::AlignCenter, backend ? backend->name : run.widget);
+                         Qt::AlignCenter, controlName(run.widget));
     }
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::black, 1.5));

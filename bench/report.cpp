@@ -528,12 +528,6 @@ namespace {
 // Wide enough for the longest widget's name.
 constexpr int widgetColumn = 22;
 
-QString widgetName(const QString &key)
-{
-    const ControlBackend *backend = findControlBackend(key);
-    return backend ? backend->name : key;
-}
-
 QString matrixTable(const MatrixReport &matrix)
 {
     QString text = QStringLiteral("Widget").leftJustified(widgetColumn)
@@ -546,7 +540,7 @@ QString matrixTable(const MatrixReport &matrix)
         for (const WayResult &way : run.ways) {
             const MedianEstimate shown
                     = medianInterval(way.values(Figure::Shown, Measure::Wall), ++seed);
-            text += widgetName(run.widget).leftJustified(widgetColumn)
+            text += controlName(run.widget).leftJustified(widgetColumn)
                     + strategyName(way.strategy).leftJustified(32) + cell(number(shown.median), 12)
                     + cell(QStringLiteral("[%1–%2]").arg(number(shown.low), number(shown.high)), 20)
                     + cell(number(way.summary(Figure::LaidOut, Measure::Wall).median), 13)
@@ -570,7 +564,7 @@ QString matrixRatiosTable(const MatrixReport &matrix)
                 38);
     text += u'\n';
     for (const RunReport &run : matrix.widgets) {
-        text += widgetName(run.widget).leftJustified(widgetColumn);
+        text += controlName(run.widget).leftJustified(widgetColumn);
         for (const auto &[numerator, denominator] : reportedRatios())
             text += cell(ratioText(run.ratio(numerator, denominator, Figure::Shown, Measure::Wall)),
                          38);
@@ -586,9 +580,9 @@ QString matrixNotes(const MatrixReport &matrix)
     for (const RunReport &run : matrix.widgets) {
         if (run.peakMemory >= 0 && run.memoryAfterLoad >= 0)
             memory += QStringLiteral(" %1 %2 Mo ;")
-                              .arg(widgetName(run.widget),
+                              .arg(controlName(run.widget),
                                    number((run.peakMemory - run.memoryAfterLoad) / 1e6));
-        appends += QStringLiteral(" %1 : %2 ;").arg(widgetName(run.widget), run.appendName);
+        appends += QStringLiteral(" %1 : %2 ;").arg(controlName(run.widget), run.appendName);
     }
     memory.chop(2);
     appends.chop(2);
@@ -598,7 +592,7 @@ QString matrixNotes(const MatrixReport &matrix)
         if (run.textDigest != first.textDigest)
             text += QStringLiteral("Attention : %1 a relu un autre texte que %2 (%3 lignes au "
                                    "lieu de %4) ; ses temps ne se comparent pas aux autres.\n")
-                            .arg(widgetName(run.widget), widgetName(first.widget))
+                            .arg(controlName(run.widget), controlName(first.widget))
                             .arg(run.lines)
                             .arg(first.lines);
     if (!memory.isEmpty())
@@ -613,7 +607,7 @@ QString matrixNotes(const MatrixReport &matrix)
         for (const WayResult &way : run.ways)
             if (way.stoppedAsSlow)
                 slow += QStringLiteral(" %1, %2 ;")
-                                .arg(widgetName(run.widget), strategyName(way.strategy));
+                                .arg(controlName(run.widget), strategyName(way.strategy));
     slow.chop(2);
     if (!slow.isEmpty())
         text += QStringLiteral("Un seul remplissage, plus long que %1 s, pour :%2\n")
@@ -682,7 +676,7 @@ QByteArray matrixJson(const MatrixReport &matrix, const QJsonObject &context,
         }
         widgets.append(
                 QJsonObject{{QStringLiteral("widget"), run.widget},
-                            {QStringLiteral("name"), widgetName(run.widget)},
+                            {QStringLiteral("name"), controlName(run.widget)},
                             {QStringLiteral("append"), run.appendName},
                             {QStringLiteral("sha256"), run.textDigest},
                             {QStringLiteral("ways"), ways},
@@ -729,6 +723,6 @@ std::vector<TargetCheck> checkMatrixTargets(const MatrixReport &matrix)
     std::vector<TargetCheck> checks;
     for (const RunReport &run : matrix.widgets)
         if (run.textBytes > 0)
-            addLayerChecks(run, widgetName(run.widget) + QStringLiteral(" : "), &checks);
+            addLayerChecks(run, controlName(run.widget) + QStringLiteral(" : "), &checks);
     return checks;
 }

@@ -59,6 +59,12 @@ const ControlBackend *findControlBackend(const QString &key)
     return nullptr;
 }
 
+QString controlName(const QString &key)
+{
+    const ControlBackend *backend = findControlBackend(key);
+    return backend ? backend->name : key;
+}
+
 const ControlBackend &windowControlBackend()
 {
     return controlBackends().front();

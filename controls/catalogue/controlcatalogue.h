@@ -27,5 +27,7 @@ const std::vector<ControlBackend> &controlBackends();
 std::vector<ControlBackend> availableControlBackends();
 // The backend with a key; null when the build has none.
 const ControlBackend *findControlBackend(const QString &key);
+// The name of the widget with a key, for people; the key itself when the build has none.
+QString controlName(const QString &key);
 // The window's own: QTextEdit.
 const ControlBackend &windowControlBackend();
