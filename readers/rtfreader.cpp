@@ -49,6 +49,8 @@ struct Group
     bool inUpr = false; // within \upr, whose \ud group holds the text that counts
     Destination uprDestination = Destination::Text; // where \upr stood
     Destination beforeStar = Destination::Text; // what \* made this group skip
+    bool afterStar = false; // \* was the last word: the destination it marks comes next
+    bool atStart = true; // nothing read yet in the group: only here does \* mark a destination
 };
 
 enum class Word {
@@ -66,6 +68,7 @@ enum class Word {
     UnicodePair,
     UnicodeAlternative,
     NestedTableProperties,
+    FieldResult,
     Field,
     FieldInstruction,
     Font,
@@ -134,6 +137,7 @@ const std::unordered_map<std::string_view, WordInfo> &words()
             {"upr", {Word::UnicodePair}},
             {"ud", {Word::UnicodeAlternative}},
             {"nesttableprops", {Word::NestedTableProperties}},
+            {"fldrslt", {Word::FieldResult}},
             {"f", {Word::Font}},
             {"fs", {Word::FontSize}},
             {"cf", {Word::Color}},
@@ -457,6 +461,7 @@ bool Reader::step()
             group().format = defaultFormat();
         } else {
             m_groups.push_back(group());
+            group().atStart = true;
         }
         m_pendingSkip = 0;
         return true;
@@ -477,8 +482,10 @@ bool Reader::step()
     case '\n':
         return true;
     default:
-        if (!m_groups.empty())
+        if (!m_groups.empty()) {
+            group().atStart = false;
             byteCharacter(c);
+        }
         return true;
     }
 }
@@ -525,6 +532,7 @@ bool Reader::readControlSymbol()
     const unsigned char symbol = m_data[m_position++];
     if (m_groups.empty())
         return true;
+    const bool atStart = std::exchange(group().atStart, false);
     switch (symbol) {
     case '\\':
     case '{':
@@ -541,8 +549,12 @@ bool Reader::readControlSymbol()
         character(0x2011);
         return true;
     case '*':
+        // Some writers put \* before a style's number in the middle of text: it marks nothing.
+        if (!atStart)
+            return true;
         group().beforeStar = group().destination;
         group().destination = Destination::Skip;
+        group().afterStar = true;
         return true;
     case '\'': {
         const int high = m_position < m_size ? hexValue(m_data[m_position]) : -1;
@@ -572,7 +584,11 @@ bool Reader::controlWord(std::string_view word, bool hasParameter, int parameter
         m_position += parameter;
         return true;
     }
-    if (m_groups.empty() || found == words().end())
+    if (m_groups.empty())
+        return true;
+    const bool afterStar = std::exchange(group().afterStar, false);
+    group().atStart = false;
+    if (found == words().end())
         return true;
     const WordInfo &info = found->second;
     switch (info.word) {
@@ -617,7 +633,10 @@ bool Reader::controlWord(std::string_view word, bool hasParameter, int parameter
         return true;
     case Word::NestedTableProperties:
         // Ignorable for a reader without nested tables, but it holds the nested row's end.
-        group().destination = group().beforeStar;
+    case Word::FieldResult:
+        // Some writers mark the result ignorable too; it is the text the field shows.
+        if (afterStar)
+            group().destination = group().beforeStar;
         return true;
     default:
         break;
@@ -776,6 +795,12 @@ CodePage &Reader::activeCodePage()
 
 void Reader::byteCharacter(unsigned char byte)
 {
+    if (m_pendingSkip > 0 && group().destination == Destination::Text) {
+        // \uc counts the bytes of the fallback: a double-byte character is two.
+        --m_pendingSkip;
+        m_leadByte = -1;
+        return;
+    }
     if (m_leadByte >= 0) {
         // The second byte of a double-byte character, whatever its value.
         const auto lead = static_cast<unsigned char>(std::exchange(m_leadByte, -1));

@@ -220,6 +220,16 @@ void tst_RtfReader::wordProcessorFiles_data()
     QTest::newRow("field shows its result") << QByteArray(
             "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt lien}}.}")
                                             << "lien." << 0 << 0 << -1 << 24 << QString();
+    QTest::newRow("field result marked ignorable, in groups") << QByteArray(
+            "{\\rtf1 {\\field{\\*\\fldinst {HYPERLINK x}}{\\*\\fldrslt{\\ul hyper}{ lien}}};}")
+                                                              << "hyper lien;" << 5 << 0 << -1 << 24
+                                                              << QString();
+    QTest::newRow("star in the middle of text") << QByteArray("{\\rtf1 {\\i0\\*\\cs7 Le renard}}")
+                                                << "Le renard" << 0 << 0 << -1 << 24 << QString();
+    QTest::newRow("uc counts the bytes of a double-byte fallback") << QByteArray(
+            "{\\rtf1{\\fonttbl{\\f4\\fcharset128 Mincho;}}\\f4\\uc2 a\\u8217\\'81\\'66x}")
+                                                                   << "a’x" << 0 << 0 << 4 << 24
+                                                                   << "Mincho";
     QTest::newRow("2714 nested groups")
             << QByteArray(2713, '{').prepend("{\\rtf1 ") + "x" + QByteArray(2714, '}') << "x" << 0
             << 0 << -1 << 24 << QString();
