@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""Writes LibreOffice's reading of RTF files as reference fixtures.
+
+For every FOLDER/*.rtf that LibreOffice opens, writes beside it NAME.txt (its text, as
+LibreOffice exports it) and one line of formats.tsv: how many non-blank characters LibreOffice
+shows bold, italic, underlined and struck through, and the font and size most of them have.
+
+    scripts/rtf-references.py FOLDER
+
+Needs LibreOffice Writer (Debian: libreoffice-writer-nogui); run at development time only, the
+test suite reads the files it wrote.
+"""
+
+import collections
+import os
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ET
+
+NS = {
+    'office': 'urn:oasis:names:tc:opendocument:xmlns:office:1.0',
+    'style': 'urn:oasis:names:tc:opendocument:xmlns:style:1.0',
+    'text': 'urn:oasis:names:tc:opendocument:xmlns:text:1.0',
+    'fo': 'urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0',
+    'svg': 'urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0',
+}
+
+
+def q(prefix, name):
+    return '{%s}%s' % (NS[prefix], name)
+
+
+PROPERTIES = {
+    'bold': lambda p: p.get(q('fo', 'font-weight')) in ('bold', '600', '700', '800', '900')
+    if q('fo', 'font-weight') in p.attrib else None,
+    'italic': lambda p: p.get(q('fo', 'font-style')) in ('italic', 'oblique')
+    if q('fo', 'font-style') in p.attrib else None,
+    'underline': lambda p: p.get(q('style', 'text-underline-style')) not in (None, 'none')
+    if q('style', 'text-underline-style') in p.attrib else None,
+    'strike': lambda p: p.get(q('style', 'text-line-through-style')) not in (None, 'none')
+    if q('style', 'text-line-through-style') in p.attrib else None,
+    'font': lambda p: p.get(q('style', 'font-name')),
+    'size': lambda p: p.get(q('fo', 'font-size')),
+    'hidden': lambda p: p.get(q('text', 'display')) == 'none'
+    if q('text', 'display') in p.attrib else None,
+}
+
+
+class Styles:
+    def __init__(self, root):
+        self.styles = {}
+        self.defaults = {}
+        for element in root.iter():
+            if element.tag == q('style', 'style'):
+                key = (element.get(q('style', 'family')), element.get(q('style', 'name')))
+                self.styles[key] = element
+            elif element.tag == q('style', 'default-style'):
+                self.defaults[element.get(q('style', 'family'))] = element
+
+    def own(self, element):
+        result = {}
+        properties = element.find('style:text-properties', NS)
+        if properties is not None:
+            for name, read in PROPERTIES.items():
+                value = read(properties)
+                if value is not None:
+                    result[name] = value
+        return result
+
+    def resolve(self, family, name, seen=()):
+        element = self.styles.get((family, name))
+        if element is None or name in seen:
+            base = self.defaults.get(family)
+            return self.own(base) if base is not None else {}
+        parent = element.get(q('style', 'parent-style-name'))
+        result = dict(self.resolve(family, parent, seen + (name,)))
+        result.update(self.own(element))
+        return result
+
+
+def count_formats(fodt):
+    root = ET.parse(fodt).getroot()
+    styles = Styles(root)
+    counts = collections.Counter()
+    fonts = collections.Counter()
+    sizes = collections.Counter()
+
+    def add(text, formats):
+        blank = sum(1 for c in text if not c.isspace())
+        if not blank or formats.get('hidden'):
+            return
+        for name in ('bold', 'italic', 'underline', 'strike'):
+            if formats.get(name):
+                counts[name] += blank
+        fonts[formats.get('font', '')] += blank
+        sizes[formats.get('size', '')] += blank
+
+    def walk(element, formats):
+        tag = element.tag
+        if tag in (q('text', 'p'), q('text', 'h')):
+            formats = dict(styles.resolve('paragraph', element.get(q('text', 'style-name'))))
+        elif tag == q('text', 'span'):
+            formats = dict(formats)
+            formats.update(styles.own(styles.styles.get(
+                ('text', element.get(q('text', 'style-name'))), ET.Element('x'))))
+        elif tag in (q('text', 'note-citation'), q('office', 'annotation')):
+            return
+        if element.text:
+            add(element.text, formats)
+        for child in element:
+            walk(child, formats)
+            if child.tail:
+                add(child.tail, formats)
+
+    faces = {f.get(q('style', 'name')): f.get(q('svg', 'font-family'), '').strip("'")
+             for f in root.iter(q('style', 'font-face'))}
+    body = root.find('office:body/office:text', NS)
+    walk(body, styles.resolve('paragraph', None))
+    font = fonts.most_common(1)[0][0] if fonts else ''
+    font = faces.get(font, font)
+    size = sizes.most_common(1)[0][0] if sizes else ''
+    return counts, font, size
+
+
+def convert(folder, names, target, outdir):
+    def run(batch):
+        subprocess.run(['soffice', '--headless', '--convert-to', target, '--outdir', outdir]
+                       + batch, cwd=folder, check=False, timeout=600,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    # A file that stops LibreOffice stops the rest of its batch: those are taken one by one.
+    run(names)
+    extension = '.' + target.split(':')[0]
+    for name in names:
+        if not os.path.exists(os.path.join(outdir, name[:-4] + extension)):
+            run([name])
+
+
+def main():
+    folder = sys.argv[1]
+    names = sorted(n for n in os.listdir(folder) if n.endswith('.rtf'))
+    with tempfile.TemporaryDirectory() as work:
+        convert(folder, names, 'txt:Text (encoded):UTF8', work)
+        convert(folder, names, 'fodt', work)
+        rows = []
+        for name in names:
+            stem = name[:-4]
+            text, fodt = os.path.join(work, stem + '.txt'), os.path.join(work, stem + '.fodt')
+            if not os.path.exists(text) or not os.path.exists(fodt):
+                print('LibreOffice does not open', name, file=sys.stderr)
+                continue
+            with open(text, encoding='utf-8-sig') as source:
+                content = source.read()
+            with open(os.path.join(folder, stem + '.txt'), 'w', encoding='utf-8') as out:
+                out.write(content)
+            counts, font, size = count_formats(fodt)
+            rows.append('\t'.join([name] + [str(counts[k]) for k in
+                                            ('bold', 'italic', 'underline', 'strike')]
+                                  + [font, size]))
+    with open(os.path.join(folder, 'formats.tsv'), 'w', encoding='utf-8') as out:
+        out.write('# file\tbold\titalic\tunderline\tstrike\tfont\tsize\n')
+        out.write('\n'.join(rows) + '\n')
+
+
+if __name__ == '__main__':
+    main()
