@@ -1,5 +1,6 @@
 #include "rtfreader.h"
 
+#include "rtflists.h"
 #include "textcodec.h"
 
 #include <QByteArrayView>
@@ -7,6 +8,7 @@
 #include <QStringDecoder>
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -18,7 +20,8 @@ namespace {
 // a few dozen bytes a level, and every level costs the input at least one byte.
 constexpr size_t maxDepth = 10000;
 constexpr int maxWordLength = 32;
-constexpr int parameterLimit = 1'000'000'000; // larger parameters saturate here
+// Larger parameters saturate here; list identifiers use all 32 bits.
+constexpr int parameterLimit = std::numeric_limits<int>::max();
 constexpr int maxUnicodeSkip = 255;
 constexpr int maxHalfPoints = 3276; // 1638 points, the largest size a view shows
 constexpr qsizetype maxFontNameLength = 256;
@@ -31,7 +34,15 @@ constexpr size_t maxCodePages = 64;
 // A field's instruction is kept this far, enough for any SYMBOL field.
 constexpr qsizetype maxInstructionLength = 256;
 
-enum class Destination { Text, FontTable, ColorTable, FieldInstruction, Skip };
+enum class Destination {
+    Text,
+    FontTable,
+    ColorTable,
+    FieldInstruction,
+    ListTable,
+    LevelText,
+    Skip
+};
 
 // A field being read: where its group is, and how much text the document had when it began.
 struct Field
@@ -51,6 +62,9 @@ struct Group
     Destination beforeStar = Destination::Text; // what \* made this group skip
     bool afterStar = false; // \* was the last word: the destination it marks comes next
     bool atStart = true; // nothing read yet in the group: only here does \* mark a destination
+    bool listFallback = false; // in \listtext or \pntext: the label for readers without lists
+    int listOverride = 0; // the paragraph's list (\ls), 0 for none
+    int listLevel = 0; // and its level in it
 };
 
 enum class Word {
@@ -69,6 +83,22 @@ enum class Word {
     UnicodeAlternative,
     NestedTableProperties,
     FieldResult,
+    ListTable,
+    ListOverrideTable,
+    List,
+    ListLevel,
+    LevelNumberFormat,
+    LevelStart,
+    LevelFollow,
+    LevelText,
+    ListId,
+    ListOverride,
+    ListOverrideNumber,
+    OverrideLevel,
+    OverrideStart,
+    ParagraphListLevel,
+    ParagraphDefaults,
+    ListFallback,
     Field,
     FieldInstruction,
     Font,
@@ -185,8 +215,27 @@ const std::unordered_map<std::string_view, WordInfo> &words()
             {"footnote", {Word::SkipDestination}},
             {"field", {Word::Field}},
             {"fldinst", {Word::FieldInstruction}},
-            {"listtable", {Word::SkipDestination}},
-            {"listoverridetable", {Word::SkipDestination}},
+            {"listtable", {Word::ListTable}},
+            {"listoverridetable", {Word::ListOverrideTable}},
+            {"list", {Word::List}},
+            {"listlevel", {Word::ListLevel}},
+            {"levelnfc", {Word::LevelNumberFormat}},
+            {"levelnfcn", {Word::LevelNumberFormat}},
+            {"levelstartat", {Word::LevelStart}},
+            {"levelfollow", {Word::LevelFollow}},
+            {"leveltext", {Word::LevelText}},
+            {"levelnumbers", {Word::SkipDestination}},
+            {"listname", {Word::SkipDestination}},
+            {"listpicture", {Word::SkipDestination}},
+            {"listid", {Word::ListId}},
+            {"listoverride", {Word::ListOverride}},
+            {"ls", {Word::ListOverrideNumber}},
+            {"lfolevel", {Word::OverrideLevel}},
+            {"listoverridestartat", {Word::OverrideStart}},
+            {"ilvl", {Word::ParagraphListLevel}},
+            {"pard", {Word::ParagraphDefaults}},
+            {"listtext", {Word::ListFallback}},
+            {"pntext", {Word::ListFallback}},
             {"revtbl", {Word::SkipDestination}},
             {"rsidtbl", {Word::SkipDestination}},
             {"filetbl", {Word::SkipDestination}},
@@ -269,6 +318,41 @@ char16_t symbolCharacter(unsigned char byte)
     if (byte >= 0xA0 && byte <= 0xBF)
         return upper[byte - 0xA0];
     return windows1252Character(byte);
+}
+
+// The Wingdings font's bullets; its other signs are left as their bytes.
+char16_t wingdingsCharacter(unsigned char byte)
+{
+    switch (byte) {
+    case 0x6C:
+        return 0x25CF; // ●
+    case 0x6E:
+        return 0x25A0; // ■
+    case 0x71:
+        return 0x2751; // ❑
+    case 0x75:
+        return 0x25C6; // ◆
+    case 0x76:
+        return 0x2756; // ❖
+    case 0x9F:
+        return 0x2022; // •
+    case 0xA7:
+        return 0x25AA; // ▪
+    case 0xD8:
+        return 0x27A2; // ➢
+    case 0xFC:
+        return 0x2713; // ✓
+    default:
+        return windows1252Character(byte);
+    }
+}
+
+// A private-use sign of a list label whose font is not in the font table: the bullet that
+// Wingdings or, failing that, Symbol draws for it, as word processors' bullets are in those.
+char16_t bulletCharacter(unsigned char byte)
+{
+    const char16_t wingdings = wingdingsCharacter(byte);
+    return wingdings != windows1252Character(byte) ? wingdings : symbolCharacter(byte);
 }
 
 // A code page the document's bytes are read in: a table of the upper half for a single-byte one,
@@ -380,6 +464,10 @@ private:
     void character(char16_t c);
     void byteCharacter(unsigned char byte);
     void paragraph();
+    void numberParagraph();
+    void appendRun(const QString &text, const RtfCharFormat &format);
+    QString labelText(const RtfLists::Label &label);
+    void listWord(Word word, int parameter);
 
     const unsigned char *m_data;
     qint64 m_size;
@@ -405,6 +493,9 @@ private:
     int m_fontIndex = 0;
     QString m_fontName;
     RtfColor m_color;
+    RtfLists m_lists;
+    std::vector<RtfRun> m_listFallback; // of the paragraph being read, until its label is known
+    bool m_paragraphNumbered = false; // its label, or its fallback, is in place
     QString m_error;
 };
 
@@ -631,6 +722,14 @@ bool Reader::controlWord(std::string_view word, bool hasParameter, int parameter
     case Word::FieldInstruction:
         group().destination = m_fields.empty() ? Destination::Skip : Destination::FieldInstruction;
         return true;
+    case Word::ListTable:
+    case Word::ListOverrideTable:
+        group().destination = Destination::ListTable;
+        m_lists.setInOverrideTable(info.word == Word::ListOverrideTable);
+        return true;
+    case Word::ListFallback:
+        group().listFallback = group().destination == Destination::Text;
+        return true;
     case Word::NestedTableProperties:
         // Ignorable for a reader without nested tables, but it holds the nested row's end.
     case Word::FieldResult:
@@ -669,6 +768,13 @@ bool Reader::controlWord(std::string_view word, bool hasParameter, int parameter
         }
         break;
     }
+    case Destination::ListTable:
+        listWord(info.word, parameter);
+        break;
+    case Destination::LevelText:
+        if (info.word == Word::Unicode || info.word == Word::UnicodeSkip)
+            textWord(info.word, hasParameter, parameter, info.value);
+        break;
     case Destination::FieldInstruction:
     case Destination::Skip:
         break;
@@ -713,6 +819,9 @@ void Reader::textWord(Word word, bool hasParameter, int parameter, char16_t c)
         break;
     case Word::Cell:
         // A tab before the next cell's text: the row's last cell is followed by none.
+        if (!m_paragraphNumbered)
+            numberParagraph();
+        m_paragraphNumbered = false;
         ++m_pendingCells;
         break;
     case Word::Row:
@@ -733,6 +842,16 @@ void Reader::textWord(Word word, bool hasParameter, int parameter, char16_t c)
         break;
     case Word::Par:
         paragraph();
+        break;
+    case Word::ListOverrideNumber:
+        group().listOverride = qMax(0, parameter);
+        break;
+    case Word::ParagraphListLevel:
+        group().listLevel = qBound(0, parameter, RtfLists::levelCount - 1);
+        break;
+    case Word::ParagraphDefaults:
+        group().listOverride = 0;
+        group().listLevel = 0;
         break;
     case Word::Line:
         character(0x2028);
@@ -795,10 +914,18 @@ CodePage &Reader::activeCodePage()
 
 void Reader::byteCharacter(unsigned char byte)
 {
-    if (m_pendingSkip > 0 && group().destination == Destination::Text) {
+    const bool text = group().destination == Destination::Text
+            || group().destination == Destination::LevelText;
+    if (m_pendingSkip > 0 && text) {
         // \uc counts the bytes of the fallback: a double-byte character is two.
         --m_pendingSkip;
         m_leadByte = -1;
+        return;
+    }
+    if (group().destination == Destination::LevelText) {
+        // Its length and its numbers' places are bytes below 0x20; its other bytes are read in
+        // the level's font, which comes after it.
+        m_lists.appendLevelText(byte);
         return;
     }
     if (m_leadByte >= 0) {
@@ -830,9 +957,25 @@ void Reader::character(char16_t c)
         }
         if (group().format.hidden)
             return;
+        if (group().listFallback) {
+            if (m_listFallback.empty() || !(m_listFallback.back().format == group().format))
+                m_listFallback.push_back({QString(), group().format});
+            m_listFallback.back().text.append(QChar(c));
+            return;
+        }
         if (m_pendingCells > 0)
             flushCells();
+        if (!m_paragraphNumbered)
+            numberParagraph();
         break;
+    case Destination::LevelText:
+        if (m_pendingSkip > 0)
+            --m_pendingSkip;
+        else
+            m_lists.appendLevelText(c);
+        return;
+    case Destination::ListTable:
+        return;
     case Destination::FontTable:
     case Destination::ColorTable:
         tableText(c);
@@ -849,6 +992,108 @@ void Reader::character(char16_t c)
         runs.push_back({QString(), group().format});
     runs.back().text.append(QChar(c));
     ++m_characters;
+}
+
+void Reader::appendRun(const QString &text, const RtfCharFormat &format)
+{
+    std::vector<RtfRun> &runs = m_document->paragraphs.back().runs;
+    if (runs.empty() || !(runs.back().format == format))
+        runs.push_back({QString(), format});
+    runs.back().text += text;
+    m_characters += quint64(text.size());
+}
+
+// A paragraph of a list the document defines shows the label its level gives; any other shows
+// what its writer put in \listtext or \pntext for readers without lists.
+void Reader::numberParagraph()
+{
+    m_paragraphNumbered = true;
+    if (m_pendingCells > 0)
+        flushCells(); // the label is the cell's, after the tabs of those before it
+    const std::vector<RtfRun> fallback = std::exchange(m_listFallback, {});
+    const int list = group().listOverride;
+    if (list > 0 && m_lists.hasList(list)) {
+        const RtfLists::Label label = m_lists.nextLabel(list, group().listLevel);
+        RtfCharFormat format = group().format;
+        if (label.font >= 0)
+            format.font = label.font;
+        appendRun(labelText(label), format);
+        return;
+    }
+    for (const RtfRun &run : fallback)
+        appendRun(run.text, run.format);
+}
+
+// A level's text as its font shows it: the Symbol and Wingdings fonts' bullets, given as bytes
+// or as the private-use characters U+F020..U+F0FF, are the signs they draw.
+QString Reader::labelText(const RtfLists::Label &label)
+{
+    const auto font = m_document->fonts.find(label.font);
+    const QString name = font == m_document->fonts.end() ? QString() : font->second;
+    const bool symbol = name.compare(u"Symbol"_qs, Qt::CaseInsensitive) == 0;
+    const bool wingdings = name.startsWith(u"Wingdings"_qs, Qt::CaseInsensitive);
+    auto saved = std::exchange(group().format.font, label.font);
+    CodePage &page = activeCodePage();
+    group().format.font = saved;
+    QString text;
+    for (QChar qc : label.text) {
+        const char16_t c = qc.unicode();
+        const bool privateUse = c >= 0xF020 && c <= 0xF0FF;
+        const auto byte = static_cast<unsigned char>(c & 0xFF);
+        if ((symbol || wingdings) && (privateUse || (c >= 0x20 && c <= 0xFF)))
+            text += QChar(symbol ? symbolCharacter(byte) : wingdingsCharacter(byte));
+        else if (privateUse && font == m_document->fonts.end())
+            text += QChar(bulletCharacter(byte)); // a symbol font the table does not name
+        else if (c >= 0x80 && c <= 0xFF && !page.doubleByte)
+            text += QChar(page.high[byte - 0x80]);
+        else
+            text += qc;
+    }
+    return text;
+}
+
+void Reader::listWord(Word word, int parameter)
+{
+    switch (word) {
+    case Word::List:
+        m_lists.beginList();
+        break;
+    case Word::ListLevel:
+        m_lists.beginLevel();
+        break;
+    case Word::LevelNumberFormat:
+        m_lists.setNumberFormat(parameter);
+        break;
+    case Word::LevelStart:
+        m_lists.setStart(parameter);
+        break;
+    case Word::LevelFollow:
+        m_lists.setFollow(parameter);
+        break;
+    case Word::LevelText:
+        group().destination = Destination::LevelText;
+        break;
+    case Word::Font:
+        m_lists.setFont(qMax(0, parameter));
+        break;
+    case Word::ListId:
+        m_lists.setListId(parameter);
+        break;
+    case Word::ListOverride:
+        m_lists.beginOverride();
+        break;
+    case Word::ListOverrideNumber:
+        m_lists.setOverrideNumber(parameter);
+        break;
+    case Word::OverrideLevel:
+        m_lists.beginOverrideLevel();
+        break;
+    case Word::OverrideStart:
+        m_lists.overrideStart();
+        break;
+    default:
+        break;
+    }
 }
 
 RtfCharFormat Reader::defaultFormat() const
@@ -888,8 +1133,7 @@ void Reader::endField()
 void Reader::flushCells()
 {
     const int cells = std::exchange(m_pendingCells, 0);
-    for (int i = 0; i < cells; ++i)
-        character(u'\t');
+    appendRun(QString(cells, u'\t'), group().format);
 }
 
 // A table reads as its cells separated by tabs, each row a line of its own: the \cell that ends
@@ -900,6 +1144,9 @@ void Reader::endRow()
         --m_pendingCells;
         flushCells();
     }
+    // The row's end is no paragraph of its own: it has no label.
+    m_paragraphNumbered = true;
+    m_listFallback.clear();
     paragraph();
 }
 
@@ -926,6 +1173,9 @@ void Reader::paragraph()
 {
     if (m_pendingCells > 0 && group().destination == Destination::Text)
         flushCells();
+    if (!m_paragraphNumbered)
+        numberParagraph();
+    m_paragraphNumbered = false;
     m_document->paragraphs.emplace_back();
 }
 

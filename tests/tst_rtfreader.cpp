@@ -158,6 +158,14 @@ void tst_RtfReader::wordProcessorFiles_data()
     QTest::addColumn<int>("halfPoints"); // of the first character
     QTest::addColumn<QString>("fontName"); // of the first character
 
+    // A list of two levels numbered from 3, and a second override of it that restarts at 5.
+    const QByteArray lists
+            = "{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat3{\\leveltext\\'02\\'00.;"
+              "}}"
+              "{\\listlevel\\levelnfc4{\\leveltext\\'04\\'00.\\'01);}}\\listid-7}}"
+              "{\\listoverridetable{\\listoverride\\listid-7\\ls1}{\\listoverride\\listid-7"
+              "{\\lfolevel\\listoverridestartat\\levelstartat5}\\ls2}}";
+
     QTest::newRow("table cells and rows")
             << QByteArray("{\\rtf1\\trowd\\cellx1000\\cellx2000\\pard\\intbl 1\\cell 2\\cell\\row"
                           "\\trowd\\cellx1000\\cellx2000\\pard\\intbl 3\\cell\\cell\\row fin}")
@@ -230,6 +238,29 @@ void tst_RtfReader::wordProcessorFiles_data()
             "{\\rtf1{\\fonttbl{\\f4\\fcharset128 Mincho;}}\\f4\\uc2 a\\u8217\\'81\\'66x}")
                                                                    << "a’x" << 0 << 0 << 4 << 24
                                                                    << "Mincho";
+    QTest::newRow("list labels from the list table") << QByteArray(
+            "{\\rtf1" + lists
+            + "{\\listtext 9.\\tab}\\pard\\ls1 a\\par{\\listtext x}\\pard\\ls1\\ilvl1 b\\par"
+              "\\pard\\ls1 c\\par\\pard d}") << "3.\ta\n3.a)\tb\n4.\tc\nd"
+                                                     << 0 << 0 << -1 << 24 << QString();
+    QTest::newRow("an override restarts the list it shares")
+            << QByteArray("{\\rtf1" + lists
+                          + "\\pard\\ls1 a\\par\\pard\\ls2 b\\par\\pard\\ls2 c\\par\\pard\\ls1 d}")
+            << "3.\ta\n5.\tb\n6.\tc\n7.\td" << 0 << 0 << -1 << 24 << QString();
+    QTest::newRow("unknown list keeps the fallback label")
+            << QByteArray("{\\rtf1{\\pntext 1.\\tab}\\pard\\ls3 a}") << "1.\ta" << 0 << 0 << -1
+            << 24 << QString();
+    QTest::newRow("list label in a table cell") << QByteArray(
+            "{\\rtf1" + lists
+            + "\\pard\\intbl x\\cell{\\listtext 1.\\tab}\\pard\\intbl\\ls1 y\\cell\\row}")
+                                                << "x\t3.\ty\n"
+                                                << 0 << 0 << -1 << 24 << QString();
+    QTest::newRow("bullet of a symbol font the table does not name") << QByteArray(
+            "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3913 "
+            "?;}\\f9}"
+            "\\listid1}}{\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 a}")
+                                                                     << "•\ta" << 0 << 0 << 9 << 24
+                                                                     << QString();
     QTest::newRow("2714 nested groups")
             << QByteArray(2713, '{').prepend("{\\rtf1 ") + "x" + QByteArray(2714, '}') << "x" << 0
             << 0 << -1 << 24 << QString();
