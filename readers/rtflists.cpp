@@ -44,7 +44,7 @@ QString roman(int number)
 
 // Numbers past what a word processor spells in letters or Roman digits are written in decimal:
 // a long list then costs no more than its paragraphs.
-QString RtfLists::formatNumber(int number, int format)
+QString rtfNumberText(int number, int format)
 {
     switch (format) {
     case UpperRoman:
@@ -214,6 +214,13 @@ RtfLists::Label RtfLists::nextLabel(int overrideNumber, int levelNumber)
         ++list.counters[level];
     o.restarted[level] = o.restarted[level] || restart;
     list.started[level] = true;
+    // A level shown before any paragraph of its own counts from its start, as if it had one.
+    for (size_t upper = 0; upper < level; ++upper) {
+        if (!list.started[upper]) {
+            list.counters[upper] = list.levels[upper].start;
+            list.started[upper] = true;
+        }
+    }
     for (size_t deeper = level + 1; deeper < levelCount; ++deeper)
         list.started[deeper] = false;
 
@@ -228,9 +235,9 @@ RtfLists::Label RtfLists::nextLabel(int overrideNumber, int levelNumber)
         const char16_t c = shownLevel.text.at(i).unicode();
         if (c < levelCount) {
             const size_t shown = size_t(qMin<int>(c, last));
-            label.text += formatNumber(list.started[shown] ? list.counters[shown]
-                                                           : list.levels[shown].start,
-                                       list.levels[shown].numberFormat);
+            label.text += rtfNumberText(list.started[shown] ? list.counters[shown]
+                                                            : list.levels[shown].start,
+                                        list.levels[shown].numberFormat);
         } else {
             label.text += QChar(c);
         }

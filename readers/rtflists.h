@@ -6,6 +6,10 @@
 #include <map>
 #include <vector>
 
+// A number as a list level or a note writes it: \levelnfc's formats (0 decimal, 1 and 2 upper and
+// lower Roman, 3 and 4 upper and lower letters, 5 ordinal, 22 two digits, 23 and 255 none).
+QString rtfNumberText(int number, int format);
+
 // The numbers and bullets a list-aware reader gives the paragraphs of a list, from a document's
 // list table and list override table. A paragraph names its list by an override (\ls) and its
 // level (\ilvl); its label is its level's text with each level's number put in, then a tab, a
@@ -73,7 +77,6 @@ private:
     Level *currentLevel();
     List *listOf(const Override &o);
     const List *listOf(const Override &o) const;
-    static QString formatNumber(int number, int format);
 
     std::vector<List> m_lists;
     std::vector<Override> m_overrides;

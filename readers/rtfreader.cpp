@@ -10,6 +10,7 @@
 #include <array>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -62,6 +63,7 @@ struct Group
     Destination beforeStar = Destination::Text; // what \* made this group skip
     bool afterStar = false; // \* was the last word: the destination it marks comes next
     bool atStart = true; // nothing read yet in the group: only here does \* mark a destination
+    bool inNote = false; // in a footnote's or an endnote's own text
     bool listFallback = false; // in \listtext or \pntext: the label for readers without lists
     int listOverride = 0; // the paragraph's list (\ls), 0 for none
     int listLevel = 0; // and its level in it
@@ -77,6 +79,10 @@ enum class Word {
     Plain,
     DefaultFont,
     FootnoteMark,
+    Footnote,
+    Endnote,
+    FootnoteFormat,
+    EndnoteFormat,
     Cell,
     Row,
     UnicodePair,
@@ -212,7 +218,18 @@ const std::unordered_map<std::string_view, WordInfo> &words()
             {"footerl", {Word::SkipDestination}},
             {"footerr", {Word::SkipDestination}},
             {"footerf", {Word::SkipDestination}},
-            {"footnote", {Word::SkipDestination}},
+            {"footnote", {Word::Footnote}},
+            {"ftnalt", {Word::Endnote}},
+            {"ftnnar", {Word::FootnoteFormat, 0}},
+            {"ftnnruc", {Word::FootnoteFormat, 1}},
+            {"ftnnrlc", {Word::FootnoteFormat, 2}},
+            {"ftnnauc", {Word::FootnoteFormat, 3}},
+            {"ftnnalc", {Word::FootnoteFormat, 4}},
+            {"aftnnar", {Word::EndnoteFormat, 0}},
+            {"aftnnruc", {Word::EndnoteFormat, 1}},
+            {"aftnnrlc", {Word::EndnoteFormat, 2}},
+            {"aftnnauc", {Word::EndnoteFormat, 3}},
+            {"aftnnalc", {Word::EndnoteFormat, 4}},
             {"field", {Word::Field}},
             {"fldinst", {Word::FieldInstruction}},
             {"listtable", {Word::ListTable}},
@@ -466,6 +483,7 @@ private:
     void paragraph();
     void numberParagraph();
     void appendRun(const QString &text, const RtfCharFormat &format);
+    void appendCharacter(char16_t c);
     QString labelText(const RtfLists::Label &label);
     void listWord(Word word, int parameter);
 
@@ -480,13 +498,30 @@ private:
     int m_documentCodePage = 1252;
     std::unordered_map<int, int> m_fontCodePages; // by font: 0 for the document's
     int m_leadByte = -1; // the first byte of a double-byte character, until its second
+    char16_t m_highSurrogate = 0; // the first half of a pair of \u, until its second
     int m_cachedFont = -2; // the font whose page activeCodePage last found
     CodePage *m_cachedPage = nullptr;
     std::vector<Group> m_groups;
     bool m_finished = false;
     int m_pendingSkip = 0;
     int m_defaultFont = -1;
+    // Notes are counted apart, each in its own format; a mark is written as a footnote's until
+    // the note after it says it is an endnote's.
+    struct NoteMark
+    {
+        size_t paragraph = 0;
+        size_t run = 0;
+        qsizetype offset = 0;
+        qsizetype length = 0;
+    };
+    void markNote();
+    void markEndnote();
     int m_footnotes = 0;
+    int m_endnotes = 0;
+    int m_footnoteFormat = 0;
+    int m_endnoteFormat = 0;
+    std::optional<NoteMark> m_lastMark; // until its note begins
+    std::optional<NoteMark> m_noteMark; // the mark of the note being read
     int m_pendingCells = 0; // cells ended since the last text of the row
     std::vector<Field> m_fields; // being read, innermost last
     quint64 m_characters = 0; // of text kept so far
@@ -730,6 +765,22 @@ bool Reader::controlWord(std::string_view word, bool hasParameter, int parameter
     case Word::ListFallback:
         group().listFallback = group().destination == Destination::Text;
         return true;
+    case Word::Footnote:
+        // The note's own text is not the document's.
+        group().destination = Destination::Skip;
+        group().inNote = true;
+        m_noteMark = std::exchange(m_lastMark, std::nullopt);
+        return true;
+    case Word::Endnote:
+        if (group().inNote)
+            markEndnote();
+        return true;
+    case Word::FootnoteFormat:
+        m_footnoteFormat = info.value;
+        return true;
+    case Word::EndnoteFormat:
+        m_endnoteFormat = info.value;
+        return true;
     case Word::NestedTableProperties:
         // Ignorable for a reader without nested tables, but it holds the nested row's end.
     case Word::FieldResult:
@@ -813,9 +864,7 @@ void Reader::textWord(Word word, bool hasParameter, int parameter, char16_t c)
         format = defaultFormat();
         break;
     case Word::FootnoteMark:
-        // The mark of the next footnote; the footnote's own text is not the document's.
-        for (const QChar c : QString::number(++m_footnotes))
-            character(c.unicode());
+        markNote();
         break;
     case Word::Cell:
         // A tab before the next cell's text: the row's last cell is followed by none.
@@ -987,6 +1036,22 @@ void Reader::character(char16_t c)
     case Destination::Skip:
         return;
     }
+    // A surrogate is kept only as half of a pair: one alone is no character.
+    if (QChar::isHighSurrogate(c)) {
+        if (std::exchange(m_highSurrogate, c))
+            appendCharacter(QChar::ReplacementCharacter);
+        return;
+    }
+    if (const char16_t high = std::exchange(m_highSurrogate, 0)) {
+        appendCharacter(QChar::isLowSurrogate(c) ? high : char16_t(QChar::ReplacementCharacter));
+    } else if (QChar::isLowSurrogate(c)) {
+        c = QChar::ReplacementCharacter;
+    }
+    appendCharacter(c);
+}
+
+void Reader::appendCharacter(char16_t c)
+{
     std::vector<RtfRun> &runs = m_document->paragraphs.back().runs;
     if (runs.empty() || !(runs.back().format == group().format))
         runs.push_back({QString(), group().format});
@@ -1001,6 +1066,35 @@ void Reader::appendRun(const QString &text, const RtfCharFormat &format)
         runs.push_back({QString(), format});
     runs.back().text += text;
     m_characters += quint64(text.size());
+}
+
+// The mark of the next note, numbered as a footnote's.
+void Reader::markNote()
+{
+    if (group().format.hidden || group().listFallback)
+        return;
+    if (m_pendingCells > 0)
+        flushCells();
+    if (!m_paragraphNumbered)
+        numberParagraph();
+    const QString number = rtfNumberText(++m_footnotes, m_footnoteFormat);
+    std::vector<RtfRun> &runs = m_document->paragraphs.back().runs;
+    appendRun(number, group().format);
+    m_lastMark = NoteMark{m_document->paragraphs.size() - 1, runs.size() - 1,
+                          runs.back().text.size() - number.size(), number.size()};
+}
+
+// The note being read is an endnote: its mark takes the endnotes' next number.
+void Reader::markEndnote()
+{
+    if (!m_noteMark)
+        return;
+    const NoteMark mark = *std::exchange(m_noteMark, std::nullopt);
+    --m_footnotes;
+    const QString number = rtfNumberText(++m_endnotes, m_endnoteFormat);
+    m_document->paragraphs[mark.paragraph].runs[mark.run].text.replace(mark.offset, mark.length,
+                                                                       number);
+    m_characters += quint64(number.size()) - quint64(mark.length);
 }
 
 // A paragraph of a list the document defines shows the label its level gives; any other shows

@@ -247,6 +247,9 @@ void tst_RtfReader::wordProcessorFiles_data()
             << QByteArray("{\\rtf1" + lists
                           + "\\pard\\ls1 a\\par\\pard\\ls2 b\\par\\pard\\ls2 c\\par\\pard\\ls1 d}")
             << "3.\ta\n5.\tb\n6.\tc\n7.\td" << 0 << 0 << -1 << 24 << QString();
+    QTest::newRow("a level shown before its own paragraphs counts")
+            << QByteArray("{\\rtf1" + lists + "\\pard\\ls1\\ilvl1 a\\par\\pard\\ls1 b}")
+            << "3.a)\ta\n4.\tb" << 0 << 0 << -1 << 24 << QString();
     QTest::newRow("unknown list keeps the fallback label")
             << QByteArray("{\\rtf1{\\pntext 1.\\tab}\\pard\\ls3 a}") << "1.\ta" << 0 << 0 << -1
             << 24 << QString();
@@ -261,6 +264,14 @@ void tst_RtfReader::wordProcessorFiles_data()
             "\\listid1}}{\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 a}")
                                                                      << "•\ta" << 0 << 0 << 9 << 24
                                                                      << QString();
+    QTest::newRow("endnote marks counted apart, in their format") << QByteArray(
+            "{\\rtf1\\aftnnrlc a{\\super\\chftn}{\\footnote\\ftnalt{\\super\\chftn} fin} b{\\chftn}"
+            "{\\footnote{\\chftn} bas} c{\\chftn}{\\footnote\\ftnalt\\chftn x}}")
+                                                                  << "ai b1 cii" << 0 << 0 << -1
+                                                                  << 24 << QString();
+    QTest::newRow("surrogates only in pairs")
+            << QByteArray("{\\rtf1 a\\u-10240?b\\u55357?\\u56832?c\\u-9216?}")
+            << u"a\uFFFDb\U0001F600c\uFFFD"_qs << 0 << 0 << -1 << 24 << QString();
     QTest::newRow("2714 nested groups")
             << QByteArray(2713, '{').prepend("{\\rtf1 ") + "x" + QByteArray(2714, '}') << "x" << 0
             << 0 << -1 << 24 << QString();
