@@ -32,22 +32,38 @@ QString normalisedText(const QString &text)
 
 namespace {
 
-std::vector<int> wordIds(const QString &text, QHash<QStringView, int> *ids)
+constexpr int bulletId = -1;
+
+// Each word as a number, the same for the same word in either text; with AnyBullet, the
+// reference's bullets are bulletId.
+std::vector<int> wordIds(const QString &text, QHash<QStringView, int> *ids,
+                         std::vector<bool> *single, bool bulletsAreAny)
 {
     std::vector<int> words;
     for (QStringView word : QStringView(text).split(u' ', Qt::SkipEmptyParts)) {
+        if (bulletsAreAny && (word == u"•" || word == u"◦" || word == u"▪")) {
+            words.push_back(bulletId);
+            continue;
+        }
         auto id = ids->constFind(word);
-        if (id == ids->cend())
+        if (id == ids->cend()) {
             id = ids->insert(word, int(ids->size()));
+            single->push_back(word.size() == 1 || (word.size() == 2 && word[0].isHighSurrogate()));
+        }
         words.push_back(id.value());
     }
     return words;
 }
 
 // The fewest insertions and deletions that turn a into b (Myers' greedy search), or -1 past
-// maxEdits.
-qint64 editDistance(const std::vector<int> &a, const std::vector<int> &b, qint64 maxEdits)
+// maxEdits. A bullet in b matches any one-character word of a.
+qint64 editDistance(const std::vector<int> &a, const std::vector<int> &b,
+                    const std::vector<bool> &single, qint64 maxEdits)
 {
+    const auto same = [&](qint64 x, qint64 y) {
+        const int wordA = a[size_t(x)], wordB = b[size_t(y)];
+        return wordA == wordB || (wordB == bulletId && single[size_t(wordA)]);
+    };
     const qint64 n = qint64(a.size()), m = qint64(b.size());
     std::vector<qint64> furthest(size_t(2 * maxEdits + 3), 0);
     const qint64 offset = maxEdits + 1;
@@ -57,7 +73,7 @@ qint64 editDistance(const std::vector<int> &a, const std::vector<int> &b, qint64
                     ? furthest[offset + k + 1]
                     : furthest[offset + k - 1] + 1;
             qint64 y = x - k;
-            while (x < n && y < m && a[size_t(x)] == b[size_t(y)])
+            while (x < n && y < m && same(x, y))
                 ++x, ++y;
             furthest[offset + k] = x;
             if (x >= n && y >= m)
@@ -69,18 +85,19 @@ qint64 editDistance(const std::vector<int> &a, const std::vector<int> &b, qint64
 
 } // namespace
 
-double wordSimilarity(const QString &normalisedA, const QString &normalisedB, bool *belowBound,
-                      double maxShare)
+double wordSimilarity(const QString &ours, const QString &reference, Bullets bullets,
+                      bool *belowBound, double maxShare)
 {
     QHash<QStringView, int> ids;
-    const std::vector<int> a = wordIds(normalisedA, &ids);
-    const std::vector<int> b = wordIds(normalisedB, &ids);
+    std::vector<bool> single;
+    const std::vector<int> a = wordIds(ours, &ids, &single, false);
+    const std::vector<int> b = wordIds(reference, &ids, &single, bullets == Bullets::AnyBullet);
     const qint64 total = qint64(a.size() + b.size());
     *belowBound = false;
     if (total == 0)
         return 1;
     const qint64 maxEdits = qint64(std::ceil(maxShare * double(total)));
-    qint64 edits = editDistance(a, b, maxEdits);
+    qint64 edits = editDistance(a, b, single, maxEdits);
     if (edits < 0) {
         *belowBound = true;
         edits = maxEdits;
@@ -162,15 +179,23 @@ FileAgreement measureFile(const QString &path, const FormatCounts &reference)
     RtfDocument document;
     QString error;
     result.accepted = readRtf(bytes.constData(), bytes.size(), &document, &error);
-    if (!result.accepted)
-        return result;
-    const QString ours = normalisedText(rtfPlainText(document, INT_MAX));
     QString referencePath = path;
     referencePath.replace(referencePath.size() - 3, 3, u"txt"_qs);
     const QString theirs = normalisedText(readUtf8(referencePath));
+    if (!result.accepted) {
+        result.refusedByBoth = theirs == normalisedText(QString::fromUtf8(bytes));
+        return result;
+    }
+    const QString ours = normalisedText(rtfPlainText(document, INT_MAX));
     result.exactText = ours == theirs;
-    result.similarity
-            = result.exactText ? 1.0 : wordSimilarity(ours, theirs, &result.similarityBelowBound);
+    bool strictBelowBound = false;
+    result.strictSimilarity = result.exactText
+            ? 1.0
+            : wordSimilarity(ours, theirs, Bullets::Strict, &strictBelowBound);
+    result.similarity = result.exactText
+            ? 1.0
+            : wordSimilarity(ours, theirs, Bullets::AnyBullet, &result.similarityBelowBound);
+    result.exactButBullets = result.similarity == 1.0;
     result.ours = formatCounts(document);
     return result;
 }
@@ -202,18 +227,30 @@ int CorpusAgreement::accepted() const
                              [](const FileAgreement &f) { return f.accepted; }));
 }
 
+int CorpusAgreement::refusedByBoth() const
+{
+    return int(std::count_if(files.cbegin(), files.cend(),
+                             [](const FileAgreement &f) { return f.refusedByBoth; }));
+}
+
 int CorpusAgreement::exactTexts() const
 {
     return int(std::count_if(files.cbegin(), files.cend(),
                              [](const FileAgreement &f) { return f.exactText; }));
 }
 
-double CorpusAgreement::tenthPercentileSimilarity() const
+int CorpusAgreement::exactTextsButBullets() const
+{
+    return int(std::count_if(files.cbegin(), files.cend(),
+                             [](const FileAgreement &f) { return f.exactButBullets; }));
+}
+
+double CorpusAgreement::tenthPercentileSimilarity(bool strict) const
 {
     std::vector<double> values;
     for (const FileAgreement &f : files) {
         if (f.accepted)
-            values.push_back(f.similarity);
+            values.push_back(strict ? f.strictSimilarity : f.similarity);
     }
     if (values.empty())
         return 0;
@@ -273,11 +310,17 @@ QStringList agreementReport(const CorpusAgreement &corpus)
     };
     const int files = int(corpus.files.size());
     QStringList lines;
-    lines << u"Fichiers acceptés : "_qs + share(corpus.accepted(), files);
+    // A file that neither reader takes as rich text is not one this reader failed.
+    const int refused = corpus.refusedByBoth();
+    lines << u"Fichiers acceptés : "_qs + share(corpus.accepted(), files - refused)
+                    + QStringLiteral(", et %1 refusés par les deux lecteurs").arg(refused);
     lines << u"Texte identique (espaces normalisés) : "_qs
                     + share(corpus.exactTexts(), corpus.accepted());
-    lines << QStringLiteral("Similarité au 10e centile : %1")
-                     .arg(corpus.tenthPercentileSimilarity(), 0, 'f', 3);
+    lines << u"Texte identique, puces comprises comme puces : "_qs
+                    + share(corpus.exactTextsButBullets(), corpus.accepted());
+    lines << QStringLiteral("Similarité au 10e centile : %1 (%2 sans comprendre les puces)")
+                     .arg(corpus.tenthPercentileSimilarity(), 0, 'f', 3)
+                     .arg(corpus.tenthPercentileSimilarity(true), 0, 'f', 3);
     const char16_t *names[formatKindCount] = {u"Gras", u"Italique", u"Souligné", u"Barré"};
     for (int kind = 0; kind < formatKindCount; ++kind) {
         lines << QString::fromUtf16(names[kind]) + u" à 2 % près : "_qs
