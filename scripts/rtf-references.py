@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes LibreOffice's reading of RTF files as reference fixtures.
 
-For every FOLDER/*.rtf that LibreOffice opens, writes beside it NAME.txt (its text, as
-LibreOffice exports it) and one line of formats.tsv: how many non-blank characters LibreOffice
+For every FOLDER/*.rtf that LibreOffice opens, writes beside it NAME.txt (the text LibreOffice
+shows: its text export of the document with the hidden text taken out, as the export would
+keep it) and one line of formats.tsv: how many non-blank characters LibreOffice
 shows bold, italic, underlined and struck through, and the font and size most of them have.
 
     scripts/rtf-references.py FOLDER
@@ -123,6 +124,40 @@ def count_formats(fodt):
     return counts, font, size
 
 
+def strip_hidden(source, target):
+    """Writes the flat document source without the text its styles hide."""
+    for _, (prefix, uri) in ET.iterparse(source, events=['start-ns']):
+        ET.register_namespace(prefix, uri)
+    tree = ET.parse(source)
+    styles = Styles(tree.getroot())
+
+    def clear(element):
+        element.text = None
+        for child in list(element):
+            element.remove(child)
+
+    def walk(element, hidden):
+        if element.tag in (q('text', 'p'), q('text', 'h')):
+            hidden = bool(styles.resolve('paragraph',
+                                         element.get(q('text', 'style-name'))).get('hidden'))
+        elif element.tag == q('text', 'span'):
+            own = styles.own(styles.styles.get(('text', element.get(q('text', 'style-name'))),
+                                               ET.Element('x')))
+            hidden = own.get('hidden', hidden)
+        if hidden and element.tag == q('text', 'span'):
+            clear(element)
+            return
+        if hidden:
+            element.text = None
+        for child in element:
+            walk(child, hidden)
+            if hidden:
+                child.tail = None
+
+    walk(tree.getroot().find('office:body/office:text', NS), False)
+    tree.write(target, encoding='utf-8', xml_declaration=True)
+
+
 def convert(folder, names, target, outdir):
     def run(batch):
         subprocess.run(['soffice', '--headless', '--convert-to', target, '--outdir', outdir]
@@ -133,7 +168,7 @@ def convert(folder, names, target, outdir):
     run(names)
     extension = '.' + target.split(':')[0]
     for name in names:
-        if not os.path.exists(os.path.join(outdir, name[:-4] + extension)):
+        if not os.path.exists(os.path.join(outdir, os.path.splitext(name)[0] + extension)):
             run([name])
 
 
@@ -141,8 +176,16 @@ def main():
     folder = sys.argv[1]
     names = sorted(n for n in os.listdir(folder) if n.endswith('.rtf'))
     with tempfile.TemporaryDirectory() as work:
-        convert(folder, names, 'txt:Text (encoded):UTF8', work)
         convert(folder, names, 'fodt', work)
+        shown = os.path.join(work, 'shown')
+        os.mkdir(shown)
+        flat = []
+        for name in names:
+            fodt = os.path.join(work, name[:-4] + '.fodt')
+            if os.path.exists(fodt):
+                strip_hidden(fodt, os.path.join(shown, name[:-4] + '.fodt'))
+                flat.append(name[:-4] + '.fodt')
+        convert(shown, flat, 'txt:Text (encoded):UTF8', work)
         rows = []
         for name in names:
             stem = name[:-4]
