@@ -337,6 +337,21 @@ char16_t symbolCharacter(unsigned char byte)
     return windows1252Character(byte);
 }
 
+// Windows names a font in another script by its family and a suffix ("Arial Cyr", "Times New
+// Roman CE"): the font drawn is the family's.
+QString fontFamily(const QString &name)
+{
+    static const QLatin1String suffixes[] = {
+            QLatin1String(" CE"),       QLatin1String(" Cyr"),         QLatin1String(" Greek"),
+            QLatin1String(" Tur"),      QLatin1String(" Baltic"),      QLatin1String(" (Hebrew)"),
+            QLatin1String(" (Arabic)"), QLatin1String(" (Vietnamese)")};
+    for (QLatin1String suffix : suffixes) {
+        if (name.endsWith(suffix) && name.size() > suffix.size())
+            return name.chopped(suffix.size());
+    }
+    return name;
+}
+
 // The Wingdings font's bullets; its other signs are left as their bytes.
 char16_t wingdingsCharacter(unsigned char byte)
 {
@@ -482,7 +497,7 @@ private:
     void byteCharacter(unsigned char byte);
     void paragraph();
     void numberParagraph();
-    void appendRun(const QString &text, const RtfCharFormat &format);
+    void appendRun(const QString &text, const RtfCharFormat &format, bool label = false);
     void appendCharacter(char16_t c);
     QString labelText(const RtfLists::Label &label);
     void listWord(Word word, int parameter);
@@ -683,11 +698,18 @@ bool Reader::readControlSymbol()
         group().afterStar = true;
         return true;
     case '\'': {
-        const int high = m_position < m_size ? hexValue(m_data[m_position]) : -1;
-        const int low = m_position + 1 < m_size ? hexValue(m_data[m_position + 1]) : -1;
-        if (high < 0 || low < 0)
+        if (m_position + 2 > m_size)
             return fail(QStringLiteral("Caractère \\' sans ses deux chiffres hexadécimaux"));
+        const int high = hexValue(m_data[m_position]);
+        const int low = hexValue(m_data[m_position + 1]);
         m_position += 2;
+        if (high < 0 || low < 0) {
+            // As word processors read it: its two characters are taken, and stand for nothing
+            // but a byte of a \u's fallback.
+            if (m_pendingSkip > 0 && group().destination == Destination::Text)
+                --m_pendingSkip;
+            return true;
+        }
         byteCharacter(static_cast<unsigned char>(high * 16 + low));
         return true;
     }
@@ -1053,17 +1075,17 @@ void Reader::character(char16_t c)
 void Reader::appendCharacter(char16_t c)
 {
     std::vector<RtfRun> &runs = m_document->paragraphs.back().runs;
-    if (runs.empty() || !(runs.back().format == group().format))
+    if (runs.empty() || !(runs.back().format == group().format) || runs.back().label)
         runs.push_back({QString(), group().format});
     runs.back().text.append(QChar(c));
     ++m_characters;
 }
 
-void Reader::appendRun(const QString &text, const RtfCharFormat &format)
+void Reader::appendRun(const QString &text, const RtfCharFormat &format, bool label)
 {
     std::vector<RtfRun> &runs = m_document->paragraphs.back().runs;
-    if (runs.empty() || !(runs.back().format == format))
-        runs.push_back({QString(), format});
+    if (runs.empty() || !(runs.back().format == format) || runs.back().label != label)
+        runs.push_back({QString(), format, label});
     runs.back().text += text;
     m_characters += quint64(text.size());
 }
@@ -1111,11 +1133,11 @@ void Reader::numberParagraph()
         RtfCharFormat format = group().format;
         if (label.font >= 0)
             format.font = label.font;
-        appendRun(labelText(label), format);
+        appendRun(labelText(label), format, true);
         return;
     }
     for (const RtfRun &run : fallback)
-        appendRun(run.text, run.format);
+        appendRun(run.text, run.format, true);
 }
 
 // A level's text as its font shows it: the Symbol and Wingdings fonts' bullets, given as bytes
@@ -1248,7 +1270,7 @@ void Reader::tableText(char16_t c)
 {
     if (group().destination == Destination::FontTable) {
         if (c == u';') {
-            m_document->fonts[m_fontIndex] = m_fontName.trimmed();
+            m_document->fonts[m_fontIndex] = fontFamily(m_fontName.trimmed());
             // Other fonts of the Symbol character set draw their own pictures: their bytes stay.
             auto page = m_fontCodePages.find(m_fontIndex);
             if (page != m_fontCodePages.end() && page->second == symbolCodePage

@@ -33,6 +33,7 @@ struct RtfRun
 {
     QString text;
     RtfCharFormat format;
+    bool label = false; // a list's number or bullet, not text of the document's own
 };
 
 struct RtfParagraph

@@ -208,6 +208,9 @@ void tst_RtfReader::wordProcessorFiles_data()
     QTest::newRow("font character set")
             << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 \\'cf\\'f0\\'e8}")
             << "При" << 0 << 0 << 0 << 24 << "Arial";
+    QTest::newRow("font named for its script")
+            << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial Cyr;}}\\f0 \\'cf}") << "П" << 0
+            << 0 << 0 << 24 << "Arial";
     QTest::newRow("font name in its character set") << QByteArray(
             "{\\rtf1{\\fonttbl{\\f0\\fcharset128 \\'82\\'6c\\'82\\'72 Mincho;}}\\f0 a}")
                                                     << "a" << 0 << 0 << 0 << 24 << "ＭＳ Mincho";
@@ -272,6 +275,8 @@ void tst_RtfReader::wordProcessorFiles_data()
     QTest::newRow("surrogates only in pairs")
             << QByteArray("{\\rtf1 a\\u-10240?b\\u55357?\\u56832?c\\u-9216?}")
             << u"a\uFFFDb\U0001F600c\uFFFD"_qs << 0 << 0 << -1 << 24 << QString();
+    QTest::newRow("hex digits that are not") << QByteArray("{\\rtf1 x\\u345\\'3?x\\'zzy}") << "xřxy"
+                                             << 0 << 0 << -1 << 24 << QString();
     QTest::newRow("2714 nested groups")
             << QByteArray(2713, '{').prepend("{\\rtf1 ") + "x" + QByteArray(2714, '}') << "x" << 0
             << 0 << -1 << 24 << QString();
@@ -316,7 +321,6 @@ void tst_RtfReader::malformed_data()
     QTest::newRow("bin beyond the end") << QByteArray("{\\rtf1 \\bin99 abc}");
     QTest::newRow("huge bin") << QByteArray("{\\rtf1 \\bin99999999999999999999 abc}");
     QTest::newRow("hex cut short") << QByteArray("{\\rtf1 \\'e");
-    QTest::newRow("hex not hex") << QByteArray("{\\rtf1 \\'zz}");
     QTest::newRow("10,001 nested groups")
             << QByteArray(10000, '{').prepend("{\\rtf1 ") + QByteArray(10001, '}');
     QTest::newRow("100,000 nested groups")
