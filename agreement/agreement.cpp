@@ -112,6 +112,8 @@ FormatCounts formatCounts(const RtfDocument &document)
     QMap<int, qint64> sizes;
     for (const RtfParagraph &paragraph : document.paragraphs) {
         for (const RtfRun &run : paragraph.runs) {
+            if (run.label)
+                continue; // the reference's formats are of the text alone
             const qint64 shown = std::count_if(run.text.cbegin(), run.text.cend(),
                                                [](QChar c) { return !c.isSpace(); });
             if (shown == 0)
@@ -183,7 +185,8 @@ FileAgreement measureFile(const QString &path, const FormatCounts &reference)
     referencePath.replace(referencePath.size() - 3, 3, u"txt"_qs);
     const QString theirs = normalisedText(readUtf8(referencePath));
     if (!result.accepted) {
-        result.refusedByBoth = theirs == normalisedText(QString::fromUtf8(bytes));
+        // Without the header, LibreOffice too reads it as text, in whatever encoding it guesses.
+        result.refusedByBoth = !bytes.trimmed().startsWith("{\\rtf");
         return result;
     }
     const QString ours = normalisedText(rtfPlainText(document, INT_MAX));

@@ -29,7 +29,7 @@ struct FileAgreement
 {
     QString name;
     bool accepted = false;
-    bool refusedByBoth = false; // not rich text to either reader: both show its bytes
+    bool refusedByBoth = false; // no rich-text header: both readers show its bytes as text
     bool exactText = false;
     bool exactButBullets = false; // the same text, when a bullet of the reference is any sign
     double similarity = 0; // bullets as any sign; 0 where refused

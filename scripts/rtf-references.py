@@ -25,6 +25,7 @@ NS = {
     'text': 'urn:oasis:names:tc:opendocument:xmlns:text:1.0',
     'fo': 'urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0',
     'svg': 'urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0',
+    'draw': 'urn:oasis:names:tc:opendocument:xmlns:drawing:1.0',
 }
 
 
@@ -105,8 +106,9 @@ def count_formats(fodt):
             formats = dict(formats)
             formats.update(styles.own(styles.styles.get(
                 ('text', element.get(q('text', 'style-name'))), ET.Element('x'))))
-        elif tag in (q('text', 'note-citation'), q('office', 'annotation')):
-            return
+        elif tag in (q('text', 'note-citation'), q('office', 'annotation')) \
+                or tag.startswith('{%s}' % NS['draw']):
+            return  # as the text export: no shapes' or text frames' text
         if element.text:
             add(element.text, formats)
         for child in element:
