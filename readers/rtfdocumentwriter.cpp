@@ -7,6 +7,11 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,9 +45,163 @@ QTextCharFormat charFormat(const RtfDocument &rtf, const RtfCharFormat &format)
     return result;
 }
 
+// A table row's cells, each its paragraphs of runs.
+using CellParagraph = std::vector<const RtfRun *>;
+using TableCell = std::vector<CellParagraph>;
+using TableRow = std::vector<TableCell>;
+
+// Beyond this many cells a document's tables read as tabs and lines, as in plain text: a view
+// lays a table out whole, and a file of a million one-cell rows would take it minutes.
+constexpr qsizetype maxTableCells = 20000;
+
+// The paragraphs first..last as a row, split at the runs that end cells.
+TableRow tableRow(const RtfDocument &rtf, size_t first, size_t last)
+{
+    TableRow row(1, TableCell(1));
+    for (size_t index = first; index <= last; ++index) {
+        if (index > first)
+            row.back().emplace_back();
+        for (const RtfRun &run : rtf.paragraphs[index].runs) {
+            if (!run.cellEnds) {
+                row.back().back().push_back(&run);
+                continue;
+            }
+            for (qsizetype tab = 0; tab < run.text.size(); ++tab)
+                row.emplace_back(1);
+        }
+    }
+    return row;
+}
+
+// Where the row that starts at first ends, or first - 1 where no row starts there.
+size_t rowEnd(const RtfDocument &rtf, size_t first)
+{
+    for (size_t index = first; index < rtf.paragraphs.size(); ++index) {
+        const RtfParagraph &paragraph = rtf.paragraphs[index];
+        if (!paragraph.inTable)
+            break;
+        if (paragraph.endsRow)
+            return index;
+    }
+    return first - 1;
+}
+
+class DocumentWriter
+{
+public:
+    DocumentWriter(const RtfDocument &rtf, QTextDocument *document, int characterLimit,
+                   RtfTables tables)
+        : m_rtf(rtf), m_cursor(document), m_room(characterLimit), m_tables(tables)
+    {
+    }
+
+    void write();
+
+private:
+    bool paragraphBreak();
+    void writeRuns(const std::vector<const RtfRun *> &runs);
+    size_t writeTable(size_t first);
+
+    const RtfDocument &m_rtf;
+    QTextCursor m_cursor;
+    qint64 m_room;
+    RtfTables m_tables;
+    qsizetype m_tableCells = 0;
+    bool m_first = true;
+};
+
+// A break before every paragraph but the first; false once the limit is reached.
+bool DocumentWriter::paragraphBreak()
+{
+    if (std::exchange(m_first, false))
+        return true;
+    if (m_room-- <= 0)
+        return false;
+    m_cursor.insertBlock();
+    return true;
+}
+
+void DocumentWriter::writeRuns(const std::vector<const RtfRun *> &runs)
+{
+    for (const RtfRun *run : runs) {
+        if (m_room <= 0)
+            return;
+        const QString text = run->text.size() > m_room ? run->text.left(m_room) : run->text;
+        m_cursor.insertText(text, charFormat(m_rtf, run->format));
+        m_room -= text.size();
+    }
+}
+
+// Writes the rows that follow one another from first as one table, and returns the index of
+// the paragraph after them, or first where they are too many to be a table.
+size_t DocumentWriter::writeTable(size_t first)
+{
+    if (m_tableCells > maxTableCells)
+        return first;
+    std::vector<TableRow> rows;
+    size_t next = first;
+    qsizetype cells = 0;
+    int columns = 1;
+    for (size_t end = rowEnd(m_rtf, next); end + 1 > next; end = rowEnd(m_rtf, next)) {
+        rows.push_back(tableRow(m_rtf, next, end));
+        columns = std::max(columns, int(rows.back().size()));
+        cells += qsizetype(rows.back().size());
+        next = end + 1;
+    }
+    m_tableCells += cells;
+    if (rows.empty() || m_tableCells > maxTableCells)
+        return first; // and so are the tables after it
+    // A table starts a block of its own: at the end of the paragraph before it, there is no
+    // break to make. Before the first paragraph, Qt keeps an empty one.
+    m_first = false;
+    QTextTableFormat format;
+    format.setCellPadding(2);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    QTextTable *table = m_cursor.insertTable(int(rows.size()), columns, format);
+    for (int r = 0; r < int(rows.size()); ++r) {
+        for (int c = 0; c < int(rows[size_t(r)].size()); ++c) {
+            m_cursor = table->cellAt(r, c).firstCursorPosition();
+            bool firstInCell = true;
+            for (const CellParagraph &paragraph : rows[size_t(r)][size_t(c)]) {
+                if (!std::exchange(firstInCell, false) && m_room-- > 0)
+                    m_cursor.insertBlock();
+                writeRuns(paragraph);
+            }
+            --m_room; // the cell's end, as a paragraph's
+        }
+    }
+    // The block Qt keeps after a table takes the next paragraph.
+    m_cursor = table->lastCursorPosition();
+    m_cursor.movePosition(QTextCursor::NextBlock);
+    m_first = true;
+    return next;
+}
+
+void DocumentWriter::write()
+{
+    const std::vector<RtfParagraph> &paragraphs = m_rtf.paragraphs;
+    for (size_t index = 0; index < paragraphs.size() && m_room > 0;) {
+        if (paragraphs[index].inTable && m_tables == RtfTables::AsTables) {
+            const size_t after = writeTable(index);
+            if (after != index) {
+                index = after;
+                continue;
+            }
+        }
+        if (!paragraphBreak())
+            break;
+        std::vector<const RtfRun *> runs;
+        for (const RtfRun &run : paragraphs[index].runs)
+            runs.push_back(&run);
+        writeRuns(runs);
+        ++index;
+    }
+}
+
 } // namespace
 
-void writeRtfDocument(const RtfDocument &rtf, QTextDocument *document, int characterLimit)
+void writeRtfDocument(const RtfDocument &rtf, QTextDocument *document, int characterLimit,
+                      RtfTables tables)
 {
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
@@ -50,25 +209,9 @@ void writeRtfDocument(const RtfDocument &rtf, QTextDocument *document, int chara
     QTextCursor cursor(document);
     // One edit block, so that the layout hears of the whole change once.
     cursor.beginEditBlock();
-    qint64 room = characterLimit;
-    bool first = true;
-    for (const RtfParagraph &paragraph : rtf.paragraphs) {
-        if (!first) {
-            if (room-- <= 0)
-                break;
-            cursor.insertBlock();
-        }
-        first = false;
-        for (const RtfRun &run : paragraph.runs) {
-            if (room <= 0)
-                break;
-            const QString text = run.text.size() > room ? run.text.left(room) : run.text;
-            cursor.insertText(text, charFormat(rtf, run.format));
-            room -= text.size();
-        }
-    }
+    DocumentWriter(rtf, document, characterLimit, tables).write();
     // Before the layout hears of the text: a run of characters no view could wrap in time.
-    keepLongRunsUnwrapped(document, 0, cursor.position());
+    keepLongRunsUnwrapped(document, 0, document->characterCount());
     cursor.endEditBlock();
     document->setUndoRedoEnabled(undo);
 }

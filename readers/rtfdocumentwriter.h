@@ -5,10 +5,17 @@
 struct RtfDocument;
 class QTextDocument;
 
+enum class RtfTables {
+    AsTables, // rows and cells of a text table
+    AsText, // each row a paragraph, its cells separated by tabs, as in plain text
+};
+
 // Replaces a text document's content with a rich-text document, formats included, keeping at
-// most characterLimit characters (a paragraph break counts as one). A paragraph holding a run too
-// long to wrap is laid out unwrapped, as in plain text.
-void writeRtfDocument(const RtfDocument &rtf, QTextDocument *document, int characterLimit);
+// most characterLimit characters (a paragraph break, or a cell's end, counts as one). A paragraph
+// holding a run too long to wrap is laid out unwrapped, as in plain text. Past a few thousand
+// cells, tables are written as text.
+void writeRtfDocument(const RtfDocument &rtf, QTextDocument *document, int characterLimit,
+                      RtfTables tables = RtfTables::AsTables);
 
 // The text of a rich-text document for a widget that shows plain text: its paragraphs and line
 // breaks each end with LF but the last, at most characterLimit characters in all.

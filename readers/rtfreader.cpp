@@ -64,6 +64,7 @@ struct Group
     bool afterStar = false; // \* was the last word: the destination it marks comes next
     bool atStart = true; // nothing read yet in the group: only here does \* mark a destination
     bool inNote = false; // in a footnote's or an endnote's own text
+    bool inTable = false; // \intbl: the paragraph is in a table
     bool listFallback = false; // in \listtext or \pntext: the label for readers without lists
     int listOverride = 0; // the paragraph's list (\ls), 0 for none
     int listLevel = 0; // and its level in it
@@ -79,6 +80,9 @@ enum class Word {
     Plain,
     DefaultFont,
     FootnoteMark,
+    NestedCell,
+    NestedRow,
+    InTable,
     Footnote,
     Endnote,
     FootnoteFormat,
@@ -167,9 +171,10 @@ const std::unordered_map<std::string_view, WordInfo> &words()
             {"deff", {Word::DefaultFont}},
             {"chftn", {Word::FootnoteMark}},
             {"cell", {Word::Cell}},
-            {"nestcell", {Word::Cell}},
+            {"nestcell", {Word::NestedCell}},
+            {"intbl", {Word::InTable}},
             {"row", {Word::Row}},
-            {"nestrow", {Word::Row}},
+            {"nestrow", {Word::NestedRow}},
             {"upr", {Word::UnicodePair}},
             {"ud", {Word::UnicodeAlternative}},
             {"nesttableprops", {Word::NestedTableProperties}},
@@ -487,7 +492,7 @@ private:
     bool readControlSymbol();
     bool controlWord(std::string_view word, bool hasParameter, int parameter);
     RtfCharFormat defaultFormat() const;
-    void endRow();
+    void endRow(bool nested);
     void setDocumentCodePage(int number);
     void flushCells();
     void endField();
@@ -497,7 +502,8 @@ private:
     void byteCharacter(unsigned char byte);
     void paragraph();
     void numberParagraph();
-    void appendRun(const QString &text, const RtfCharFormat &format, bool label = false);
+    enum class RunKind { Text, Label, CellEnds };
+    void appendRun(const QString &text, const RtfCharFormat &format, RunKind kind = RunKind::Text);
     void appendCharacter(char16_t c);
     QString labelText(const RtfLists::Label &label);
     void listWord(Word word, int parameter);
@@ -538,6 +544,8 @@ private:
     std::optional<NoteMark> m_lastMark; // until its note begins
     std::optional<NoteMark> m_noteMark; // the mark of the note being read
     int m_pendingCells = 0; // cells ended since the last text of the row
+    int m_pendingNestedCells = 0; // and of a nested table's row
+    bool hasPendingCells() const { return m_pendingCells > 0 || m_pendingNestedCells > 0; }
     std::vector<Field> m_fields; // being read, innermost last
     quint64 m_characters = 0; // of text kept so far
     int m_fontIndex = 0;
@@ -895,8 +903,20 @@ void Reader::textWord(Word word, bool hasParameter, int parameter, char16_t c)
         m_paragraphNumbered = false;
         ++m_pendingCells;
         break;
+    case Word::NestedCell:
+        if (!m_paragraphNumbered)
+            numberParagraph();
+        m_paragraphNumbered = false;
+        ++m_pendingNestedCells;
+        break;
     case Word::Row:
-        endRow();
+        endRow(false);
+        break;
+    case Word::NestedRow:
+        endRow(true);
+        break;
+    case Word::InTable:
+        group().inTable = true;
         break;
     case Word::Font:
         format.font = qMax(0, parameter);
@@ -923,6 +943,7 @@ void Reader::textWord(Word word, bool hasParameter, int parameter, char16_t c)
     case Word::ParagraphDefaults:
         group().listOverride = 0;
         group().listLevel = 0;
+        group().inTable = false;
         break;
     case Word::Line:
         character(0x2028);
@@ -1034,7 +1055,7 @@ void Reader::character(char16_t c)
             m_listFallback.back().text.append(QChar(c));
             return;
         }
-        if (m_pendingCells > 0)
+        if (hasPendingCells())
             flushCells();
         if (!m_paragraphNumbered)
             numberParagraph();
@@ -1075,17 +1096,20 @@ void Reader::character(char16_t c)
 void Reader::appendCharacter(char16_t c)
 {
     std::vector<RtfRun> &runs = m_document->paragraphs.back().runs;
-    if (runs.empty() || !(runs.back().format == group().format) || runs.back().label)
+    if (runs.empty() || !(runs.back().format == group().format) || runs.back().label
+        || runs.back().cellEnds)
         runs.push_back({QString(), group().format});
     runs.back().text.append(QChar(c));
     ++m_characters;
 }
 
-void Reader::appendRun(const QString &text, const RtfCharFormat &format, bool label)
+void Reader::appendRun(const QString &text, const RtfCharFormat &format, RunKind kind)
 {
     std::vector<RtfRun> &runs = m_document->paragraphs.back().runs;
-    if (runs.empty() || !(runs.back().format == format) || runs.back().label != label)
-        runs.push_back({QString(), format, label});
+    const bool label = kind == RunKind::Label, cellEnds = kind == RunKind::CellEnds;
+    if (runs.empty() || !(runs.back().format == format) || runs.back().label != label
+        || runs.back().cellEnds != cellEnds)
+        runs.push_back({QString(), format, label, cellEnds});
     runs.back().text += text;
     m_characters += quint64(text.size());
 }
@@ -1095,7 +1119,7 @@ void Reader::markNote()
 {
     if (group().format.hidden || group().listFallback)
         return;
-    if (m_pendingCells > 0)
+    if (hasPendingCells())
         flushCells();
     if (!m_paragraphNumbered)
         numberParagraph();
@@ -1124,7 +1148,7 @@ void Reader::markEndnote()
 void Reader::numberParagraph()
 {
     m_paragraphNumbered = true;
-    if (m_pendingCells > 0)
+    if (hasPendingCells())
         flushCells(); // the label is the cell's, after the tabs of those before it
     const std::vector<RtfRun> fallback = std::exchange(m_listFallback, {});
     const int list = group().listOverride;
@@ -1133,11 +1157,11 @@ void Reader::numberParagraph()
         RtfCharFormat format = group().format;
         if (label.font >= 0)
             format.font = label.font;
-        appendRun(labelText(label), format, true);
+        appendRun(labelText(label), format, RunKind::Label);
         return;
     }
     for (const RtfRun &run : fallback)
-        appendRun(run.text, run.format, true);
+        appendRun(run.text, run.format, RunKind::Label);
 }
 
 // A level's text as its font shows it: the Symbol and Wingdings fonts' bullets, given as bytes
@@ -1248,21 +1272,28 @@ void Reader::endField()
 
 void Reader::flushCells()
 {
-    const int cells = std::exchange(m_pendingCells, 0);
-    appendRun(QString(cells, u'\t'), group().format);
+    if (const int nested = std::exchange(m_pendingNestedCells, 0))
+        appendRun(QString(nested, u'\t'), group().format);
+    if (const int cells = std::exchange(m_pendingCells, 0))
+        appendRun(QString(cells, u'\t'), group().format, RunKind::CellEnds);
 }
 
 // A table reads as its cells separated by tabs, each row a line of its own: the \cell that ends
 // a row's last cell leaves no tab, those of empty cells before it do.
-void Reader::endRow()
+void Reader::endRow(bool nested)
 {
-    if (m_pendingCells > 0) {
-        --m_pendingCells;
+    int &pending = nested ? m_pendingNestedCells : m_pendingCells;
+    if (pending > 0) {
+        --pending;
         flushCells();
     }
     // The row's end is no paragraph of its own: it has no label.
     m_paragraphNumbered = true;
     m_listFallback.clear();
+    if (!nested) {
+        m_document->paragraphs.back().endsRow = true;
+        m_document->paragraphs.back().inTable = true;
+    }
     paragraph();
 }
 
@@ -1287,11 +1318,13 @@ void Reader::tableText(char16_t c)
 
 void Reader::paragraph()
 {
-    if (m_pendingCells > 0 && group().destination == Destination::Text)
+    if (hasPendingCells() && group().destination == Destination::Text)
         flushCells();
     if (!m_paragraphNumbered)
         numberParagraph();
     m_paragraphNumbered = false;
+    RtfParagraph &ended = m_document->paragraphs.back();
+    ended.inTable = ended.inTable || group().inTable;
     m_document->paragraphs.emplace_back();
 }
 

@@ -34,11 +34,17 @@ struct RtfRun
     QString text;
     RtfCharFormat format;
     bool label = false; // a list's number or bullet, not text of the document's own
+    bool cellEnds = false; // its tabs each end a cell of a table row
 };
 
+// A table row is the paragraphs from the first in a table up to the one that ends the row; its
+// cells are separated by the runs that end cells. A nested table's cells read as tabs in its
+// cell, its rows as paragraphs.
 struct RtfParagraph
 {
     std::vector<RtfRun> runs;
+    bool inTable = false;
+    bool endsRow = false;
 };
 
 // A document read from the rich-text format: paragraphs of formatted runs, and the tables the

@@ -239,7 +239,8 @@ void QuickTextEditControl::loadPlainText(const QString &text)
 void QuickTextEditControl::loadRichText(const RtfDocument &document, int characterLimit)
 {
     setRichText(true);
-    writeRtfDocument(document, m_document, characterLimit);
+    // As in every view but QTextEdit, a table reads as tabs and lines.
+    writeRtfDocument(document, m_document, characterLimit, RtfTables::AsText);
 }
 
 void QuickTextEditControl::replaceText(const QString &text)

@@ -1,0 +1,134 @@
+#include "rtfdocumentwriter.h"
+#include "rtfreader.h"
+
+#include <QTest>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <climits>
+
+namespace {
+
+// The text of a frame's blocks, one per line, with a table written as [a|b;c|d] and the
+// paragraphs of a cell joined by "/".
+QString cellText(const QTextTableCell &cell)
+{
+    QStringList blocks;
+    for (auto it = cell.begin(); !it.atEnd(); ++it) {
+        if (it.currentBlock().isValid())
+            blocks << it.currentBlock().text();
+    }
+    return blocks.join(u'/');
+}
+
+QString shape(QTextFrame *frame)
+{
+    QString result;
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (auto *table = qobject_cast<QTextTable *>(it.currentFrame())) {
+            QStringList rows;
+            for (int r = 0; r < table->rows(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < table->columns(); ++c)
+                    cells << cellText(table->cellAt(r, c));
+                rows << cells.join(u'|');
+            }
+            result += u"["_qs + rows.join(u';') + u"]\n"_qs;
+        } else if (it.currentBlock().isValid()) {
+            result += it.currentBlock().text() + u'\n';
+        }
+    }
+    return result;
+}
+
+QString written(const QByteArray &rtf, RtfTables tables = RtfTables::AsTables)
+{
+    RtfDocument document;
+    QString error;
+    if (!readRtf(rtf.constData(), rtf.size(), &document, &error))
+        return u"refusé : "_qs + error;
+    QTextDocument text;
+    writeRtfDocument(document, &text, INT_MAX, tables);
+    return shape(text.rootFrame());
+}
+
+QByteArray row(const QByteArray &cells)
+{
+    return "\\trowd\\cellx1000\\cellx2000\\pard\\intbl " + cells + "\\row ";
+}
+
+} // namespace
+
+class tst_RtfDocumentWriter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tables_data();
+    void tables();
+    void cellFormats();
+};
+
+void tst_RtfDocumentWriter::tables_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("tables"); // RtfTables
+    QTest::addColumn<QString>("shape");
+
+    const QByteArray twoRows = "{\\rtf1 avant\\par " + row("a\\cell b\\cell")
+            + row("c\\cell d\\cell") + "\\pard apr\\'e8s}";
+    QTest::newRow("two rows of two cells")
+            << twoRows << int(RtfTables::AsTables) << u"avant\n[a|b;c|d]\napr\u00e8s\n"_qs;
+    QTest::newRow("the same as text")
+            << twoRows << int(RtfTables::AsText) << u"avant\na\tb\nc\td\napr\u00e8s\n"_qs;
+    QTest::newRow("table first and last: Qt keeps a block before and after")
+            << "{\\rtf1 " + row("a\\cell b\\cell") + "}" << int(RtfTables::AsTables)
+            << u"\n[a|b]\n\n"_qs;
+    QTest::newRow("cell of two paragraphs") << "{\\rtf1 " + row("un\\par deux\\cell b\\cell") + "}"
+                                            << int(RtfTables::AsTables) << u"\n[un/deux|b]\n\n"_qs;
+    QTest::newRow("rows of uneven cells")
+            << "{\\rtf1 " + row("a\\cell") + row("b\\cell c\\cell") + "\\pard x}"
+            << int(RtfTables::AsTables) << u"\n[a|;b|c]\nx\n"_qs;
+    QTest::newRow("nested table in its cell, cells in order")
+            << QByteArray("{\\rtf1\\pard\\intbl a\\cell\\itap2 b\\nestcell c\\nestcell"
+                          "{\\*\\nesttableprops\\trowd\\nestrow}\\itap1 d\\cell\\row\\pard x}")
+            << int(RtfTables::AsTables) << u"\n[a|b\tc/d]\nx\n"_qs;
+    QTest::newRow("cells with no row are tabs")
+            << QByteArray("{\\rtf1 a\\cell b\\cell}") << int(RtfTables::AsTables) << u"a\tb\n"_qs;
+    QByteArray many = "{\\rtf1 ";
+    for (int i = 0; i < 20001; ++i)
+        many += "\\intbl x\\cell\\row ";
+    QTest::newRow("too many cells to lay out are lines")
+            << many + "}" << int(RtfTables::AsTables) << QString("x\n").repeated(20001) + u"\n"_qs;
+}
+
+void tst_RtfDocumentWriter::tables()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, tables);
+    QFETCH(QString, shape);
+    QCOMPARE(written(rtf, RtfTables(tables)), shape);
+}
+
+void tst_RtfDocumentWriter::cellFormats()
+{
+    RtfDocument rtf;
+    QString error;
+    const QByteArray bytes = "{\\rtf1 " + row("{\\b gras}\\cell {\\i pench\\'e9}\\cell") + "}";
+    QVERIFY2(readRtf(bytes.constData(), bytes.size(), &rtf, &error), qPrintable(error));
+    QTextDocument document;
+    writeRtfDocument(rtf, &document, INT_MAX);
+    QTextTable *table = qobject_cast<QTextTable *>(document.rootFrame()->childFrames().value(0));
+    QVERIFY(table);
+    QTextCursor bold = table->cellAt(0, 0).firstCursorPosition();
+    bold.movePosition(QTextCursor::NextCharacter);
+    QCOMPARE(bold.charFormat().fontWeight(), int(QFont::Bold));
+    QTextCursor italic = table->cellAt(0, 1).firstCursorPosition();
+    italic.movePosition(QTextCursor::NextCharacter);
+    QVERIFY(italic.charFormat().fontItalic());
+    QVERIFY(italic.charFormat().fontWeight() != QFont::Bold);
+}
+
+QTEST_MAIN(tst_RtfDocumentWriter)
+#include "tst_rtfdocumentwriter.moc"
