@@ -23,6 +23,58 @@ enum NumberFormat {
     NoNumber = 255,
 };
 
+// Letters counted one after the other, as East Asian and Hebrew lists number.
+QStringView letterSequence(int format)
+{
+    switch (format) {
+    case 12: // Japanese, aiueo order, in half-width forms
+        return u"ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓﾔﾕﾖﾗﾘﾙﾚﾛﾜｦﾝ";
+    case 13: // iroha order
+        return u"ｲﾛﾊﾆﾎﾍﾄﾁﾘﾇﾙｦﾜｶﾖﾀﾚｿﾂﾈﾅﾗﾑｳｲﾉｵｸﾔﾏｹﾌｺｴﾃｱｻｷﾕﾒﾐｼｴﾋﾓｾｽ";
+    case 20: // the same in full-width forms
+        return u"アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリル"
+               u"レロワヲン";
+    case 21:
+        return u"イロハニホヘトチリヌルヲワカヨタレソツネナラムウヰノオクヤマケフコエテアサキユメミ"
+               u"シヱヒモセス";
+    case 18: // circled numbers
+    case 28:
+    case 29:
+        return u"①②③④⑤⑥⑦⑧⑨⑩⑪⑫⑬⑭⑮⑯⑰⑱⑲⑳";
+    case 24: // Korean, ganada
+        return u"가나다라마바사아자차카타파하";
+    case 25: // Korean, chosung
+        return u"ㄱㄴㄷㄹㅁㅂㅅㅇㅈㅊㅋㅌㅍㅎ";
+    case 30: // the ten heavenly stems
+        return u"甲乙丙丁戊己庚辛壬癸";
+    case 31: // the twelve earthly branches
+        return u"子丑寅卯辰巳午未申酉戌亥";
+    case 45: // Hebrew
+    case 47:
+        return u"אבגדהוזחטי"; // past ten, Hebrew numbers are sums of letters
+    case 46: // Arabic, alphabetical
+        return u"أبتثجحخدذرزسشصضطظعغفقكلمنهوي";
+    default:
+        return {};
+    }
+}
+
+// Numbers counted in words of digits and tens (一, 十一, 二十一), below a hundred.
+QString countedNumber(int number, QStringView digits, QChar ten)
+{
+    if (number <= 0 || number >= 100)
+        return QString::number(number);
+    const int tens = number / 10, units = number % 10;
+    QString text;
+    if (tens > 1)
+        text += digits[tens];
+    if (tens > 0)
+        text += ten;
+    if (units > 0)
+        text += digits[units];
+    return text;
+}
+
 QString roman(int number)
 {
     static const struct
@@ -76,7 +128,28 @@ QString rtfNumberText(int number, int format)
     case Bullet:
     case NoNumber:
         return QString();
+    case 10: // Kanji and Chinese counting
+    case 11:
+    case 33:
+    case 35:
+    case 37:
+    case 39:
+    case 44:
+        return countedNumber(number, u"〇一二三四五六七八九", u'十');
+    case 16: // Japanese legal
+        return countedNumber(number, u"〇壱弐参四伍六七八九", u'拾');
+    case 34: // Chinese financial, traditional and simplified
+        return countedNumber(number, u"零壹貳參肆伍陸柒捌玖", u'拾');
+    case 38:
+        return countedNumber(number, u"零壹贰叁肆伍陆柒捌玖", u'拾');
+    case 41: // Korean, Sino-Korean numbers
+    case 42:
+        return countedNumber(number, u"영일이삼사오육칠팔구", u'십');
     default:
+        if (const QStringView letters = letterSequence(format); !letters.isEmpty()) {
+            if (number > 0 && number <= letters.size())
+                return letters.at(number - 1);
+        }
         break;
     }
     return QString::number(number);

@@ -7,7 +7,8 @@
 #include <vector>
 
 // A number as a list level or a note writes it: \levelnfc's formats (0 decimal, 1 and 2 upper and
-// lower Roman, 3 and 4 upper and lower letters, 5 ordinal, 22 two digits, 23 and 255 none).
+// lower Roman, 3 and 4 upper and lower letters, 5 ordinal, 22 two digits, 23 and 255 none; East
+// Asian, Hebrew and Arabic counting and letters). Past what a format spells, it is decimal.
 QString rtfNumberText(int number, int format);
 
 // The numbers and bullets a list-aware reader gives the paragraphs of a list, from a document's

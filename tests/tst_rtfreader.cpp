@@ -253,6 +253,13 @@ void tst_RtfReader::wordProcessorFiles_data()
     QTest::newRow("a level shown before its own paragraphs counts")
             << QByteArray("{\\rtf1" + lists + "\\pard\\ls1\\ilvl1 a\\par\\pard\\ls1 b}")
             << "3.a)\ta\n4.\tb" << 0 << 0 << -1 << 24 << QString();
+    QTest::newRow("East Asian list numbers") << QByteArray(
+            "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc30{\\leveltext\\'02\\'00.;}}"
+            "{\\listlevel\\levelnfc37{\\leveltext\\'02\\'01.;}}\\listid1}}"
+            "{\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 a\\par\\pard\\ls1 "
+            "b\\par"
+            "\\pard\\ls1\\ilvl1 c}") << "甲.\ta\n乙.\tb\n一.\tc"
+                                             << 0 << 0 << -1 << 24 << QString();
     QTest::newRow("unknown list keeps the fallback label")
             << QByteArray("{\\rtf1{\\pntext 1.\\tab}\\pard\\ls3 a}") << "1.\ta" << 0 << 0 << -1
             << 24 << QString();
