@@ -505,6 +505,8 @@ private:
     enum class RunKind { Text, Label, CellEnds };
     void appendRun(const QString &text, const RtfCharFormat &format, RunKind kind = RunKind::Text);
     void appendCharacter(char16_t c);
+    bool takesPlainText();
+    void appendPlainText();
     QString labelText(const RtfLists::Label &label);
     void listWord(Word word, int parameter);
 
@@ -633,6 +635,10 @@ bool Reader::step()
     default:
         if (!m_groups.empty()) {
             group().atStart = false;
+            if (c >= 0x20 && c < 0x7F && takesPlainText()) {
+                appendPlainText();
+                return true;
+            }
             byteCharacter(c);
         }
         return true;
@@ -1091,6 +1097,37 @@ void Reader::character(char16_t c)
         c = QChar::ReplacementCharacter;
     }
     appendCharacter(c);
+}
+
+// Whether text now goes straight into the paragraph, character for character: most of a
+// document's bytes, read a run at a time.
+bool Reader::takesPlainText()
+{
+    const Group &g = group();
+    return g.destination == Destination::Text && m_pendingSkip == 0 && m_leadByte < 0
+            && m_highSurrogate == 0 && !g.format.hidden && !g.listFallback && !hasPendingCells()
+            && m_paragraphNumbered;
+}
+
+// The printable ASCII bytes from the one just read, up to the next that means more than itself.
+void Reader::appendPlainText()
+{
+    const qint64 start = m_position - 1;
+    qint64 end = m_position;
+    while (end < m_size) {
+        const unsigned char c = m_data[end];
+        if (c < 0x20 || c >= 0x7F || c == '\\' || c == '{' || c == '}')
+            break;
+        ++end;
+    }
+    m_position = end;
+    std::vector<RtfRun> &runs = m_document->paragraphs.back().runs;
+    if (runs.empty() || !(runs.back().format == group().format) || runs.back().label
+        || runs.back().cellEnds)
+        runs.push_back({QString(), group().format});
+    runs.back().text.append(
+            QLatin1StringView(reinterpret_cast<const char *>(m_data + start), end - start));
+    m_characters += quint64(end - start);
 }
 
 void Reader::appendCharacter(char16_t c)
