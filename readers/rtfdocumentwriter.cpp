@@ -50,9 +50,14 @@ using CellParagraph = std::vector<const RtfRun *>;
 using TableCell = std::vector<CellParagraph>;
 using TableRow = std::vector<TableCell>;
 
-// Beyond this many cells a document's tables read as tabs and lines, as in plain text: a view
-// lays a table out whole, and a file of a million one-cell rows would take it minutes.
-constexpr qsizetype maxTableCells = 20000;
+// Beyond so many cells a document's tables read as tabs and lines, as in plain text: a view lays a
+// table out whole, at some 70 µs a cell, and a file of a million one-cell rows would take it
+// minutes. So that a file's load stays in proportion to its size, its tables have a cell for
+// every 64 of its bytes (a word processor writes hundreds a cell), and never more than 20,000.
+qsizetype maxTableCells(const RtfDocument &rtf)
+{
+    return std::clamp<qsizetype>(rtf.sourceSize / 64, 256, 20000);
+}
 
 // The paragraphs first..last as a row, split at the runs that end cells.
 TableRow tableRow(const RtfDocument &rtf, size_t first, size_t last)
@@ -136,7 +141,7 @@ void DocumentWriter::writeRuns(const std::vector<const RtfRun *> &runs)
 // the paragraph after them, or first where they are too many to be a table.
 size_t DocumentWriter::writeTable(size_t first)
 {
-    if (m_tableCells > maxTableCells)
+    if (m_tableCells > maxTableCells(m_rtf))
         return first;
     std::vector<TableRow> rows;
     size_t next = first;
@@ -149,7 +154,7 @@ size_t DocumentWriter::writeTable(size_t first)
         next = end + 1;
     }
     m_tableCells += cells;
-    if (rows.empty() || m_tableCells > maxTableCells)
+    if (rows.empty() || m_tableCells > maxTableCells(m_rtf))
         return first; // and so are the tables after it
     // A table starts a block of its own: at the end of the paragraph before it, there is no
     // break to make. Before the first paragraph, Qt keeps an empty one.

@@ -12,8 +12,8 @@ enum class RtfTables {
 
 // Replaces a text document's content with a rich-text document, formats included, keeping at
 // most characterLimit characters (a paragraph break, or a cell's end, counts as one). A paragraph
-// holding a run too long to wrap is laid out unwrapped, as in plain text. Past a few thousand
-// cells, tables are written as text.
+// holding a run too long to wrap is laid out unwrapped, as in plain text. Past a cell for every
+// 64 bytes of the source, or 20,000, tables are written as text.
 void writeRtfDocument(const RtfDocument &rtf, QTextDocument *document, int characterLimit,
                       RtfTables tables = RtfTables::AsTables);
 

@@ -1370,6 +1370,7 @@ void Reader::paragraph()
 bool readRtf(const char *data, qint64 size, RtfDocument *document, QString *error)
 {
     *document = RtfDocument();
+    document->sourceSize = size;
     Reader reader(data, size, document);
     return reader.read(error);
 }

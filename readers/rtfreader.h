@@ -54,6 +54,7 @@ struct RtfDocument
     std::vector<RtfParagraph> paragraphs{RtfParagraph()};
     std::map<int, QString> fonts;
     std::vector<RtfColor> colors;
+    qint64 sourceSize = 0; // bytes it was read from
 };
 
 // Reads bytes in the rich-text format. Returns false, with the reason in French in error, for
