@@ -487,6 +487,7 @@ private:
     Group &group() { return m_groups.back(); }
 
     bool step();
+    bool endGroup();
     bool readControl();
     bool readControlWord();
     bool readControlSymbol();
@@ -587,11 +588,10 @@ bool Reader::read(QString *error)
             return false;
         }
     }
-    if (!m_groups.empty()) {
-        *error = QStringLiteral("Texte enrichi tronqué : %1 groupe(s) encore ouvert(s)")
-                         .arg(m_groups.size());
-        return false;
-    }
+    // A file cut short is read as far as it goes, as word processors read it: its groups end
+    // with it.
+    while (!m_groups.empty())
+        endGroup();
     return true;
 }
 
@@ -617,16 +617,7 @@ bool Reader::step()
         m_pendingSkip = 0;
         return true;
     case '}':
-        m_leadByte = -1;
-        if (m_groups.empty())
-            return fail(QStringLiteral("Accolade fermante sans groupe ouvert"));
-        // A field ends with its group; one named twice in a group ends there too.
-        while (!m_fields.empty() && m_fields.back().depth >= m_groups.size())
-            endField();
-        m_groups.pop_back();
-        m_pendingSkip = 0;
-        m_finished = m_groups.empty();
-        return true;
+        return endGroup();
     case '\\':
         return readControl();
     case '\r':
@@ -645,10 +636,24 @@ bool Reader::step()
     }
 }
 
+bool Reader::endGroup()
+{
+    m_leadByte = -1;
+    if (m_groups.empty())
+        return fail(QStringLiteral("Accolade fermante sans groupe ouvert"));
+    // A field ends with its group; one named twice in a group ends there too.
+    while (!m_fields.empty() && m_fields.back().depth >= m_groups.size())
+        endField();
+    m_groups.pop_back();
+    m_pendingSkip = 0;
+    m_finished = m_groups.empty();
+    return true;
+}
+
 bool Reader::readControl()
 {
     if (m_position >= m_size)
-        return fail(QStringLiteral("Barre oblique inverse en fin de texte enrichi"));
+        return true; // cut short: the file ends with it
     return isLetter(m_data[m_position]) ? readControlWord() : readControlSymbol();
 }
 
@@ -712,8 +717,10 @@ bool Reader::readControlSymbol()
         group().afterStar = true;
         return true;
     case '\'': {
-        if (m_position + 2 > m_size)
-            return fail(QStringLiteral("Caractère \\' sans ses deux chiffres hexadécimaux"));
+        if (m_position + 2 > m_size) {
+            m_position = m_size; // cut short
+            return true;
+        }
         const int high = hexValue(m_data[m_position]);
         const int low = hexValue(m_data[m_position + 1]);
         m_position += 2;

@@ -109,7 +109,7 @@ void tst_BadInput::loadAndRefill_data()
             << QStringList{"Le père", "la forêt"} << QString();
     QTest::newRow("rich text cut in the middle")
             << file << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\b gras {\\i coup")
-            << QStringList{"{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\b gras {\\i coup"} << QString();
+            << QStringList{"gras coup"} << QString();
     QTest::newRow("brace after the document")
             << file << QByteArray("{\\rtf1 a}}\r\n") << QStringList{"a"} << QString();
     QTest::newRow("100,000 nested groups")

@@ -30,9 +30,8 @@ const QHash<QString, QStringList> &expectedLines()
             {QStringLiteral("destinations.rtf"),
              {QStringLiteral("Texte visible"), QStringLiteral("€ euro… fin")}},
             {QStringLiteral("nested.rtf"), {QStringLiteral("x")}},
-            // Not well-formed rich text: shown as the text it is.
-            {QStringLiteral("truncated.rtf"),
-             {QStringLiteral("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\b gras {\\i coup")}},
+            // Cut short: read as far as it goes.
+            {QStringLiteral("truncated.rtf"), {QStringLiteral("gras coup")}},
     };
     return expected;
 }

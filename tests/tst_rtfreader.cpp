@@ -284,6 +284,12 @@ void tst_RtfReader::wordProcessorFiles_data()
             << u"a\uFFFDb\U0001F600c\uFFFD"_qs << 0 << 0 << -1 << 24 << QString();
     QTest::newRow("hex digits that are not") << QByteArray("{\\rtf1 x\\u345\\'3?x\\'zzy}") << "xřxy"
                                              << 0 << 0 << -1 << 24 << QString();
+    QTest::newRow("cut short in a group") << QByteArray("{\\rtf1 {\\ul gras {\\b coup")
+                                          << "gras coup" << 9 << 0 << -1 << 24 << QString();
+    QTest::newRow("cut short in a control word")
+            << QByteArray("{\\rtf1 a\\") << "a" << 0 << 0 << -1 << 24 << QString();
+    QTest::newRow("cut short in a hex character")
+            << QByteArray("{\\rtf1 a\\'e") << "a" << 0 << 0 << -1 << 24 << QString();
     QTest::newRow("2714 nested groups")
             << QByteArray(2713, '{').prepend("{\\rtf1 ") + "x" + QByteArray(2714, '}') << "x" << 0
             << 0 << -1 << 24 << QString();
@@ -320,14 +326,11 @@ void tst_RtfReader::malformed_data()
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("other version") << QByteArray("{\\rtf2 a}");
     QTest::newRow("other word") << QByteArray("{\\rtfx a}");
-    QTest::newRow("truncated") << QByteArray("{\\rtf1 {\\b gras");
-    QTest::newRow("backslash at the end") << QByteArray("{\\rtf1 a\\");
     QTest::newRow("control word of 33 letters")
             << QByteArray("{\\rtf1\\abcdefghijklmnopqrstuvwxyzabcdefg a}");
     QTest::newRow("negative bin") << QByteArray("{\\rtf1 \\bin-1 a}");
     QTest::newRow("bin beyond the end") << QByteArray("{\\rtf1 \\bin99 abc}");
     QTest::newRow("huge bin") << QByteArray("{\\rtf1 \\bin99999999999999999999 abc}");
-    QTest::newRow("hex cut short") << QByteArray("{\\rtf1 \\'e");
     QTest::newRow("10,001 nested groups")
             << QByteArray(10000, '{').prepend("{\\rtf1 ") + QByteArray(10001, '}');
     QTest::newRow("100,000 nested groups")

@@ -171,7 +171,8 @@ void tst_TRichEdit::loadFromStream_data()
     QTest::newRow("rich text") << QByteArray("{\\rtf1 un\\par {\\b deux}\\par}")
                                << QStringList{"un", "deux"} << 1;
     QTest::newRow("malformed rich text loads as it is")
-            << QByteArray("{\\rtf1 {\\b deux}") << QStringList{"{\\rtf1 {\\b deux}"} << 2;
+            << QByteArray("{\\rtf1 {\\b\\bin99 deux}") << QStringList{"{\\rtf1 {\\b\\bin99 deux}"}
+            << 2;
 }
 
 void tst_TRichEdit::loadFromStream()
