@@ -33,6 +33,7 @@ private Q_SLOTS:
     void loadFromStream_data();
     void loadFromStream();
     void richTextShowsItsFormats();
+    void richLoadsKeepOneDocument();
     void streamKeepsToTheLimit_data();
     void streamKeepsToTheLimit();
     void clearResetsModified();
@@ -189,6 +190,18 @@ void tst_TRichEdit::loadFromStream()
     QCOMPARE(this->lines(), lines);
     QCOMPARE(m_edit->control().requestCount(Request::StreamIn), quint64(passes));
     QCOMPARE(m_edit->control().textLimit(), TRichEditStrings::LoadedTextLimit);
+}
+
+// Each rich load hands the view a fresh document: the one it replaces is not kept.
+void tst_TRichEdit::richLoadsKeepOneDocument()
+{
+    const QByteArray rtf("{\\rtf1 un\\par {\\b deux}}");
+    for (int load = 0; load < 3; ++load)
+        QVERIFY(m_edit->control().streamIn(rtf.constData(), rtf.size(),
+                                           RichEditControl::StreamFormat::RichText));
+    QTextEdit *view = textEditOf(m_edit);
+    QCOMPARE(view->findChildren<QTextDocument *>(Qt::FindDirectChildrenOnly).size(), 1);
+    QCOMPARE(view->document()->toPlainText(), QStringLiteral("un\ndeux"));
 }
 
 void tst_TRichEdit::richTextShowsItsFormats()

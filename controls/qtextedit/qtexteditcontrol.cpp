@@ -26,8 +26,13 @@ void QTextEditControl::loadRichText(const RtfDocument &document, int characterLi
 {
     // Filled in place, the emptied document costs far more per paragraph once it is taller than
     // 2^23 pixels; a fresh one, filled and then handed over, does not. The editor gives it its
-    // font and wrapping, and deletes the document it had made itself the parent of.
+    // font and wrapping. It deletes the document it made itself, but not one handed to it: the
+    // previous fresh one goes here, or every rich load would keep the one before.
     auto *fresh = new QTextDocument(edit());
     writeRtfDocument(document, fresh, characterLimit);
+    QTextDocument *previous = edit()->document();
+    const bool ours = previous->parent() == edit(); // else the editor deletes it itself
     edit()->setDocument(fresh);
+    if (ours)
+        delete previous;
 }
