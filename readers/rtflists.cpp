@@ -59,14 +59,15 @@ QStringView letterSequence(int format)
     }
 }
 
-// Numbers counted in words of digits and tens (一, 十一, 二十一), below a hundred.
-QString countedNumber(int number, QStringView digits, QChar ten)
+// Numbers counted in words of digits and tens (一, 十一, 二十一), below a hundred; the financial
+// forms write the one of ten too (壹拾).
+QString countedNumber(int number, QStringView digits, QChar ten, bool oneTen = false)
 {
     if (number <= 0 || number >= 100)
         return QString::number(number);
     const int tens = number / 10, units = number % 10;
     QString text;
-    if (tens > 1)
+    if (tens > 1 || (tens == 1 && oneTen))
         text += digits[tens];
     if (tens > 0)
         text += ten;
@@ -137,11 +138,11 @@ QString rtfNumberText(int number, int format)
     case 44:
         return countedNumber(number, u"〇一二三四五六七八九", u'十');
     case 16: // Japanese legal
-        return countedNumber(number, u"〇壱弐参四伍六七八九", u'拾');
+        return countedNumber(number, u"〇壱弐参四伍六七八九", u'拾', true);
     case 34: // Chinese financial, traditional and simplified
-        return countedNumber(number, u"零壹貳參肆伍陸柒捌玖", u'拾');
+        return countedNumber(number, u"零壹貳參肆伍陸柒捌玖", u'拾', true);
     case 38:
-        return countedNumber(number, u"零壹贰叁肆伍陆柒捌玖", u'拾');
+        return countedNumber(number, u"零壹贰叁肆伍陆柒捌玖", u'拾', true);
     case 41: // Korean, Sino-Korean numbers
     case 42:
         return countedNumber(number, u"영일이삼사오육칠팔구", u'십');

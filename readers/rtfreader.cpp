@@ -80,6 +80,7 @@ enum class Word {
     Plain,
     DefaultFont,
     FootnoteMark,
+    PageBreak,
     NestedCell,
     NestedRow,
     InTable,
@@ -170,6 +171,9 @@ const std::unordered_map<std::string_view, WordInfo> &words()
             {"plain", {Word::Plain}},
             {"deff", {Word::DefaultFont}},
             {"chftn", {Word::FootnoteMark}},
+            {"page", {Word::PageBreak}},
+            {"column", {Word::PageBreak}},
+            {"sect", {Word::PageBreak}},
             {"cell", {Word::Cell}},
             {"nestcell", {Word::NestedCell}},
             {"intbl", {Word::InTable}},
@@ -960,6 +964,12 @@ void Reader::textWord(Word word, bool hasParameter, int parameter, char16_t c)
         break;
     case Word::Line:
         character(0x2028);
+        break;
+    case Word::PageBreak:
+        // A view has no pages: a break inside a paragraph is a line break, one between
+        // paragraphs nothing.
+        if (!m_document->paragraphs.back().runs.empty())
+            character(0x2028);
         break;
     case Word::Tab:
         character(u'\t');

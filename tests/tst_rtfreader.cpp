@@ -290,6 +290,9 @@ void tst_RtfReader::wordProcessorFiles_data()
             << QByteArray("{\\rtf1 a\\") << "a" << 0 << 0 << -1 << 24 << QString();
     QTest::newRow("cut short in a hex character")
             << QByteArray("{\\rtf1 a\\'e") << "a" << 0 << 0 << -1 << 24 << QString();
+    QTest::newRow("page breaks") << QByteArray(
+            "{\\rtf1 avant\\page apr\\'e8s\\par\\page\\sect fin}")
+                                 << u"avant\u2028après\nfin"_qs << 0 << 0 << -1 << 24 << QString();
     QTest::newRow("2714 nested groups")
             << QByteArray(2713, '{').prepend("{\\rtf1 ") + "x" + QByteArray(2714, '}') << "x" << 0
             << 0 << -1 << 24 << QString();
