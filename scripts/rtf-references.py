@@ -106,9 +106,13 @@ def count_formats(fodt):
             formats = dict(formats)
             formats.update(styles.own(styles.styles.get(
                 ('text', element.get(q('text', 'style-name'))), ET.Element('x'))))
-        elif tag in (q('text', 'note-citation'), q('office', 'annotation')) \
-                or tag.startswith('{%s}' % NS['draw']):
-            return  # as the text export: no shapes' or text frames' text
+        elif tag in (q('text', 'note-citation'), q('office', 'annotation')):
+            return
+        elif tag.startswith('{%s}' % NS['draw']) and tag not in (q('draw', 'frame'),
+                                                                  q('draw', 'text-box')):
+            return  # as the text export: no drawing shapes' text
+        elif tag == q('draw', 'frame') and element.get(q('text', 'anchor-type')) == 'page':
+            return  # nor that of frames fixed to a page, outside the text's flow
         if element.text:
             add(element.text, formats)
         for child in element:
