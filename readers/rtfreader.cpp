@@ -510,6 +510,9 @@ private:
     enum class RunKind { Text, Label, CellEnds };
     void appendRun(const QString &text, const RtfCharFormat &format, RunKind kind = RunKind::Text);
     void appendCharacter(char16_t c);
+    QString &openRun(const RtfCharFormat &format, RunKind kind);
+    void beginText();
+    void endCellParagraph();
     bool takesPlainText();
     void appendPlainText();
     QString labelText(const RtfLists::Label &label);
@@ -521,6 +524,7 @@ private:
     RtfDocument *m_document;
     CodePage &codePage(int number);
     CodePage &activeCodePage();
+    CodePage &fontCodePage(int font);
 
     std::unordered_map<int, std::unique_ptr<CodePage>> m_codePages;
     int m_documentCodePage = 1252;
@@ -915,15 +919,11 @@ void Reader::textWord(Word word, bool hasParameter, int parameter, char16_t c)
         break;
     case Word::Cell:
         // A tab before the next cell's text: the row's last cell is followed by none.
-        if (!m_paragraphNumbered)
-            numberParagraph();
-        m_paragraphNumbered = false;
+        endCellParagraph();
         ++m_pendingCells;
         break;
     case Word::NestedCell:
-        if (!m_paragraphNumbered)
-            numberParagraph();
-        m_paragraphNumbered = false;
+        endCellParagraph();
         ++m_pendingNestedCells;
         break;
     case Word::Row:
@@ -1014,8 +1014,12 @@ CodePage &Reader::codePage(int number)
 // document's.
 CodePage &Reader::activeCodePage()
 {
-    const int font
-            = group().destination == Destination::FontTable ? m_fontIndex : group().format.font;
+    return fontCodePage(group().destination == Destination::FontTable ? m_fontIndex
+                                                                      : group().format.font);
+}
+
+CodePage &Reader::fontCodePage(int font)
+{
     if (font != m_cachedFont || !m_cachedPage) {
         const auto found = m_fontCodePages.find(font);
         const int number = found != m_fontCodePages.end() && found->second != 0
@@ -1078,10 +1082,7 @@ void Reader::character(char16_t c)
             m_listFallback.back().text.append(QChar(c));
             return;
         }
-        if (hasPendingCells())
-            flushCells();
-        if (!m_paragraphNumbered)
-            numberParagraph();
+        beginText();
         break;
     case Destination::LevelText:
         if (m_pendingSkip > 0)
@@ -1138,34 +1139,50 @@ void Reader::appendPlainText()
         ++end;
     }
     m_position = end;
-    std::vector<RtfRun> &runs = m_document->paragraphs.back().runs;
-    if (runs.empty() || !(runs.back().format == group().format) || runs.back().label
-        || runs.back().cellEnds)
-        runs.push_back({QString(), group().format});
-    runs.back().text.append(
-            QLatin1StringView(reinterpret_cast<const char *>(m_data + start), end - start));
+    openRun(group().format, RunKind::Text)
+            .append(QLatin1StringView(reinterpret_cast<const char *>(m_data + start), end - start));
     m_characters += quint64(end - start);
 }
 
 void Reader::appendCharacter(char16_t c)
 {
-    std::vector<RtfRun> &runs = m_document->paragraphs.back().runs;
-    if (runs.empty() || !(runs.back().format == group().format) || runs.back().label
-        || runs.back().cellEnds)
-        runs.push_back({QString(), group().format});
-    runs.back().text.append(QChar(c));
+    openRun(group().format, RunKind::Text).append(QChar(c));
     ++m_characters;
 }
 
 void Reader::appendRun(const QString &text, const RtfCharFormat &format, RunKind kind)
+{
+    openRun(format, kind) += text;
+    m_characters += quint64(text.size());
+}
+
+// The text of the paragraph's last run, or of a new one where that one is of another format
+// or kind.
+QString &Reader::openRun(const RtfCharFormat &format, RunKind kind)
 {
     std::vector<RtfRun> &runs = m_document->paragraphs.back().runs;
     const bool label = kind == RunKind::Label, cellEnds = kind == RunKind::CellEnds;
     if (runs.empty() || !(runs.back().format == format) || runs.back().label != label
         || runs.back().cellEnds != cellEnds)
         runs.push_back({QString(), format, label, cellEnds});
-    runs.back().text += text;
-    m_characters += quint64(text.size());
+    return runs.back().text;
+}
+
+// Before the paragraph's text: the tabs of the cells ended before it, and its label.
+void Reader::beginText()
+{
+    if (hasPendingCells())
+        flushCells();
+    if (!m_paragraphNumbered)
+        numberParagraph();
+}
+
+// A cell's end ends its paragraph as far as lists go: an empty one still has its label.
+void Reader::endCellParagraph()
+{
+    if (!m_paragraphNumbered)
+        numberParagraph();
+    m_paragraphNumbered = false;
 }
 
 // The mark of the next note, numbered as a footnote's.
@@ -1173,10 +1190,7 @@ void Reader::markNote()
 {
     if (group().format.hidden || group().listFallback)
         return;
-    if (hasPendingCells())
-        flushCells();
-    if (!m_paragraphNumbered)
-        numberParagraph();
+    beginText();
     const QString number = rtfNumberText(++m_footnotes, m_footnoteFormat);
     std::vector<RtfRun> &runs = m_document->paragraphs.back().runs;
     appendRun(number, group().format);
@@ -1226,9 +1240,7 @@ QString Reader::labelText(const RtfLists::Label &label)
     const QString name = font == m_document->fonts.end() ? QString() : font->second;
     const bool symbol = name.compare(u"Symbol"_qs, Qt::CaseInsensitive) == 0;
     const bool wingdings = name.startsWith(u"Wingdings"_qs, Qt::CaseInsensitive);
-    auto saved = std::exchange(group().format.font, label.font);
-    CodePage &page = activeCodePage();
-    group().format.font = saved;
+    CodePage &page = fontCodePage(label.font);
     QString text;
     for (QChar qc : label.text) {
         const char16_t c = qc.unicode();
