@@ -104,7 +104,7 @@ public:
 
 private:
     bool paragraphBreak();
-    void writeRuns(const std::vector<const RtfRun *> &runs);
+    void writeRun(const RtfRun &run);
     size_t writeTable(size_t first);
 
     const RtfDocument &m_rtf;
@@ -126,15 +126,13 @@ bool DocumentWriter::paragraphBreak()
     return true;
 }
 
-void DocumentWriter::writeRuns(const std::vector<const RtfRun *> &runs)
+void DocumentWriter::writeRun(const RtfRun &run)
 {
-    for (const RtfRun *run : runs) {
-        if (m_room <= 0)
-            return;
-        const QString text = run->text.size() > m_room ? run->text.left(m_room) : run->text;
-        m_cursor.insertText(text, charFormat(m_rtf, run->format));
-        m_room -= text.size();
-    }
+    if (m_room <= 0)
+        return;
+    const QString text = run.text.size() > m_room ? run.text.left(m_room) : run.text;
+    m_cursor.insertText(text, charFormat(m_rtf, run.format));
+    m_room -= text.size();
 }
 
 // Writes the rows that follow one another from first as one table, and returns the index of
@@ -170,7 +168,8 @@ size_t DocumentWriter::writeTable(size_t first)
             for (const CellParagraph &paragraph : rows[size_t(r)][size_t(c)]) {
                 if (!std::exchange(firstInCell, false) && m_room-- > 0)
                     m_cursor.insertBlock();
-                writeRuns(paragraph);
+                for (const RtfRun *run : paragraph)
+                    writeRun(*run);
             }
             --m_room; // the cell's end, as a paragraph's
         }
@@ -195,10 +194,8 @@ void DocumentWriter::write()
         }
         if (!paragraphBreak())
             break;
-        std::vector<const RtfRun *> runs;
         for (const RtfRun &run : paragraphs[index].runs)
-            runs.push_back(&run);
-        writeRuns(runs);
+            writeRun(run);
         ++index;
     }
 }
