@@ -70,6 +70,16 @@ class Styles:
                     result[name] = value
         return result
 
+    def chain(self, family, name, seen=()):
+        """A named style's properties with those of the styles it derives from, no default."""
+        element = self.styles.get((family, name))
+        if element is None or name in seen:
+            return {}
+        result = dict(self.chain(family, element.get(q('style', 'parent-style-name')),
+                                 seen + (name,)))
+        result.update(self.own(element))
+        return result
+
     def resolve(self, family, name, seen=()):
         element = self.styles.get((family, name))
         if element is None or name in seen:
@@ -102,12 +112,12 @@ def count_formats(fodt):
         tag = element.tag
         if tag in (q('text', 'p'), q('text', 'h')):
             formats = dict(styles.resolve('paragraph', element.get(q('text', 'style-name'))))
-        elif tag == q('text', 'span'):
+        elif tag in (q('text', 'span'), q('text', 'a')):
             formats = dict(formats)
-            formats.update(styles.own(styles.styles.get(
-                ('text', element.get(q('text', 'style-name'))), ET.Element('x'))))
-        elif tag in (q('text', 'note-citation'), q('office', 'annotation')):
-            return
+            formats.update(styles.chain('text', element.get(q('text', 'style-name'))))
+        elif tag in (q('text', 'note-body'), q('text', 'note-citation'),
+                     q('office', 'annotation')):
+            return  # as the text export: no notes' or comments' text
         elif tag.startswith('{%s}' % NS['draw']) and tag not in (q('draw', 'frame'),
                                                                   q('draw', 'text-box')):
             return  # as the text export: no drawing shapes' text
@@ -147,9 +157,8 @@ def strip_hidden(source, target):
             hidden = bool(styles.resolve('paragraph',
                                          element.get(q('text', 'style-name'))).get('hidden'))
         elif element.tag == q('text', 'span'):
-            own = styles.own(styles.styles.get(('text', element.get(q('text', 'style-name'))),
-                                               ET.Element('x')))
-            hidden = own.get('hidden', hidden)
+            hidden = styles.chain('text', element.get(q('text', 'style-name'))).get('hidden',
+                                                                                   hidden)
         if hidden and element.tag == q('text', 'span'):
             clear(element)
             return
