@@ -53,6 +53,18 @@ struct Field
     QString instruction;
 };
 
+// What a run's associated properties (\ab, \ai, \af, \afs) give East Asian text, when they
+// follow \dbch: Chinese, Japanese and Korean characters are drawn with them.
+struct EastAsianFormat
+{
+    std::optional<bool> bold;
+    std::optional<bool> italic;
+    int font = -1;
+    int halfPoints = 0;
+
+    bool isEmpty() const { return !bold && !italic && font < 0 && halfPoints == 0; }
+};
+
 struct Group
 {
     RtfCharFormat format;
@@ -64,6 +76,8 @@ struct Group
     bool afterStar = false; // \* was the last word: the destination it marks comes next
     bool atStart = true; // nothing read yet in the group: only here does \* mark a destination
     bool inNote = false; // in a footnote's or an endnote's own text
+    bool eastAsian = false; // after \dbch: associated properties are East Asian text's
+    EastAsianFormat eastAsianFormat;
     bool inTable = false; // \intbl: the paragraph is in a table
     bool listFallback = false; // in \listtext or \pntext: the label for readers without lists
     int listOverride = 0; // the paragraph's list (\ls), 0 for none
@@ -80,6 +94,12 @@ enum class Word {
     Plain,
     DefaultFont,
     FootnoteMark,
+    EastAsianText,
+    OtherScriptText,
+    AssociatedBold,
+    AssociatedItalic,
+    AssociatedFont,
+    AssociatedFontSize,
     PageBreak,
     NestedCell,
     NestedRow,
@@ -171,6 +191,15 @@ const std::unordered_map<std::string_view, WordInfo> &words()
             {"plain", {Word::Plain}},
             {"deff", {Word::DefaultFont}},
             {"chftn", {Word::FootnoteMark}},
+            {"dbch", {Word::EastAsianText}},
+            {"loch", {Word::OtherScriptText}},
+            {"hich", {Word::OtherScriptText}},
+            {"ltrch", {Word::OtherScriptText}},
+            {"rtlch", {Word::OtherScriptText}},
+            {"ab", {Word::AssociatedBold}},
+            {"ai", {Word::AssociatedItalic}},
+            {"af", {Word::AssociatedFont}},
+            {"afs", {Word::AssociatedFontSize}},
             {"page", {Word::PageBreak}},
             {"column", {Word::PageBreak}},
             {"sect", {Word::PageBreak}},
@@ -346,6 +375,17 @@ char16_t symbolCharacter(unsigned char byte)
     return windows1252Character(byte);
 }
 
+// Han, kana, Hangul and their punctuation and full-width forms: the characters East Asian
+// fonts draw. (The supplementary ideographs keep the run's format: a surrogate pair is not
+// split between runs.)
+bool isEastAsian(char16_t c)
+{
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x9FFF)
+            || (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7AF)
+            || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F)
+            || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
 // Windows names a font in another script by its family and a suffix ("Arial Cyr", "Times New
 // Roman CE"): the font drawn is the family's.
 QString fontFamily(const QString &name)
@@ -510,6 +550,7 @@ private:
     enum class RunKind { Text, Label, CellEnds };
     void appendRun(const QString &text, const RtfCharFormat &format, RunKind kind = RunKind::Text);
     void appendCharacter(char16_t c);
+    void setEastAsian(Word word, bool hasParameter, int parameter);
     QString &openRun(const RtfCharFormat &format, RunKind kind);
     void beginText();
     void endCellParagraph();
@@ -913,6 +954,18 @@ void Reader::textWord(Word word, bool hasParameter, int parameter, char16_t c)
         break;
     case Word::Plain:
         format = defaultFormat();
+        group().eastAsianFormat = EastAsianFormat();
+        break;
+    case Word::EastAsianText:
+    case Word::OtherScriptText:
+        group().eastAsian = word == Word::EastAsianText;
+        break;
+    case Word::AssociatedBold:
+    case Word::AssociatedItalic:
+    case Word::AssociatedFont:
+    case Word::AssociatedFontSize:
+        if (group().eastAsian)
+            setEastAsian(word, hasParameter, parameter);
         break;
     case Word::FootnoteMark:
         markNote();
@@ -1146,8 +1199,32 @@ void Reader::appendPlainText()
 
 void Reader::appendCharacter(char16_t c)
 {
-    openRun(group().format, RunKind::Text).append(QChar(c));
+    const EastAsianFormat &eastAsian = group().eastAsianFormat;
+    if (eastAsian.isEmpty() || !isEastAsian(c)) {
+        openRun(group().format, RunKind::Text).append(QChar(c));
+    } else {
+        RtfCharFormat format = group().format;
+        format.bold = eastAsian.bold.value_or(format.bold);
+        format.italic = eastAsian.italic.value_or(format.italic);
+        format.font = eastAsian.font >= 0 ? eastAsian.font : format.font;
+        format.halfPoints = eastAsian.halfPoints > 0 ? eastAsian.halfPoints : format.halfPoints;
+        openRun(format, RunKind::Text).append(QChar(c));
+    }
     ++m_characters;
+}
+
+void Reader::setEastAsian(Word word, bool hasParameter, int parameter)
+{
+    EastAsianFormat &format = group().eastAsianFormat;
+    const bool on = !hasParameter || parameter != 0;
+    if (word == Word::AssociatedBold)
+        format.bold = on;
+    else if (word == Word::AssociatedItalic)
+        format.italic = on;
+    else if (word == Word::AssociatedFont)
+        format.font = qMax(0, parameter);
+    else if (parameter > 0)
+        format.halfPoints = qMin(parameter, maxHalfPoints);
 }
 
 void Reader::appendRun(const QString &text, const RtfCharFormat &format, RunKind kind)

@@ -293,6 +293,11 @@ void tst_RtfReader::wordProcessorFiles_data()
     QTest::newRow("page breaks") << QByteArray(
             "{\\rtf1 avant\\page apr\\'e8s\\par\\page\\sect fin}")
                                  << u"avant\u2028après\nfin"_qs << 0 << 0 << -1 << 24 << QString();
+    QTest::newRow("East Asian text in its associated font and size")
+            << QByteArray("{\\rtf1{\\fonttbl{\\f0 Calibri;}{\\f8 MS "
+                          "Mincho;}}\\f0\\fs20{\\dbch\\afs28\\ab\\af8 \\u26085?a}"
+                          "{\\loch\\af8 b}}")
+            << "日ab" << 0 << 0 << 8 << 28 << "MS Mincho";
     QTest::newRow("2714 nested groups")
             << QByteArray(2713, '{').prepend("{\\rtf1 ") + "x" + QByteArray(2714, '}') << "x" << 0
             << 0 << -1 << 24 << QString();
