@@ -42,6 +42,9 @@ enum class Destination {
     FieldInstruction,
     ListTable,
     LevelText,
+    LegacyNumbering, // \pn: the numbering of paragraphs written before list tables
+    LegacyNumberBefore, // its \pntxtb
+    LegacyNumberAfter, // its \pntxta
     Skip
 };
 
@@ -94,6 +97,14 @@ enum class Word {
     Plain,
     DefaultFont,
     FootnoteMark,
+    LegacyNumbering,
+    LegacyBullet,
+    LegacyLevel,
+    LegacyFormat,
+    LegacyStart,
+    LegacyFont,
+    LegacyBefore,
+    LegacyAfter,
     EastAsianText,
     OtherScriptText,
     AssociatedBold,
@@ -191,6 +202,20 @@ const std::unordered_map<std::string_view, WordInfo> &words()
             {"plain", {Word::Plain}},
             {"deff", {Word::DefaultFont}},
             {"chftn", {Word::FootnoteMark}},
+            {"pn", {Word::LegacyNumbering}},
+            {"pnlvlblt", {Word::LegacyBullet}},
+            {"pnlvlbody", {Word::LegacyLevel}},
+            {"pnlvl", {Word::LegacyLevel}},
+            {"pndec", {Word::LegacyFormat, 0}},
+            {"pnucrm", {Word::LegacyFormat, 1}},
+            {"pnlcrm", {Word::LegacyFormat, 2}},
+            {"pnucltr", {Word::LegacyFormat, 3}},
+            {"pnlcltr", {Word::LegacyFormat, 4}},
+            {"pnord", {Word::LegacyFormat, 5}},
+            {"pnstart", {Word::LegacyStart}},
+            {"pnf", {Word::LegacyFont}},
+            {"pntxtb", {Word::LegacyBefore}},
+            {"pntxta", {Word::LegacyAfter}},
             {"dbch", {Word::EastAsianText}},
             {"loch", {Word::OtherScriptText}},
             {"hich", {Word::OtherScriptText}},
@@ -512,6 +537,18 @@ bool isDigit(unsigned char c)
     return c >= '0' && c <= '9';
 }
 
+// A paragraph's \pn: a bullet, or a number of its level with text before and after it.
+struct LegacyNumbering
+{
+    bool bullet = false;
+    int level = 0; // 0 for the body level
+    int format = 0; // as \levelnfc
+    int start = 1;
+    int font = -1;
+    QString before; // as read, bytes as code points: the font says what they draw
+    QString after;
+};
+
 class Reader
 {
 public:
@@ -558,6 +595,8 @@ private:
     void appendPlainText();
     QString labelText(const RtfLists::Label &label);
     void listWord(Word word, int parameter);
+    void legacyWord(Word word, int parameter, char16_t value);
+    QString legacyLabel();
 
     const unsigned char *m_data;
     qint64 m_size;
@@ -604,6 +643,9 @@ private:
     QString m_fontName;
     RtfColor m_color;
     RtfLists m_lists;
+    std::optional<LegacyNumbering> m_legacyNumbering; // of the paragraph, until \pard
+    int m_legacyCount = 0;
+    int m_legacyLevelBefore = -1; // of the paragraph before, -1 where it had no \pn number
     std::vector<RtfRun> m_listFallback; // of the paragraph being read, until its label is known
     bool m_paragraphNumbered = false; // its label, or its fallback, is in place
     QString m_error;
@@ -857,6 +899,12 @@ bool Reader::controlWord(std::string_view word, bool hasParameter, int parameter
     case Word::ListFallback:
         group().listFallback = group().destination == Destination::Text;
         return true;
+    case Word::LegacyNumbering:
+        if (afterStar && group().beforeStar == Destination::Text) {
+            group().destination = Destination::LegacyNumbering;
+            m_legacyNumbering = LegacyNumbering();
+        }
+        return true;
     case Word::Footnote:
         // The note's own text is not the document's.
         group().destination = Destination::Skip;
@@ -913,6 +961,14 @@ bool Reader::controlWord(std::string_view word, bool hasParameter, int parameter
     }
     case Destination::ListTable:
         listWord(info.word, parameter);
+        break;
+    case Destination::LegacyNumbering:
+        legacyWord(info.word, parameter, info.value);
+        break;
+    case Destination::LegacyNumberBefore:
+    case Destination::LegacyNumberAfter:
+        if (info.word == Word::Unicode || info.word == Word::UnicodeSkip || info.word == Word::Char)
+            textWord(info.word, hasParameter, parameter, info.value);
         break;
     case Destination::LevelText:
         if (info.word == Word::Unicode || info.word == Word::UnicodeSkip)
@@ -1011,6 +1067,7 @@ void Reader::textWord(Word word, bool hasParameter, int parameter, char16_t c)
         group().listLevel = qBound(0, parameter, RtfLists::levelCount - 1);
         break;
     case Word::ParagraphDefaults:
+        m_legacyNumbering.reset();
         group().listOverride = 0;
         group().listLevel = 0;
         group().inTable = false;
@@ -1094,6 +1151,11 @@ void Reader::byteCharacter(unsigned char byte)
         m_leadByte = -1;
         return;
     }
+    if (group().destination == Destination::LegacyNumberBefore
+        || group().destination == Destination::LegacyNumberAfter) {
+        character(byte); // the bytes of the numbering's font, read with it
+        return;
+    }
     if (group().destination == Destination::LevelText) {
         // Its length and its numbers' places are bytes below 0x20; its other bytes are read in
         // the level's font, which comes after it.
@@ -1142,6 +1204,20 @@ void Reader::character(char16_t c)
             --m_pendingSkip;
         else
             m_lists.appendLevelText(c);
+        return;
+    case Destination::LegacyNumberBefore:
+    case Destination::LegacyNumberAfter:
+        if (m_pendingSkip > 0) {
+            --m_pendingSkip;
+        } else if (m_legacyNumbering) {
+            QString &text = group().destination == Destination::LegacyNumberBefore
+                    ? m_legacyNumbering->before
+                    : m_legacyNumbering->after;
+            if (text.size() < 32)
+                text.append(QChar(c));
+        }
+        return;
+    case Destination::LegacyNumbering:
         return;
     case Destination::ListTable:
         return;
@@ -1303,10 +1379,68 @@ void Reader::numberParagraph()
         if (label.font >= 0)
             format.font = label.font;
         appendRun(labelText(label), format, RunKind::Label);
+        m_legacyLevelBefore = -1;
         return;
     }
+    if (m_legacyNumbering) {
+        RtfCharFormat format = group().format;
+        if (m_legacyNumbering->font >= 0)
+            format.font = m_legacyNumbering->font;
+        appendRun(legacyLabel(), format, RunKind::Label);
+        return;
+    }
+    m_legacyLevelBefore = -1;
     for (const RtfRun &run : fallback)
         appendRun(run.text, run.format, RunKind::Label);
+}
+
+// A \pn number counts on from the paragraph before when that one was numbered at the same
+// level, and starts again otherwise; a bullet is its text before.
+QString Reader::legacyLabel()
+{
+    const LegacyNumbering &numbering = *m_legacyNumbering;
+    RtfLists::Label label;
+    label.font = numbering.font;
+    label.text = numbering.before;
+    if (!numbering.bullet) {
+        m_legacyCount
+                = m_legacyLevelBefore == numbering.level ? m_legacyCount + 1 : numbering.start;
+        m_legacyLevelBefore = numbering.level;
+        label.text += rtfNumberText(m_legacyCount, numbering.format) + numbering.after;
+    } else {
+        m_legacyLevelBefore = -1;
+    }
+    return labelText(label) + u'\t';
+}
+
+void Reader::legacyWord(Word word, int parameter, char16_t value)
+{
+    LegacyNumbering &numbering = *m_legacyNumbering;
+    switch (word) {
+    case Word::LegacyBullet:
+        numbering.bullet = true;
+        break;
+    case Word::LegacyLevel:
+        numbering.level = qMax(0, parameter);
+        break;
+    case Word::LegacyFormat:
+        numbering.format = value;
+        break;
+    case Word::LegacyStart:
+        numbering.start = qBound(0, parameter, 1'000'000'000);
+        break;
+    case Word::LegacyFont:
+        numbering.font = qMax(0, parameter);
+        break;
+    case Word::LegacyBefore:
+        group().destination = Destination::LegacyNumberBefore;
+        break;
+    case Word::LegacyAfter:
+        group().destination = Destination::LegacyNumberAfter;
+        break;
+    default:
+        break;
+    }
 }
 
 // A level's text as its font shows it: the Symbol and Wingdings fonts' bullets, given as bytes

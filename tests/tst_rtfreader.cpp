@@ -260,6 +260,13 @@ void tst_RtfReader::wordProcessorFiles_data()
             "b\\par"
             "\\pard\\ls1\\ilvl1 c}") << "甲.\ta\n乙.\tb\n一.\tc"
                                              << 0 << 0 << -1 << 24 << QString();
+    QTest::newRow("paragraph numbering of older writers")
+            << QByteArray("{\\rtf1{\\fonttbl{\\f1 "
+                          "Symbol;}}\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}"
+                          "{\\pntext 9.\\tab}{un\\par "
+                          "deux\\par}\\pard{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb \\'b7}}{trois\\par}"
+                          "\\pard fin}")
+            << "1.\tun\n2.\tdeux\n•\ttrois\nfin" << 0 << 0 << -1 << 24 << QString();
     QTest::newRow("unknown list keeps the fallback label")
             << QByteArray("{\\rtf1{\\pntext 1.\\tab}\\pard\\ls3 a}") << "1.\ta" << 0 << 0 << -1
             << 24 << QString();
