@@ -223,6 +223,7 @@ void RtfLists::setListId(int id)
             m_overrides.back().listId = id;
     } else if (!m_lists.empty()) {
         m_lists.back().id = id;
+        m_listIndex[id] = m_lists.size() - 1;
     }
 }
 
@@ -253,11 +254,8 @@ void RtfLists::overrideStart()
 
 const RtfLists::List *RtfLists::listOf(const Override &o) const
 {
-    for (const List &list : m_lists) {
-        if (list.id == o.listId)
-            return &list;
-    }
-    return nullptr;
+    const auto found = m_listIndex.find(o.listId);
+    return found == m_listIndex.end() ? nullptr : &m_lists[found->second];
 }
 
 RtfLists::List *RtfLists::listOf(const Override &o)

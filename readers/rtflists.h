@@ -82,5 +82,6 @@ private:
     std::vector<List> m_lists;
     std::vector<Override> m_overrides;
     std::map<int, size_t> m_overrideIndex; // by \ls, once the table is read
+    std::map<int, size_t> m_listIndex; // by \listid
     bool m_inOverrides = false;
 };
