@@ -78,17 +78,22 @@ TableRow tableRow(const RtfDocument &rtf, size_t first, size_t last)
     return row;
 }
 
-// Where the row that starts at first ends, or first - 1 where no row starts there.
-size_t rowEnd(const RtfDocument &rtf, size_t first)
+// Where the row that starts at first ends: the paragraph that ends it, or, where there is none,
+// the first paragraph out of the table (no row starts before it either).
+struct RowEnd
 {
-    for (size_t index = first; index < rtf.paragraphs.size(); ++index) {
-        const RtfParagraph &paragraph = rtf.paragraphs[index];
-        if (!paragraph.inTable)
-            break;
-        if (paragraph.endsRow)
-            return index;
+    bool found;
+    size_t index;
+};
+
+RowEnd rowEnd(const RtfDocument &rtf, size_t first)
+{
+    size_t index = first;
+    for (; index < rtf.paragraphs.size() && rtf.paragraphs[index].inTable; ++index) {
+        if (rtf.paragraphs[index].endsRow)
+            return {true, index};
     }
-    return first - 1;
+    return {false, index};
 }
 
 class DocumentWriter
@@ -112,6 +117,7 @@ private:
     qint64 m_room;
     RtfTables m_tables;
     qsizetype m_tableCells = 0;
+    size_t m_noRowBefore = 0; // no row starts before this paragraph
     bool m_first = true;
 };
 
@@ -139,17 +145,21 @@ void DocumentWriter::writeRun(const RtfRun &run)
 // the paragraph after them, or first where they are too many to be a table.
 size_t DocumentWriter::writeTable(size_t first)
 {
-    if (m_tableCells > maxTableCells(m_rtf))
+    if (m_tableCells > maxTableCells(m_rtf) || first < m_noRowBefore)
         return first;
     std::vector<TableRow> rows;
     size_t next = first;
     qsizetype cells = 0;
     int columns = 1;
-    for (size_t end = rowEnd(m_rtf, next); end + 1 > next; end = rowEnd(m_rtf, next)) {
-        rows.push_back(tableRow(m_rtf, next, end));
+    for (RowEnd end = rowEnd(m_rtf, next);; end = rowEnd(m_rtf, next)) {
+        if (!end.found) {
+            m_noRowBefore = end.index;
+            break;
+        }
+        rows.push_back(tableRow(m_rtf, next, end.index));
         columns = std::max(columns, int(rows.back().size()));
         cells += qsizetype(rows.back().size());
-        next = end + 1;
+        next = end.index + 1;
     }
     m_tableCells += cells;
     if (rows.empty() || m_tableCells > maxTableCells(m_rtf))
