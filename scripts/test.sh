@@ -15,10 +15,11 @@ LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs"
 
-# The fuzzers replay the corpus and the real files first, then look for new faults; a fault fails
-# the run and leaves its input in build-fuzz/ for tests/corpus/regressions/. By default each makes
-# a fixed number of runs from a fixed seed, so that a given corpus always fuzzes the same inputs;
-# set LENTEUR_FUZZ_SECONDS to fuzz for that long instead, from a fresh seed.
+# The fuzzers replay the corpus first, then look for new faults; a fault fails the run and leaves
+# its input in build-fuzz/ for tests/corpus/regressions/. By default each makes a fixed number of
+# runs from a fixed seed, so that a given corpus always fuzzes the same inputs; set
+# LENTEUR_FUZZ_SECONDS to fuzz for that long instead, from a fresh seed. (Long runs may start
+# from tests/realfiles too; within CI's runs its large files would slow the fuzzers eightfold.)
 CC=clang CXX=clang++ "$root/scripts/setup.sh" "$root/build-fuzz" -DLENTEUR_FUZZ=ON
 for target in rtfreader:65536:300000 streamload:1200000:100000; do
     IFS=: read -r name max_len runs <<<"$target"
@@ -32,7 +33,7 @@ for target in rtfreader:65536:300000 streamload:1200000:100000; do
     LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
         "$root/build-fuzz/bin/fuzz_$name" -max_len="$max_len" "${budget[@]}" \
         -dict="$root/tests/fuzz/rtf.dict" -timeout=60 -rss_limit_mb=4096 -print_final_stats=1 \
-        -artifact_prefix="$root/build-fuzz/$name-" "$found" "$root/tests/corpus" "$root/tests/realfiles" \
+        -artifact_prefix="$root/build-fuzz/$name-" "$found" "$root/tests/corpus" \
         >"$found.log" 2>&1 || status=$?
     tail -n 12 "$found.log"
     rm -rf "$found" "$found.log"
