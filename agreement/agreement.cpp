@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 
 QString normalisedText(const QString &text)
 {
@@ -208,6 +209,12 @@ bool countsAgree(qint64 ours, qint64 reference, double tolerance)
     return std::abs(double(ours - reference)) <= tolerance * double(reference);
 }
 
+// A file uses a format where either reader shows some of its characters so.
+bool usesFormat(const FileAgreement &f, int kind)
+{
+    return f.accepted && (f.ours.characters[kind] > 0 || f.reference.characters[kind] > 0);
+}
+
 } // namespace
 
 CorpusAgreement measureFolder(const QString &folder)
@@ -224,28 +231,29 @@ CorpusAgreement measureFolder(const QString &folder)
     return corpus;
 }
 
+int CorpusAgreement::count(const std::function<bool(const FileAgreement &)> &holds) const
+{
+    return int(std::count_if(files.cbegin(), files.cend(), holds));
+}
+
 int CorpusAgreement::accepted() const
 {
-    return int(std::count_if(files.cbegin(), files.cend(),
-                             [](const FileAgreement &f) { return f.accepted; }));
+    return count([](const FileAgreement &f) { return f.accepted; });
 }
 
 int CorpusAgreement::refusedByBoth() const
 {
-    return int(std::count_if(files.cbegin(), files.cend(),
-                             [](const FileAgreement &f) { return f.refusedByBoth; }));
+    return count([](const FileAgreement &f) { return f.refusedByBoth; });
 }
 
 int CorpusAgreement::exactTexts() const
 {
-    return int(std::count_if(files.cbegin(), files.cend(),
-                             [](const FileAgreement &f) { return f.exactText; }));
+    return count([](const FileAgreement &f) { return f.exactText; });
 }
 
 int CorpusAgreement::exactTextsButBullets() const
 {
-    return int(std::count_if(files.cbegin(), files.cend(),
-                             [](const FileAgreement &f) { return f.exactButBullets; }));
+    return count([](const FileAgreement &f) { return f.exactButBullets; });
 }
 
 double CorpusAgreement::tenthPercentileSimilarity(bool strict) const
@@ -265,42 +273,37 @@ double CorpusAgreement::tenthPercentileSimilarity(bool strict) const
 
 int CorpusAgreement::filesUsing(FormatKind kind) const
 {
-    const int k = int(kind);
-    return int(std::count_if(files.cbegin(), files.cend(), [k](const FileAgreement &f) {
-        return f.accepted && (f.ours.characters[k] > 0 || f.reference.characters[k] > 0);
-    }));
+    return count([kind](const FileAgreement &f) { return usesFormat(f, int(kind)); });
 }
 
 int CorpusAgreement::filesAgreeing(FormatKind kind, double tolerance) const
 {
     const int k = int(kind);
-    return int(std::count_if(files.cbegin(), files.cend(), [k, tolerance](const FileAgreement &f) {
-        return f.accepted && (f.ours.characters[k] > 0 || f.reference.characters[k] > 0)
+    return count([k, tolerance](const FileAgreement &f) {
+        return usesFormat(f, k)
                 && countsAgree(f.ours.characters[k], f.reference.characters[k], tolerance);
-    }));
+    });
 }
 
 int CorpusAgreement::filesUsingFonts() const
 {
-    return int(std::count_if(files.cbegin(), files.cend(), [](const FileAgreement &f) {
-        return f.accepted && !f.reference.font.isEmpty();
-    }));
+    return count([](const FileAgreement &f) { return f.accepted && !f.reference.font.isEmpty(); });
 }
 
 int CorpusAgreement::fontsAgreeing() const
 {
-    return int(std::count_if(files.cbegin(), files.cend(), [](const FileAgreement &f) {
+    return count([](const FileAgreement &f) {
         return f.accepted && !f.reference.font.isEmpty()
                 && f.ours.font.compare(f.reference.font, Qt::CaseInsensitive) == 0;
-    }));
+    });
 }
 
 int CorpusAgreement::sizesAgreeing() const
 {
-    return int(std::count_if(files.cbegin(), files.cend(), [](const FileAgreement &f) {
+    return count([](const FileAgreement &f) {
         return f.accepted && !f.reference.font.isEmpty()
                 && std::abs(f.ours.points - f.reference.points) < 0.25;
-    }));
+    });
 }
 
 QStringList agreementReport(const CorpusAgreement &corpus)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 struct RtfDocument;
@@ -55,6 +56,9 @@ struct CorpusAgreement
     int filesUsingFonts() const;
     int fontsAgreeing() const;
     int sizesAgreeing() const;
+
+private:
+    int count(const std::function<bool(const FileAgreement &)> &holds) const;
 };
 
 // Every run of whitespace as one space, none at either end.
