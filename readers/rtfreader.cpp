@@ -589,6 +589,7 @@ private:
     void appendCharacter(char16_t c);
     void setEastAsian(Word word, bool hasParameter, int parameter);
     QString &openRun(const RtfCharFormat &format, RunKind kind);
+    static QString &openRun(std::vector<RtfRun> &runs, const RtfCharFormat &format, RunKind kind);
     void beginText();
     void endCellParagraph();
     bool takesPlainText();
@@ -1141,11 +1142,17 @@ CodePage &Reader::fontCodePage(int font)
     return *m_cachedPage;
 }
 
+// The destinations where a \u's fallback stands: the text and the labels of lists.
+bool readsFallback(Destination destination)
+{
+    return destination == Destination::Text || destination == Destination::LevelText
+            || destination == Destination::LegacyNumberBefore
+            || destination == Destination::LegacyNumberAfter;
+}
+
 void Reader::byteCharacter(unsigned char byte)
 {
-    const bool text = group().destination == Destination::Text
-            || group().destination == Destination::LevelText;
-    if (m_pendingSkip > 0 && text) {
+    if (m_pendingSkip > 0 && readsFallback(group().destination)) {
         // \uc counts the bytes of the fallback: a double-byte character is two.
         --m_pendingSkip;
         m_leadByte = -1;
@@ -1183,33 +1190,26 @@ void Reader::byteCharacter(unsigned char byte)
 
 void Reader::character(char16_t c)
 {
+    if (m_pendingSkip > 0 && readsFallback(group().destination)) {
+        --m_pendingSkip;
+        return;
+    }
     switch (group().destination) {
     case Destination::Text:
-        if (m_pendingSkip > 0) {
-            --m_pendingSkip;
-            return;
-        }
         if (group().format.hidden)
             return;
         if (group().listFallback) {
-            if (m_listFallback.empty() || !(m_listFallback.back().format == group().format))
-                m_listFallback.push_back({QString(), group().format});
-            m_listFallback.back().text.append(QChar(c));
+            openRun(m_listFallback, group().format, RunKind::Text).append(QChar(c));
             return;
         }
         beginText();
         break;
     case Destination::LevelText:
-        if (m_pendingSkip > 0)
-            --m_pendingSkip;
-        else
-            m_lists.appendLevelText(c);
+        m_lists.appendLevelText(c);
         return;
     case Destination::LegacyNumberBefore:
     case Destination::LegacyNumberAfter:
-        if (m_pendingSkip > 0) {
-            --m_pendingSkip;
-        } else if (m_legacyNumbering) {
+        if (m_legacyNumbering) {
             QString &text = group().destination == Destination::LegacyNumberBefore
                     ? m_legacyNumbering->before
                     : m_legacyNumbering->after;
@@ -1218,7 +1218,6 @@ void Reader::character(char16_t c)
         }
         return;
     case Destination::LegacyNumbering:
-        return;
     case Destination::ListTable:
         return;
     case Destination::FontTable:
@@ -1309,11 +1308,15 @@ void Reader::appendRun(const QString &text, const RtfCharFormat &format, RunKind
     m_characters += quint64(text.size());
 }
 
-// The text of the paragraph's last run, or of a new one where that one is of another format
-// or kind.
+// The text of the last run (of the paragraph, or of those given), or of a new one where that one
+// is of another format or kind.
 QString &Reader::openRun(const RtfCharFormat &format, RunKind kind)
 {
-    std::vector<RtfRun> &runs = m_document->paragraphs.back().runs;
+    return openRun(m_document->paragraphs.back().runs, format, kind);
+}
+
+QString &Reader::openRun(std::vector<RtfRun> &runs, const RtfCharFormat &format, RunKind kind)
+{
     const bool label = kind == RunKind::Label, cellEnds = kind == RunKind::CellEnds;
     if (runs.empty() || !(runs.back().format == format) || runs.back().label != label
         || runs.back().cellEnds != cellEnds)
