@@ -85,6 +85,8 @@ struct Group
     bool listFallback = false; // in \listtext or \pntext: the label for readers without lists
     int listOverride = 0; // the paragraph's list (\ls), 0 for none
     int listLevel = 0; // and its level in it
+    bool inShape = false; // in a drawing's instruction, whose text is its text box's alone
+    bool inTextBox = false; // in a text box's text, shown in paragraphs of its own
 };
 
 enum class Word {
@@ -125,6 +127,8 @@ enum class Word {
     UnicodeAlternative,
     NestedTableProperties,
     FieldResult,
+    ShapeInstruction,
+    ShapeText,
     ListTable,
     ListOverrideTable,
     List,
@@ -237,6 +241,12 @@ const std::unordered_map<std::string_view, WordInfo> &words()
             {"ud", {Word::UnicodeAlternative}},
             {"nesttableprops", {Word::NestedTableProperties}},
             {"fldrslt", {Word::FieldResult}},
+            {"shpinst", {Word::ShapeInstruction}},
+            {"shptxt", {Word::ShapeText}},
+            {"do", {Word::ShapeInstruction}}, // a drawing as older writers write it
+            {"dptxbx", {Word::ShapeText}},
+            {"sp", {Word::SkipDestination}},
+            {"shprslt", {Word::SkipDestination}}, // the drawing again, for older readers
             {"f", {Word::Font}},
             {"fs", {Word::FontSize}},
             {"cf", {Word::Color}},
@@ -578,6 +588,8 @@ private:
     void setDocumentCodePage(int number);
     void flushCells();
     void endField();
+    void beginTextBox();
+    void breakForTextBox();
     void textWord(Word word, bool hasParameter, int parameter, char16_t character);
     void tableText(char16_t c);
     void character(char16_t c);
@@ -736,7 +748,11 @@ bool Reader::endGroup()
     // A field ends with its group; one named twice in a group ends there too.
     while (!m_fields.empty() && m_fields.back().depth >= m_groups.size())
         endField();
+    const bool endsTextBox = group().inTextBox
+            && (m_groups.size() < 2 || !m_groups[m_groups.size() - 2].inTextBox);
     m_groups.pop_back();
+    if (endsTextBox && !m_groups.empty())
+        breakForTextBox();
     m_pendingSkip = 0;
     m_finished = m_groups.empty();
     return true;
@@ -862,6 +878,7 @@ bool Reader::controlWord(std::string_view word, bool hasParameter, int parameter
         return true;
     case Word::SkipDestination:
         group().destination = Destination::Skip;
+        group().inShape = false;
         return true;
     case Word::CodePage:
         if (hasParameter && parameter > 0)
@@ -890,7 +907,12 @@ bool Reader::controlWord(std::string_view word, bool hasParameter, int parameter
             m_fields.push_back({m_groups.size(), m_characters, QString()});
         return true;
     case Word::FieldInstruction:
-        group().destination = m_fields.empty() ? Destination::Skip : Destination::FieldInstruction;
+        // A field nested in an instruction gives it its result, not its own instruction.
+        group().destination = m_fields.empty()
+                        || (afterStar ? group().beforeStar : group().destination)
+                                != Destination::Text
+                ? Destination::Skip
+                : Destination::FieldInstruction;
         return true;
     case Word::ListTable:
     case Word::ListOverrideTable:
@@ -928,6 +950,16 @@ bool Reader::controlWord(std::string_view word, bool hasParameter, int parameter
         // Some writers mark the result ignorable too; it is the text the field shows.
         if (afterStar)
             group().destination = group().beforeStar;
+        return true;
+    case Word::ShapeInstruction:
+        if ((afterStar ? group().beforeStar : group().destination) == Destination::Text) {
+            group().destination = Destination::Skip;
+            group().inShape = true;
+        }
+        return true;
+    case Word::ShapeText:
+        if (group().inShape)
+            beginTextBox();
         return true;
     default:
         break;
@@ -1525,13 +1557,23 @@ RtfCharFormat Reader::defaultFormat() const
 }
 
 // A field shows its result, as it was last computed. A SYMBOL field saved with an empty one
-// shows the character its instruction names, in the font it names.
+// shows the character its instruction names, in the font it names; a button its caption.
 void Reader::endField()
 {
     const Field field = std::move(m_fields.back());
     m_fields.pop_back();
     if (m_characters != field.charactersBefore || group().destination != Destination::Text)
         return;
+    static const QRegularExpression button(
+            QStringLiteral("^\\s*(?:GOTOBUTTON|MACROBUTTON)\\s+\\S+\\s+(.*\\S)"),
+            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression switches(QStringLiteral("\\\\\\*\\s*\\S+"));
+    const QRegularExpressionMatch caption
+            = button.match(QString(field.instruction).remove(switches));
+    if (caption.hasMatch()) {
+        appendRun(caption.captured(1), group().format);
+        return;
+    }
     static const QRegularExpression symbol(
             QStringLiteral("^\\s*SYMBOL\\s+(0[xX][0-9A-Fa-f]+|\\d+)(?:.*\\\\f\\s+\"([^\"]*)\")?"));
     const QRegularExpressionMatch match = symbol.match(field.instruction);
@@ -1548,6 +1590,22 @@ void Reader::endField()
     const bool symbolFont = match.captured(2) == QLatin1String("Symbol");
     character(symbolFont && code < 0x100 ? symbolCharacter(static_cast<unsigned char>(code))
                                          : char16_t(code));
+}
+
+// A text box's text is shown where the drawing is anchored, in paragraphs of its own: the
+// paragraph it is anchored in is broken before and after it.
+void Reader::beginTextBox()
+{
+    breakForTextBox();
+    group().destination = Destination::Text;
+    group().inShape = false;
+    group().inTextBox = true;
+}
+
+void Reader::breakForTextBox()
+{
+    if (!m_document->paragraphs.back().runs.empty() || !m_listFallback.empty())
+        paragraph();
 }
 
 void Reader::flushCells()

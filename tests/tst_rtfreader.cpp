@@ -228,6 +228,12 @@ void tst_RtfReader::wordProcessorFiles_data()
             << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\" \\\\s 10}"
                           "{\\fldrslt }}b}")
             << "a•b" << 0 << 0 << -1 << 24 << QString();
+    QTest::newRow("button field shows its caption, a nested field's result") << QByteArray(
+            "{\\rtf1 a {\\field{\\*\\fldinst GOTOBUTTON _Toc1 {\\field{\\*\\fldinst PAGEREF _Toc1}"
+            "{\\fldrslt 3}}}} {\\field{\\*\\fldinst MACROBUTTON \\\\* MERGEFORMAT}{\\fldrslt }}b}")
+                                                                             << "a 3 b" << 0 << 0
+                                                                             << -1 << 24
+                                                                             << QString();
     QTest::newRow("field shows its result") << QByteArray(
             "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt lien}}.}")
                                             << "lien." << 0 << 0 << -1 << 24 << QString();
@@ -305,6 +311,16 @@ void tst_RtfReader::wordProcessorFiles_data()
                           "Mincho;}}\\f0\\fs20{\\dbch\\afs28\\ab\\af8 \\u26085?a}"
                           "{\\loch\\af8 b}}")
             << "日ab" << 0 << 0 << 8 << 28 << "MS Mincho";
+    QTest::newRow("a text box's text in paragraphs of its own, without its drawing's")
+            << QByteArray(
+                       "{\\rtf1 avant{\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn shapeType}{\\sv 202}}"
+                       "{\\abiframeprops frame-type:textbox}{\\shptxt\\pard {\\ul cadre}\\par "
+                       "bis}}{\\shprslt{\\*\\do\\dptxbx{cadre}}}}apr\\'e8s}")
+            << u"avant\ncadre\nbis\naprès"_qs << 5 << 0 << -1 << 24 << QString();
+    QTest::newRow("a text box as older writers draw it") << QByteArray(
+            "{\\rtf1 a\\par{\\*\\do\\dobxpage\\dptxbx{\\dptxbxmar0 {\\pard cadre\\par}}}b}")
+                                                         << "a\ncadre\nb" << 0 << 0 << -1 << 24
+                                                         << QString();
     QTest::newRow("2714 nested groups")
             << QByteArray(2713, '{').prepend("{\\rtf1 ") + "x" + QByteArray(2714, '}') << "x" << 0
             << 0 << -1 << 24 << QString();
