@@ -3,8 +3,10 @@
 
 For every FOLDER/*.rtf that LibreOffice opens, writes beside it NAME.txt (the text LibreOffice
 shows: its text export of the document with the hidden text taken out, as the export would
-keep it) and one line of formats.tsv: how many non-blank characters LibreOffice
-shows bold, italic, underlined and struck through, and the font and size most of them have.
+keep it, and with the text of frames and shapes moved into the flow where they are anchored,
+which the export would leave out) and one line of formats.tsv: how many non-blank characters
+of that text LibreOffice shows bold, italic, underlined and struck through, and the font and
+size most of them have.
 
     scripts/rtf-references.py FOLDER
 
@@ -26,6 +28,7 @@ NS = {
     'fo': 'urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0',
     'svg': 'urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0',
     'draw': 'urn:oasis:names:tc:opendocument:xmlns:drawing:1.0',
+    'table': 'urn:oasis:names:tc:opendocument:xmlns:table:1.0',
 }
 
 
@@ -118,11 +121,6 @@ def count_formats(fodt):
         elif tag in (q('text', 'note-body'), q('text', 'note-citation'),
                      q('office', 'annotation')):
             return  # as the text export: no notes' or comments' text
-        elif tag.startswith('{%s}' % NS['draw']) and tag not in (q('draw', 'frame'),
-                                                                  q('draw', 'text-box')):
-            return  # as the text export: no drawing shapes' text
-        elif tag == q('draw', 'frame') and element.get(q('text', 'anchor-type')) == 'page':
-            return  # nor that of frames fixed to a page, outside the text's flow
         if element.text:
             add(element.text, formats)
         for child in element:
@@ -140,8 +138,94 @@ def count_formats(fodt):
     return counts, font, size
 
 
+DRAWN = '{%s}' % NS['draw']
+BLOCKS = (q('text', 'p'), q('text', 'h'), q('text', 'list'), q('table', 'table'))
+
+
+def split(element, target):
+    """Two copies of element: what comes before target in it, and what comes after."""
+    before, after = ET.Element(element.tag, element.attrib), ET.Element(element.tag, element.attrib)
+    before.text = element.text
+    children = list(element)
+    index = next(i for i, child in enumerate(children)
+                 if child is target or any(e is target for e in child.iter()))
+    before.extend(children[:index])
+    if children[index] is target:
+        after.text = target.tail
+    else:
+        left, right = split(children[index], target)
+        left.tail = None
+        right.tail = children[index].tail
+        before.append(left)
+        after.append(right)
+    after.extend(children[index + 1:])
+    return before, after
+
+
+def remove(container, element):
+    """Takes element out of container, keeping the text that follows it."""
+    parent = next(e for e in container.iter() if element in list(e))
+    index = list(parent).index(element)
+    if element.tail:
+        if index > 0:
+            previous = parent[index - 1]
+            previous.tail = (previous.tail or '') + element.tail
+        else:
+            parent.text = (parent.text or '') + element.tail
+    parent.remove(element)
+
+
+def drawn_blocks(shape):
+    """The paragraphs and tables a frame or a drawing shape shows, in order."""
+    blocks = []
+    for child in shape:
+        if child.tag in BLOCKS:
+            blocks.append(child)
+        elif child.tag.startswith(DRAWN):
+            blocks.extend(drawn_blocks(child))
+    return blocks
+
+
+def lift_drawings(container):
+    """Moves the text of frames and shapes into the flow, at their anchors.
+
+    LibreOffice shows a frame's or a shape's text where it stands, but its text export writes
+    the body alone: the reference puts that text, as paragraphs of its own, where the frame is
+    anchored, splitting the paragraph it is anchored in."""
+    for shape in [e for e in container if e.tag.startswith(DRAWN)]:
+        index = list(container).index(shape)  # fixed to a page: shown before the text
+        container.remove(shape)
+        for offset, block in enumerate(drawn_blocks(shape)):
+            container.insert(index + offset, block)
+    changed = True
+    while changed:
+        changed = False
+        for paragraph in list(container.iter()):
+            if paragraph.tag not in (q('text', 'p'), q('text', 'h')):
+                continue
+            shape = next((e for e in paragraph.iter() if e.tag.startswith(DRAWN)), None)
+            if shape is None:
+                continue
+            if not drawn_blocks(shape):
+                remove(paragraph, shape)  # a picture: no text, nothing broken
+                changed = True
+                break
+            parent = next(e for e in container.iter() if paragraph in list(e))
+            before, after = split(paragraph, shape)
+            index = list(parent).index(paragraph)
+            after.tail = paragraph.tail
+            parent.remove(paragraph)
+            for offset, block in enumerate([before] + drawn_blocks(shape) + [after]):
+                if block is not after:
+                    block.tail = None
+                parent.insert(index + offset, block)
+            changed = True
+            break
+
+
 def strip_hidden(source, target):
-    """Writes the flat document source without the text its styles hide."""
+    """Writes the flat document source without the text its styles hide, and with the text
+    of its frames and shapes in the flow."""
     for _, (prefix, uri) in ET.iterparse(source, events=['start-ns']):
         ET.register_namespace(prefix, uri)
     tree = ET.parse(source)
@@ -169,7 +253,9 @@ def strip_hidden(source, target):
             if hidden:
                 child.tail = None
 
-    walk(tree.getroot().find('office:body/office:text', NS), False)
+    body = tree.getroot().find('office:body/office:text', NS)
+    lift_drawings(body)
+    walk(body, False)
     tree.write(target, encoding='utf-8', xml_declaration=True)
 
 
@@ -180,11 +266,13 @@ def convert(folder, names, target, outdir):
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     # A file that stops LibreOffice stops the rest of its batch: those are taken one by one.
-    run(names)
     extension = '.' + target.split(':')[0]
-    for name in names:
-        if not os.path.exists(os.path.join(outdir, os.path.splitext(name)[0] + extension)):
-            run([name])
+    for start in range(0, len(names), 50):
+        batch = names[start:start + 50]
+        run(batch)
+        for name in batch:
+            if not os.path.exists(os.path.join(outdir, os.path.splitext(name)[0] + extension)):
+                run([name])
 
 
 def main():
@@ -212,7 +300,7 @@ def main():
                 content = source.read()
             with open(os.path.join(folder, stem + '.txt'), 'w', encoding='utf-8') as out:
                 out.write(content)
-            counts, font, size = count_formats(fodt)
+            counts, font, size = count_formats(os.path.join(shown, stem + '.fodt'))
             rows.append('\t'.join([name] + [str(counts[k]) for k in
                                             ('bold', 'italic', 'underline', 'strike')]
                                   + [font, size]))
