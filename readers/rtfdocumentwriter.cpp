@@ -10,6 +10,7 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -57,6 +58,16 @@ using TableRow = std::vector<TableCell>;
 qsizetype maxTableCells(const RtfDocument &rtf)
 {
     return std::clamp<qsizetype>(rtf.sourceSize / 64, 256, 20000);
+}
+
+// Beyond so many changes of format the rest of a document's text keeps the format it has: a view
+// lays out and shapes each run of a paragraph apart, at some 11 µs a run, and a file that changed
+// format at every character took 2.4 s a megabyte to show. So that a file's load stays in
+// proportion to its size, a document has a run for every 8 of its bytes (a word processor writes
+// tens a run), and never fewer than 4096.
+qsizetype maxFormatRuns(const RtfDocument &rtf)
+{
+    return std::max<qsizetype>(rtf.sourceSize / 8, 4096);
 }
 
 // The paragraphs first..last as a row, split at the runs that end cells.
@@ -116,6 +127,9 @@ private:
     QTextCursor m_cursor;
     qint64 m_room;
     RtfTables m_tables;
+    qsizetype m_formatRuns = 0; // changes of format written
+    std::optional<RtfCharFormat> m_format; // the last one
+    QTextCharFormat m_charFormat; // and as the view takes it
     qsizetype m_tableCells = 0;
     size_t m_noRowBefore = 0; // no row starts before this paragraph
     bool m_first = true;
@@ -137,7 +151,12 @@ void DocumentWriter::writeRun(const RtfRun &run)
     if (m_room <= 0)
         return;
     const QString text = run.text.size() > m_room ? run.text.left(m_room) : run.text;
-    m_cursor.insertText(text, charFormat(m_rtf, run.format));
+    if (!m_format || (!(run.format == *m_format) && m_formatRuns < maxFormatRuns(m_rtf))) {
+        ++m_formatRuns;
+        m_format = run.format;
+        m_charFormat = charFormat(m_rtf, run.format);
+    }
+    m_cursor.insertText(text, m_charFormat);
     m_room -= text.size();
 }
 

@@ -68,6 +68,8 @@ private Q_SLOTS:
     void tables_data();
     void tables();
     void cellFormats();
+    void formatRuns_data();
+    void formatRuns();
 };
 
 void tst_RtfDocumentWriter::tables_data()
@@ -128,6 +130,39 @@ void tst_RtfDocumentWriter::cellFormats()
     italic.movePosition(QTextCursor::NextCharacter);
     QVERIFY(italic.charFormat().fontItalic());
     QVERIFY(italic.charFormat().fontWeight() != QFont::Bold);
+}
+
+void tst_RtfDocumentWriter::formatRuns_data()
+{
+    QTest::addColumn<QByteArray>("run"); // repeated 10,000 times, two changes of format each
+    QTest::addColumn<int>("runs"); // the changes of format written
+
+    // 4.5 bytes a run: past one for every 8 bytes of the file, the text keeps its last format.
+    QTest::newRow("bold toggled at every character") << QByteArray("\\b a\\b0 b") << 90008 / 8;
+    // As dense as source code a highlighter writes, 13 bytes a run: every format kept.
+    QTest::newRow("a word in each of two formats")
+            << QByteArray("{\\b abcdefgh}{\\i abcdefg }") << 20000;
+}
+
+void tst_RtfDocumentWriter::formatRuns()
+{
+    QFETCH(QByteArray, run);
+    QFETCH(int, runs);
+    const QByteArray bytes = "{\\rtf1 " + run.repeated(10000) + "}";
+    RtfDocument rtf;
+    QString error;
+    QVERIFY2(readRtf(bytes.constData(), bytes.size(), &rtf, &error), qPrintable(error));
+    QTextDocument document;
+    writeRtfDocument(rtf, &document, INT_MAX);
+    QCOMPARE(document.toPlainText(), rtfPlainText(rtf, INT_MAX));
+    int changes = 0;
+    QTextCharFormat last;
+    for (auto it = document.begin().begin(); !it.atEnd(); ++it) {
+        if (it.fragment().charFormat() != last)
+            ++changes;
+        last = it.fragment().charFormat();
+    }
+    QCOMPARE(changes, runs);
 }
 
 QTEST_MAIN(tst_RtfDocumentWriter)
