@@ -63,11 +63,11 @@ qsizetype maxTableCells(const RtfDocument &rtf)
 // Beyond so many changes of format the rest of a document's text keeps the format it has: a view
 // lays out and shapes each run of a paragraph apart, at some 11 µs a run, and a file that changed
 // format at every character took 2.4 s a megabyte to show. So that a file's load stays in
-// proportion to its size, a document has a run for every 8 of its bytes (a word processor writes
-// tens a run), and never fewer than 4096.
+// proportion to its size, a document has a run for every 10 of its bytes (word processors write a
+// hundred and more a run, a highlighter's coloured source code 13), and never fewer than 4096.
 qsizetype maxFormatRuns(const RtfDocument &rtf)
 {
-    return std::max<qsizetype>(rtf.sourceSize / 8, 4096);
+    return std::max<qsizetype>(rtf.sourceSize / 10, 4096);
 }
 
 // The paragraphs first..last as a row, split at the runs that end cells.

@@ -14,7 +14,7 @@ enum class RtfTables {
 // most characterLimit characters (a paragraph break, or a cell's end, counts as one). A paragraph
 // holding a run too long to wrap is laid out unwrapped, as in plain text. Past a cell for every
 // 64 bytes of the source, or 20,000, tables are written as text; past a change of format for
-// every 8 bytes, or 4096, the text keeps the format it has.
+// every 10 bytes, or 4096, the text keeps the format it has.
 void writeRtfDocument(const RtfDocument &rtf, QTextDocument *document, int characterLimit,
                       RtfTables tables = RtfTables::AsTables);
 

@@ -137,8 +137,8 @@ void tst_RtfDocumentWriter::formatRuns_data()
     QTest::addColumn<QByteArray>("run"); // repeated 10,000 times, two changes of format each
     QTest::addColumn<int>("runs"); // the changes of format written
 
-    // 4.5 bytes a run: past one for every 8 bytes of the file, the text keeps its last format.
-    QTest::newRow("bold toggled at every character") << QByteArray("\\b a\\b0 b") << 90008 / 8;
+    // 4.5 bytes a run: past one for every 10 bytes of the file, the text keeps its last format.
+    QTest::newRow("bold toggled at every character") << QByteArray("\\b a\\b0 b") << 90008 / 10;
     // As dense as source code a highlighter writes, 13 bytes a run: every format kept.
     QTest::newRow("a word in each of two formats")
             << QByteArray("{\\b abcdefgh}{\\i abcdefg }") << 20000;
