@@ -275,11 +275,27 @@ def convert(folder, names, target, outdir):
                 run([name])
 
 
+def copy_as_read(folder, names, target):
+    """Copies the files to read, AbiWord's frame properties marked as ignorable.
+
+    AbiWord writes a frame's properties in a group of its own, {\\abiframeprops ...}, that it
+    does not mark as ignorable; LibreOffice shows them as text in the document, where AbiWord,
+    reading its own file, takes them for the frame's properties they are."""
+    for name in names:
+        with open(os.path.join(folder, name), 'rb') as source:
+            data = source.read()
+        with open(os.path.join(target, name), 'wb') as out:
+            out.write(data.replace(b'{\\abiframeprops', b'{\\*\\abiframeprops'))
+
+
 def main():
     folder = sys.argv[1]
     names = sorted(n for n in os.listdir(folder) if n.endswith('.rtf'))
     with tempfile.TemporaryDirectory() as work:
-        convert(folder, names, 'fodt', work)
+        read = os.path.join(work, 'read')
+        os.mkdir(read)
+        copy_as_read(folder, names, read)
+        convert(read, names, 'fodt', work)
         shown = os.path.join(work, 'shown')
         os.mkdir(shown)
         flat = []
