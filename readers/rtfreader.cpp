@@ -605,6 +605,7 @@ private:
     void beginText();
     void endCellParagraph();
     bool takesPlainText();
+    void skipText();
     void appendPlainText();
     QString labelText(const RtfLists::Label &label);
     void listWord(Word word, int parameter);
@@ -730,13 +731,31 @@ bool Reader::step()
     default:
         if (!m_groups.empty()) {
             group().atStart = false;
-            if (c >= 0x20 && c < 0x7F && takesPlainText()) {
+            if (((c >= 0x20 && c < 0x7F) || (c >= 0x80 && !activeCodePage().doubleByte))
+                && takesPlainText()) {
                 appendPlainText();
+                return true;
+            }
+            if (group().destination == Destination::Skip && m_leadByte < 0
+                && !activeCodePage().doubleByte) {
+                skipText(); // a picture's hex digits, most often
                 return true;
             }
             byteCharacter(c);
         }
         return true;
+    }
+}
+
+// The bytes of a skipped destination up to the next that means more than itself: read one by
+// one, they would stand for nothing.
+void Reader::skipText()
+{
+    while (m_position < m_size) {
+        const unsigned char c = m_data[m_position];
+        if (c == '\\' || c == '{' || c == '}')
+            break;
+        ++m_position;
     }
 }
 
@@ -1287,20 +1306,38 @@ bool Reader::takesPlainText()
             && m_paragraphNumbered;
 }
 
-// The printable ASCII bytes from the one just read, up to the next that means more than itself.
+// The text bytes from the one just read, up to the next that means more than itself: printable
+// ASCII, and the upper half of a single-byte code page.
 void Reader::appendPlainText()
 {
     const qint64 start = m_position - 1;
-    qint64 end = m_position;
-    while (end < m_size) {
+    qint64 end = start;
+    const CodePage *page = nullptr; // once an upper byte is read
+    for (; end < m_size; ++end) {
         const unsigned char c = m_data[end];
-        if (c < 0x20 || c >= 0x7F || c == '\\' || c == '{' || c == '}')
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7F || c == '\\' || c == '{' || c == '}')
+                break;
+            continue;
+        }
+        const CodePage &upper = page ? *page : activeCodePage();
+        // An East Asian character may take a format of its own: it goes the long way.
+        if (upper.doubleByte
+            || (!group().eastAsianFormat.isEmpty() && isEastAsian(upper.high[c - 0x80])))
             break;
-        ++end;
+        page = &upper;
     }
     m_position = end;
-    openRun(group().format, RunKind::Text)
-            .append(QLatin1StringView(reinterpret_cast<const char *>(m_data + start), end - start));
+    QString &run = openRun(group().format, RunKind::Text);
+    if (!page) {
+        run.append(QLatin1StringView(reinterpret_cast<const char *>(m_data + start), end - start));
+    } else {
+        const qsizetype at = run.size();
+        run.resize(at + qsizetype(end - start));
+        QChar *out = run.data() + at;
+        for (qint64 i = start; i < end; ++i)
+            *out++ = QChar(m_data[i] < 0x80 ? char16_t(m_data[i]) : page->high[m_data[i] - 0x80]);
+    }
     m_characters += quint64(end - start);
 }
 

@@ -66,6 +66,9 @@ void tst_RtfReader::text_data()
     QTest::newRow("unknown code page reads as 1252")
             << QByteArray("{\\rtf1\\ansicpg99999 \\'e9}") << QStringLiteral("é");
     QTest::newRow("raw 8-bit byte") << QByteArray("{\\rtf1 for\xEAt}") << "forêt";
+    QTest::newRow("raw bytes in a font's code page, single and double") << QByteArray(
+            "{\\rtf1{\\fonttbl{\\f1\\fcharset204 A;}{\\f2\\fcharset128 B;}}d\xE9j\xE0 "
+            "{\\f1 \xE4\xE0}{\\f2 \x93\xFA}\\'e9}") << u"déjà да日é"_qs;
     QTest::newRow("unicode with fallback") << QByteArray("{\\rtf1 \\u233?t\\u233\\'e9}") << "été";
     QTest::newRow("negative unicode") << QByteArray("{\\rtf1 \\u-3?}") << QString(QChar(0xFFFD));
     QTest::newRow("uc0 skips nothing") << QByteArray("{\\rtf1\\uc0 \\u233 x}") << "éx";
