@@ -4,6 +4,7 @@
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -77,5 +78,8 @@ void keepLongRunsUnwrapped(QTextDocument *document, int from, int to)
         QTextBlockFormat format = block.blockFormat();
         format.setNonBreakableLines(true);
         cursor.setBlockFormat(format);
+        // Its one line is drawn whole at every paint: the glyphs its layout shaped are kept
+        // for it, not shaped again each time.
+        block.layout()->setCacheEnabled(true);
     }
 }

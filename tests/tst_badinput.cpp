@@ -3,6 +3,7 @@
 #include "form1.h"
 
 #include <QTest>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -221,8 +222,8 @@ void tst_BadInput::longRunsAreNotWrapped_data()
 }
 
 // A paragraph holding thousands of characters with no space would cost the square of its length
-// to wrap: it is laid out unwrapped, after the load and after both refills, and the other
-// paragraphs still wrap at their words.
+// to wrap: it is laid out unwrapped, after the load and after both refills, its glyphs kept for
+// the paint that draws its one line whole, and the other paragraphs still wrap at their words.
 void tst_BadInput::longRunsAreNotWrapped()
 {
     QFETCH(QByteArray, bytes);
@@ -232,7 +233,7 @@ void tst_BadInput::longRunsAreNotWrapped()
         QList<bool> flags;
         for (QTextBlock block = textEditOf(m_form->RichEdit1)->document()->begin();
              block.isValid() && block.length() > 1; block = block.next())
-            flags.append(block.blockFormat().nonBreakableLines());
+            flags.append(block.blockFormat().nonBreakableLines() && block.layout()->cacheEnabled());
         return flags;
     };
     const QList<bool> expected{false, true, false, false};
