@@ -1608,7 +1608,8 @@ void Reader::endField()
     const QRegularExpressionMatch caption
             = button.match(QString(field.instruction).remove(switches));
     if (caption.hasMatch()) {
-        appendRun(caption.captured(1), group().format);
+        for (const QChar c : caption.capturedView(1))
+            character(c.unicode());
         return;
     }
     static const QRegularExpression symbol(

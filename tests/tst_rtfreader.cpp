@@ -65,6 +65,9 @@ void tst_RtfReader::text_data()
             << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'e9\\'e0}") << QStringLiteral("йа");
     QTest::newRow("unknown code page reads as 1252")
             << QByteArray("{\\rtf1\\ansicpg99999 \\'e9}") << QStringLiteral("é");
+    QTest::newRow("hidden button caption, a caption after a cell") << QByteArray(
+            "{\\rtf1 a{\\v{\\field{\\*\\fldinst MACROBUTTON x cach\\'e9}{\\fldrslt }}}b"
+            "\\cell{\\field{\\*\\fldinst GOTOBUTTON y vu}}}") << "ab\tvu";
     QTest::newRow("raw 8-bit byte") << QByteArray("{\\rtf1 for\xEAt}") << "forêt";
     QTest::newRow("raw bytes in a font's code page, single and double") << QByteArray(
             "{\\rtf1{\\fonttbl{\\f1\\fcharset204 A;}{\\f2\\fcharset128 B;}}d\xE9j\xE0 "
