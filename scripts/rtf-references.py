@@ -223,7 +223,7 @@ def lift_drawings(container):
             break
 
 
-def strip_hidden(source, target):
+def write_shown(source, target):
     """Writes the flat document source without the text its styles hide, and with the text
     of its frames and shapes in the flow."""
     for _, (prefix, uri) in ET.iterparse(source, events=['start-ns']):
@@ -302,7 +302,7 @@ def main():
         for name in names:
             fodt = os.path.join(work, name[:-4] + '.fodt')
             if os.path.exists(fodt):
-                strip_hidden(fodt, os.path.join(shown, name[:-4] + '.fodt'))
+                write_shown(fodt, os.path.join(shown, name[:-4] + '.fodt'))
                 flat.append(name[:-4] + '.fodt')
         convert(shown, flat, 'txt:Text (encoded):UTF8', work)
         rows = []
