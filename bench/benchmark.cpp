@@ -26,63 +26,185 @@ RefillWay refillWay(Strategy strategy)
     return strategy == Strategy::Standard ? RefillWay::Standard : RefillWay::HomeMade;
 }
 
-quint64 ratioSeed(quint64 seed, size_t index)
+} // namespace
+
+namespace {
+
+// The cells in blocks for pairedRounds: per view, the cells whose ways are neighbours in the
+// pairing chain, so that the two ways of every reported ratio run side by side.
+std::vector<std::vector<int>> pairingBlocks(const std::vector<RefillCell> &cells)
 {
-    return seed * 1000003u + index + 1;
+    std::vector<const BenchView *> views;
+    for (const RefillCell &cell : cells)
+        if (std::find(views.begin(), views.end(), cell.view) == views.end())
+            views.push_back(cell.view);
+    std::vector<std::vector<int>> blocks;
+    for (const BenchView *view : views) {
+        std::vector<int> block;
+        for (Strategy strategy : pairingChain()) {
+            const auto cell = std::find_if(cells.begin(), cells.end(), [&](const RefillCell &c) {
+                return c.view == view && c.way->strategy == strategy;
+            });
+            if (cell != cells.end()) {
+                block.push_back(int(cell - cells.begin()));
+            } else if (!block.empty()) {
+                blocks.push_back(std::move(block));
+                block.clear();
+            }
+        }
+        if (!block.empty())
+            blocks.push_back(std::move(block));
+    }
+    return blocks;
+}
+
+} // namespace
+
+namespace {
+
+// One refill of a cell in a round, timed, or warm-up; round counts the warm-up rounds too.
+void refillCell(RefillCell &cell, int round, int warmup, Progress &progress)
+{
+    const bool warming = round < warmup;
+    progress.advance(QStringLiteral("%1, %2%3")
+                             .arg(warming ? QStringLiteral("échauffement")
+                                          : QStringLiteral("comparaison"),
+                                  cell.label, strategyName(cell.way->strategy)));
+    cell.view->prepareRefill();
+    const RefillTime time = cell.view->refill(cell.way->strategy);
+    const int timedRound = std::max(round - warmup, 0);
+    if (cell.slowMs > 0 && time.shown.wallMs > cell.slowMs) {
+        cell.way->stoppedAsSlow = true;
+        cell.way->refills.push_back({timedRound, time});
+    } else {
+        (warming ? cell.way->warmup : cell.way->refills)
+                .push_back({warming ? round : timedRound, time});
+    }
+}
+
+// The cells of the reported ratios that are not yet as precise as asked, on the wall clock,
+// shown or laid out; widest receives the widest relative half-width, or -1 when some ratio has
+// no interval yet.
+std::vector<int> impreciseCells(const std::vector<RefillCell> &cells, double precision,
+                                double *widest)
+{
+    std::vector<int> imprecise;
+    *widest = 0;
+    auto mark = [&imprecise](int cell) {
+        if (std::find(imprecise.begin(), imprecise.end(), cell) == imprecise.end())
+            imprecise.push_back(cell);
+    };
+    for (size_t a = 0; a < cells.size(); ++a) {
+        for (size_t b = 0; b < cells.size(); ++b) {
+            const RefillCell &top = cells[a];
+            const RefillCell &bottom = cells[b];
+            const auto &pairs = reportedRatios();
+            if (top.view != bottom.view
+                || std::find(pairs.begin(), pairs.end(),
+                             std::pair{top.way->strategy, bottom.way->strategy})
+                        == pairs.end())
+                continue;
+            for (Figure figure : {Figure::Shown, Figure::LaidOut}) {
+                std::vector<double> x;
+                std::vector<double> y;
+                pairedValues(*top.way, *bottom.way, figure, Measure::Wall, &x, &y);
+                const RatioEstimate estimate = pairedRatio(x, y);
+                const bool slowStopped = top.way->stoppedAsSlow || bottom.way->stoppedAsSlow;
+                if (slowStopped)
+                    continue; // a way past the slow limit makes no more refills
+                if (!estimate.hasInterval()) {
+                    *widest = -1;
+                } else if (*widest >= 0) {
+                    *widest = std::max(*widest, estimate.relativeHalfWidth());
+                }
+                if (!estimate.hasInterval() || estimate.relativeHalfWidth() > precision) {
+                    mark(int(a));
+                    mark(int(b));
+                }
+            }
+        }
+    }
+    return imprecise;
 }
 
 } // namespace
 
 void compareInterleaved(std::vector<RefillCell> &cells, int warmup, quint64 seed,
-                        Progress &progress, std::vector<std::vector<int>> *order)
+                        Progress &progress, std::vector<std::vector<int>> *order,
+                        const PrecisionGoal &goal, PrecisionReached *reached)
 {
     int most = 0;
     for (const RefillCell &cell : cells)
         most = std::max(most, cell.repeats);
-    const int rounds = warmup + most;
-    const auto orders = shuffledRounds(int(cells.size()), rounds, seed);
+    const int planned = warmup + most;
+    const int rounds = planned + (goal.halfWidth > 0 ? mostAddedRounds : 0);
+    const auto orders = pairedRounds(pairingBlocks(cells), rounds, seed);
+    const Instant start = Instant::now();
+    if (reached)
+        *reached = {goal.halfWidth, 0, 0, false};
     for (int round = 0; round < rounds; ++round) {
+        std::vector<int> chosen;
+        if (round >= planned) {
+            double widest = 0;
+            chosen = impreciseCells(cells, goal.halfWidth, &widest);
+            if (reached)
+                reached->widest = widest;
+            if (chosen.empty())
+                break;
+            if (start.elapsed().wallMs / 1000 >= goal.maxSeconds) {
+                if (reached)
+                    reached->outOfTime = true;
+                break;
+            }
+            progress.plan(int(chosen.size()));
+            if (reached)
+                ++reached->roundsAdded;
+        }
         std::vector<int> ran;
         for (int index : orders[size_t(round)]) {
             RefillCell &cell = cells[size_t(index)];
-            const bool warming = round < warmup;
-            if (cell.way->stoppedAsSlow || (!warming && round - warmup >= cell.repeats))
+            const bool added = round >= planned;
+            if (cell.way->stoppedAsSlow
+                || (added ? std::find(chosen.begin(), chosen.end(), index) == chosen.end()
+                          : round >= warmup && round - warmup >= cell.repeats))
                 continue;
-            progress.advance(QStringLiteral("%1, %2%3")
-                                     .arg(warming ? QStringLiteral("échauffement")
-                                                  : QStringLiteral("comparaison"),
-                                          cell.label, strategyName(cell.way->strategy)));
-            cell.view->prepareRefill();
-            const RefillTime time = cell.view->refill(cell.way->strategy);
-            if (cell.slowMs > 0 && time.shown.wallMs > cell.slowMs) {
-                cell.way->stoppedAsSlow = true;
-                cell.way->refills.push_back({int(cell.way->refills.size()), time});
-            } else {
-                (warming ? cell.way->warmup : cell.way->refills)
-                        .push_back({warming ? round : round - warmup, time});
-            }
+            refillCell(cell, round, warmup, progress);
             ran.push_back(index);
         }
         if (order)
             order->push_back(ran);
     }
+    if (reached && goal.halfWidth > 0)
+        impreciseCells(cells, goal.halfWidth, &reached->widest);
 }
 
 void addRatios(RunReport &report)
 {
-    size_t index = 0;
     for (const auto &[numerator, denominator] : reportedRatios()) {
         const WayResult *top = report.way(numerator);
         const WayResult *bottom = report.way(denominator);
         if (!top || !bottom)
             continue;
         for (Figure figure : {Figure::Shown, Figure::LaidOut})
-            for (Measure measure : {Measure::Wall, Measure::Cpu})
+            for (Measure measure : {Measure::Wall, Measure::Cpu}) {
+                std::vector<double> a;
+                std::vector<double> b;
+                pairedValues(*top, *bottom, figure, measure, &a, &b);
                 report.ratios.push_back(
-                        {numerator, denominator, figure, measure,
-                         medianRatio(top->values(figure, measure), bottom->values(figure, measure),
-                                     ratioSeed(report.settings.seed, index++))});
+                        {numerator, denominator, figure, measure, pairedRatio(a, b)});
+            }
     }
+}
+
+void pairedValues(const WayResult &numerator, const WayResult &denominator, Figure figure,
+                  Measure measure, std::vector<double> *top, std::vector<double> *bottom)
+{
+    for (const RoundTime &a : numerator.refills)
+        for (const RoundTime &b : denominator.refills)
+            if (a.round == b.round) {
+                top->push_back(pick(a.time, figure, measure));
+                bottom->push_back(pick(b.time, figure, measure));
+            }
 }
 
 double pick(const RefillTime &time, Figure figure, Measure measure)
@@ -156,11 +278,21 @@ const std::vector<std::pair<Strategy, Strategy>> &reportedRatios()
     return pairs;
 }
 
+const std::vector<Strategy> &pairingChain()
+{
+    static const std::vector<Strategy> chain
+            = {Strategy::DirectAppend, Strategy::DirectSevenSteps, Strategy::Standard,
+               Strategy::HomeMade, Strategy::DirectLoad};
+    return chain;
+}
+
 int plannedRefills(const BenchSettings &settings)
 {
-    const auto program = std::count_if(settings.ways.begin(), settings.ways.end(), isProgramWay);
-    return int(program) * settings.repeats
-            + int(settings.ways.size()) * (settings.warmup + settings.repeats);
+    int refills = 0;
+    for (Strategy strategy : settings.ways)
+        refills += (isProgramWay(strategy) ? settings.repeats : 0) + settings.warmup
+                + settings.repeatsOf(strategy);
+    return refills;
 }
 
 RunReport newReport(BenchView &view, const BenchSettings &settings)
@@ -195,9 +327,10 @@ RunReport runBenchmark(BenchView &view, const BenchSettings &settings, Progress 
 
     std::vector<RefillCell> cells;
     for (WayResult &way : report.ways)
-        cells.push_back({&view, &way, settings.repeats, QString()});
+        cells.push_back({&view, &way, settings.repeatsOf(way.strategy), QString()});
     std::vector<std::vector<int>> order;
-    compareInterleaved(cells, settings.warmup, settings.seed, progress, &order);
+    compareInterleaved(cells, settings.warmup, settings.seed, progress, &order,
+                       {settings.precision, settings.maxSeconds}, &report.precision);
     for (const std::vector<int> &round : order) {
         report.order.emplace_back();
         for (int index : round)
@@ -240,8 +373,9 @@ std::vector<qint64> doublingSizes(qint64 first, qint64 last)
 
 namespace {
 
-int sweepRepeats(Strategy strategy, qint64 size, int repeats)
+int sweepRepeats(Strategy strategy, qint64 size, const BenchSettings &settings)
 {
+    const int repeats = settings.repeatsOf(strategy);
     return isLineByLine(strategy) && size > slowSweepSize ? std::min(repeats, slowSweepRepeats)
                                                           : repeats;
 }
@@ -253,7 +387,7 @@ int plannedSweepRefills(const std::vector<qint64> &sizes, const BenchSettings &s
     int refills = 0;
     for (qint64 size : sizes)
         for (Strategy strategy : settings.ways)
-            refills += settings.warmup + sweepRepeats(strategy, size, settings.repeats);
+            refills += settings.warmup + sweepRepeats(strategy, size, settings);
     return refills;
 }
 
@@ -280,8 +414,8 @@ SweepReport runSweep(const std::vector<qint64> &sizes, const BenchSettings &sett
                 ways.push_back({strategy, {}, {}, {}, {}});
         std::vector<RefillCell> cells;
         for (WayResult &way : ways)
-            cells.push_back({&view, &way, sweepRepeats(way.strategy, size, settings.repeats), label,
-                             slowRefillMs});
+            cells.push_back(
+                    {&view, &way, sweepRepeats(way.strategy, size, settings), label, slowRefillMs});
         compareInterleaved(cells, settings.warmup, settings.seed + s, progress, nullptr);
         for (const WayResult &way : ways) {
             sweep.points.push_back({size, view.lineCount(), way.strategy,

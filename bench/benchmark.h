@@ -59,9 +59,38 @@ struct RatioResult
 struct BenchSettings
 {
     std::vector<Strategy> ways = programStrategies();
-    int repeats = 10;
+    int repeats = 10; // timed refills of a line-by-line way, and of a run as its button makes it
+    int bulkRepeats = 20; // timed refills of a bulk way: tens of milliseconds each, not seconds
     int warmup = 1;
     quint64 seed = 0;
+    // > 0: rounds are added until every reported ratio's interval is at most this wide on either
+    // side of it, relatively, or until maxSeconds have passed since the comparison began.
+    double precision = 0;
+    double maxSeconds = 600;
+
+    // The timed refills the comparison plans for a way, before any added for the precision.
+    int repeatsOf(Strategy strategy) const
+    {
+        return isLineByLine(strategy) ? repeats : bulkRepeats;
+    }
+};
+
+// With a half-width, rounds are added after the planned ones, each for the cells of the reported
+// ratios whose 95 % interval is still missing or wider than that, relative to the ratio, on the
+// wall clock, shown or laid out; none starts after maxSeconds since the comparison began.
+struct PrecisionGoal
+{
+    double halfWidth = 0; // 0: the planned rounds only
+    double maxSeconds = 0;
+};
+inline constexpr int mostAddedRounds = 1000;
+
+struct PrecisionReached
+{
+    double target = 0; // 0: no precision was asked
+    double widest = 0; // the widest relative half-width at the end; -1: some ratio had none
+    int roundsAdded = 0;
+    bool outOfTime = false;
 };
 
 // Everything one run measures, side by side on one widget and one text.
@@ -84,6 +113,7 @@ struct RunReport
     qint64 peakMemory = -1; // while the ways ran as their buttons run them
     bool peakSinceLoad = false;
     double harnessPercent = 0;
+    PrecisionReached precision;
 
     const WayResult *way(Strategy strategy) const;
     // An invalid estimate when either way did not run.
@@ -98,6 +128,9 @@ struct RunReport
 // The pairs of ways whose ratio the reports give, when both ran: what a bulk load saves, and
 // what our layer costs over the same work written straight against Qt.
 const std::vector<std::pair<Strategy, Strategy>> &reportedRatios();
+// Every way once, in an order where the two ways of each reported ratio are neighbours: the
+// comparison runs them side by side in each round, so that each ratio comes from pairs.
+const std::vector<Strategy> &pairingChain();
 
 // Runs the chosen program ways as the window's buttons do, then every chosen way in the
 // interleaved comparison, on a view already loaded; takes memory, serialisation and harness
@@ -123,14 +156,20 @@ struct RefillCell
     double slowMs = 0; // a refill longer than this, until shown, is the cell's last; 0: no limit
 };
 
-// Every cell's warm-up and timed refills, interleaved round by round in shuffled order, each
-// after the same untimed predecessor. A cell with fewer repeats sits out the last rounds, and so
+// Every cell's warm-up and timed refills, interleaved round by round, the ways compared with one
+// another side by side in alternating order and the rest shuffled, each after the same untimed
+// predecessor. A cell with fewer repeats sits out the last rounds, and so
 // does a cell whose way stopped as slow; order receives the cells each round ran, by index.
 void compareInterleaved(std::vector<RefillCell> &cells, int warmup, quint64 seed,
-                        Progress &progress, std::vector<std::vector<int>> *order);
+                        Progress &progress, std::vector<std::vector<int>> *order,
+                        const PrecisionGoal &goal = {}, PrecisionReached *reached = nullptr);
 
-// The reported ratios of the ways the run holds, each with its interval.
+// The reported ratios of the ways the run holds, each from the rounds both ways ran, with its
+// interval.
 void addRatios(RunReport &report);
+// The figures of the rounds in which both ways made a timed refill, in the same order.
+void pairedValues(const WayResult &numerator, const WayResult &denominator, Figure figure,
+                  Measure measure, std::vector<double> *top, std::vector<double> *bottom);
 
 // How many refills runBenchmark makes, for the progress bar.
 int plannedRefills(const BenchSettings &settings);

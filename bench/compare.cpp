@@ -1,6 +1,6 @@
 #include "compare.h"
 
-#include "report.h"
+#include "jsonreport.h"
 #include "statistics.h"
 
 #include <QJsonArray>
@@ -36,8 +36,12 @@ std::vector<double> samples(const QJsonObject &way, const QString &figure)
     return values;
 }
 
-QString verdict(const RatioEstimate &change)
+QString verdict(const RatioEstimate &change, bool regression)
 {
+    if (!change.hasInterval())
+        return QStringLiteral("trop peu de remplissages (n < %1)").arg(minimumIntervalSamples);
+    if (regression)
+        return QStringLiteral("plus lent, au-delà du seuil");
     if (change.surelyBelowOne())
         return QStringLiteral("plus rapide");
     if (change.surelyAboveOne())
@@ -51,10 +55,81 @@ QString percent(double ratio)
     return (change >= 0 ? QStringLiteral("+") : QString()) + QString::number(change, 'f', 1) + u'%';
 }
 
+QString changeText(const RatioEstimate &change)
+{
+    if (!change.hasInterval())
+        return percent(change.ratio);
+    return QStringLiteral("%1 [%2 ; %3]")
+            .arg(percent(change.ratio), percent(change.low), percent(change.high));
+}
+
+// Every way of every widget of a report, keyed "widget/way".
+std::vector<std::pair<QString, QJsonObject>> waysOf(const QJsonObject &root)
+{
+    std::vector<std::pair<QString, QJsonObject>> ways;
+    for (const QJsonValue &widgetValue : root.value(QStringLiteral("widgets")).toArray()) {
+        const QJsonObject widget = widgetValue.toObject();
+        const QString key = widget.value(QStringLiteral("widget")).toString();
+        for (const QJsonValue &way : widget.value(QStringLiteral("ways")).toArray()) {
+            QJsonObject object = way.toObject();
+            object.insert(QStringLiteral("widget_name"), widget.value(QStringLiteral("name")));
+            ways.emplace_back(key + u'/' + object.value(QStringLiteral("way")).toString(), object);
+        }
+    }
+    return ways;
+}
+
+bool sameText(const QString &beforeName, const QJsonObject &old, const QString &afterName,
+              const QJsonObject &fresh, QString *error)
+{
+    auto text = [](const QJsonObject &root) {
+        return root.value(QStringLiteral("context"))
+                .toObject()
+                .value(QStringLiteral("text"))
+                .toObject();
+    };
+    const QString oldDigest = text(old).value(QStringLiteral("sha256")).toString();
+    if (!oldDigest.isEmpty() && oldDigest == text(fresh).value(QStringLiteral("sha256")).toString())
+        return true;
+    *error = QStringLiteral("les deux passages n'ont pas mesuré le même texte (%1 : %2 octets, "
+                            "%3 : %4 octets, empreintes différentes)")
+                     .arg(beforeName)
+                     .arg(text(old).value(QStringLiteral("bytes")).toInteger())
+                     .arg(afterName)
+                     .arg(text(fresh).value(QStringLiteral("bytes")).toInteger());
+    return false;
+}
+
+QString headerOf(bool markdown)
+{
+    if (markdown)
+        return QStringLiteral("| Widget | Voie | Mesure | Avant ms | Après ms | Variation [95 %] | "
+                              "Verdict |\n|---|---|---|---:|---:|---:|---|\n");
+    return QStringLiteral("Widget").leftJustified(24) + QStringLiteral("Voie").leftJustified(32)
+            + QStringLiteral("Mesure").leftJustified(14)
+            + QStringLiteral("Avant ms").rightJustified(11)
+            + QStringLiteral("Après ms").rightJustified(11)
+            + QStringLiteral("Variation [95 %]").rightJustified(30) + QStringLiteral("  Verdict\n");
+}
+
+QString rowOf(bool markdown, const QStringList &cells)
+{
+    if (markdown) {
+        QStringList escaped;
+        for (const QString &cell : cells)
+            escaped.append(QString(cell).replace(u'|', QStringLiteral("\\|")));
+        return QStringLiteral("| ") + escaped.join(QStringLiteral(" | ")) + QStringLiteral(" |\n");
+    }
+    return cells[0].leftJustified(24) + cells[1].leftJustified(32) + cells[2].leftJustified(14)
+            + cells[3].rightJustified(11) + cells[4].rightJustified(11)
+            + cells[5].rightJustified(30) + QStringLiteral("  ") + cells[6] + u'\n';
+}
+
 } // namespace
 
 bool compareRuns(const QString &beforeName, const QByteArray &before, const QString &afterName,
-                 const QByteArray &after, QString *report, QString *error)
+                 const QByteArray &after, double threshold, bool markdown, Comparison *comparison,
+                 QString *error)
 {
     QJsonObject old;
     QJsonObject fresh;
@@ -70,39 +145,21 @@ bool compareRuns(const QString &beforeName, const QByteArray &before, const QStr
                               QString::fromLatin1(jsonSchema));
         return false;
     }
-    auto text = [](const QJsonObject &root) {
-        return root.value(QStringLiteral("context"))
-                .toObject()
-                .value(QStringLiteral("text"))
-                .toObject();
-    };
-    const QString oldDigest = text(old).value(QStringLiteral("sha256")).toString();
-    if (oldDigest.isEmpty()
-        || oldDigest != text(fresh).value(QStringLiteral("sha256")).toString()) {
-        *error = QStringLiteral("les deux passages n'ont pas mesuré le même texte (%1 : %2 octets, "
-                                "%3 : %4 octets, empreintes différentes)")
-                         .arg(beforeName)
-                         .arg(text(old).value(QStringLiteral("bytes")).toInteger())
-                         .arg(afterName)
-                         .arg(text(fresh).value(QStringLiteral("bytes")).toInteger());
+    if (!sameText(beforeName, old, afterName, fresh, error))
         return false;
-    }
 
-    *report = QStringLiteral("Comparaison de %1 (avant) et %2 (après), médianes du temps mur, "
-                             "intervalle à 95 %\n")
-                      .arg(beforeName, afterName);
-    *report += QStringLiteral("Voie").leftJustified(32) + QStringLiteral("Mesure").leftJustified(14)
-            + QStringLiteral("Avant ms").rightJustified(11)
-            + QStringLiteral("Après ms").rightJustified(11)
-            + QStringLiteral("Variation [95 %]").rightJustified(30) + QStringLiteral("  Verdict\n");
+    QString &report = comparison->report;
+    report = QStringLiteral("Comparaison de %1 (avant) et %2 (après), médianes du temps mur, "
+                            "intervalle à 95 %, seuil de ralentissement %3 %\n")
+                     .arg(beforeName, afterName, QString::number(threshold * 100, 'f', 1));
+    if (markdown)
+        report += u'\n';
+    report += headerOf(markdown);
     int compared = 0;
-    const QJsonArray oldWays = old.value(QStringLiteral("ways")).toArray();
-    for (const QJsonValue &freshValue : fresh.value(QStringLiteral("ways")).toArray()) {
-        const QJsonObject freshWay = freshValue.toObject();
-        const QString key = freshWay.value(QStringLiteral("way")).toString();
-        for (const QJsonValue &oldValue : oldWays) {
-            const QJsonObject oldWay = oldValue.toObject();
-            if (oldWay.value(QStringLiteral("way")).toString() != key)
+    const auto oldWays = waysOf(old);
+    for (const auto &[key, freshWay] : waysOf(fresh)) {
+        for (const auto &[oldKey, oldWay] : oldWays) {
+            if (oldKey != key)
                 continue;
             for (const auto &[figure, label] :
                  {std::pair{figureKey(Figure::Shown), QStringLiteral("affiché")},
@@ -113,15 +170,16 @@ bool compareRuns(const QString &beforeName, const QByteArray &before, const QStr
                 if (!change.isValid())
                     continue;
                 ++compared;
-                *report += freshWay.value(QStringLiteral("name")).toString().leftJustified(32)
-                        + label.leftJustified(14)
-                        + QString::number(median(a), 'f', 1).rightJustified(11)
-                        + QString::number(median(b), 'f', 1).rightJustified(11)
-                        + QStringLiteral("%1 [%2 ; %3]")
-                                  .arg(percent(change.ratio), percent(change.low),
-                                       percent(change.high))
-                                  .rightJustified(30)
-                        + QStringLiteral("  ") + verdict(change) + u'\n';
+                const QString widget = freshWay.value(QStringLiteral("widget_name")).toString();
+                const QString name = freshWay.value(QStringLiteral("name")).toString();
+                const bool regression = change.hasInterval() && change.low > 1 + threshold;
+                if (regression)
+                    comparison->regressions.append(
+                            QStringLiteral("%1, %2, %3").arg(widget, name, label));
+                report += rowOf(markdown,
+                                {widget, name, label, QString::number(median(a), 'f', 1),
+                                 QString::number(median(b), 'f', 1), changeText(change),
+                                 verdict(change, regression)});
             }
         }
     }
@@ -129,5 +187,8 @@ bool compareRuns(const QString &beforeName, const QByteArray &before, const QStr
         *error = QStringLiteral("aucune voie mesurée dans les deux passages");
         return false;
     }
+    if (!comparison->regressions.isEmpty())
+        report += QStringLiteral("\nRalentissements au-delà du seuil : %1\n")
+                          .arg(comparison->regressions.join(QStringLiteral(" ; ")));
     return true;
 }

@@ -7,6 +7,7 @@
 #include "controlcatalogue.h"
 #include "exception.h"
 #include "filesize.h"
+#include "markdownreport.h"
 #include "matrix.h"
 #include "options.h"
 #include "progress.h"
@@ -33,6 +34,7 @@ namespace {
 constexpr int badArguments = 2;
 constexpr int failed = 1;
 constexpr int missedTarget = 3;
+constexpr int regressed = 4;
 
 int fail(const QString &message, int status)
 {
@@ -94,13 +96,14 @@ int compare(const BenchOptions &options)
 {
     const std::string &before = options.compared.at(0);
     const std::string &after = options.compared.at(1);
-    QString report;
+    Comparison comparison;
     QString error;
     if (!compareRuns(decodeAnsiText(before), readWhole(before), decodeAnsiText(after),
-                     readWhole(after), &report, &error))
+                     readWhole(after), options.threshold,
+                     options.format == BenchOptions::Format::Markdown, &comparison, &error))
         return fail(error, failed);
-    print(report);
-    return 0;
+    print(comparison.report);
+    return comparison.regressions.isEmpty() ? 0 : regressed;
 }
 
 BenchSettings settingsOf(const BenchOptions &options)
@@ -108,6 +111,9 @@ BenchSettings settingsOf(const BenchOptions &options)
     BenchSettings settings;
     settings.ways = options.ways;
     settings.repeats = options.repeat;
+    settings.bulkRepeats = options.bulkRepeat;
+    settings.precision = options.precision;
+    settings.maxSeconds = options.maxSeconds;
     settings.warmup = options.warmup;
     settings.seed = options.seedGiven ? options.seed : freshSeed();
     return settings;
@@ -170,26 +176,30 @@ int run(const BenchOptions &options, const QStringList &arguments)
     report.sourceBytes = loaded.sourceBytes;
     report.load = view.loadTime();
 
-    std::unique_ptr<SweepReport> sweep;
+    std::vector<SweepReport> sweeps;
     QString sweepFiles;
     if (options.sweep) {
-        sweep = std::make_unique<SweepReport>(runSweep(sizes, settings, progress));
-        sweepFiles = writeSweep(*sweep, outputDirectory, QString());
+        sweeps.push_back(runSweep(sizes, settings, progress));
+        sweepFiles = writeSweep(sweeps.back(), outputDirectory, QString());
     }
     progress.finish();
 
     const QJsonObject context = runContext(arguments);
+    const MatrixReport matrix = singleWidgetMatrix(report);
     switch (options.format) {
     case BenchOptions::Format::Text:
         print(textReport(report, context));
-        if (sweep)
-            print(sweepTextReport(*sweep) + sweepFiles);
+        if (!sweeps.empty())
+            print(sweepTextReport(sweeps.back()) + sweepFiles);
         break;
     case BenchOptions::Format::Csv:
-        print(csvReport(report));
+        print(csvReport(matrix));
         break;
     case BenchOptions::Format::Json:
-        print(QString::fromUtf8(jsonReport(report, context, sweep.get())));
+        print(QString::fromUtf8(jsonReport(matrix, context, sweeps)));
+        break;
+    case BenchOptions::Format::Markdown:
+        print(markdownReport(matrix, context));
         break;
     }
     return options.check ? reportTargets(options, checkTargets(report)) : 0;
@@ -253,10 +263,13 @@ int runMatrixCommand(const BenchOptions &options, const QStringList &arguments)
               + sweepText);
         break;
     case BenchOptions::Format::Csv:
-        print(matrixCsv(matrix));
+        print(csvReport(matrix));
         break;
     case BenchOptions::Format::Json:
-        print(QString::fromUtf8(matrixJson(matrix, context, sweeps)));
+        print(QString::fromUtf8(jsonReport(matrix, context, sweeps)));
+        break;
+    case BenchOptions::Format::Markdown:
+        print(markdownReport(matrix, context));
         break;
     }
     return options.check ? reportTargets(options, checkMatrixTargets(matrix)) : 0;

@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr int mostLineByLineRepeats = 4;
+// Six pairs are the fewest whose sign-test interval covers 95 %.
+constexpr int mostLineByLineRepeats = 6;
 
 QString labelOf(const BenchView &view)
 {
@@ -36,10 +37,25 @@ const RunReport *MatrixReport::widget(const QString &key) const
     return nullptr;
 }
 
+MatrixReport singleWidgetMatrix(const RunReport &run)
+{
+    MatrixReport matrix;
+    matrix.settings = run.settings;
+    matrix.lineByLineRepeats = run.settings.repeats;
+    matrix.widgets = {run};
+    matrix.precision = run.precision;
+    for (const std::vector<Strategy> &round : run.order) {
+        matrix.order.emplace_back();
+        for (Strategy strategy : round)
+            matrix.order.back().emplace_back(run.widget, strategy);
+    }
+    return matrix;
+}
+
 int matrixRepeats(Strategy strategy, const BenchSettings &settings)
 {
     return isLineByLine(strategy) ? std::min(settings.repeats, mostLineByLineRepeats)
-                                  : settings.repeats;
+                                  : settings.bulkRepeats;
 }
 
 int plannedMatrixRefills(int widgets, const BenchSettings &settings)
@@ -72,7 +88,8 @@ MatrixReport runMatrix(const std::vector<std::unique_ptr<BenchView>> &views,
         }
     }
     std::vector<std::vector<int>> order;
-    compareInterleaved(cells, 0, settings.seed, progress, &order);
+    compareInterleaved(cells, 0, settings.seed, progress, &order,
+                       {settings.precision, settings.maxSeconds}, &matrix.precision);
     for (const std::vector<int> &round : order) {
         matrix.order.emplace_back();
         for (int index : round)

@@ -17,6 +17,7 @@ struct MatrixReport
     std::vector<std::pair<QString, QString>> leftOut;
     // Of each timed round, the refills it ran: which widget, which way.
     std::vector<std::vector<std::pair<QString, Strategy>>> order;
+    PrecisionReached precision;
 
     const RunReport *widget(const QString &key) const;
 };
@@ -27,6 +28,9 @@ struct MatrixReport
 MatrixReport runMatrix(const std::vector<std::unique_ptr<BenchView>> &views,
                        const BenchSettings &settings, Progress &progress);
 int plannedMatrixRefills(int widgets, const BenchSettings &settings);
+
+// A run on one widget, as a matrix of that one widget, for the writers that take any run.
+MatrixReport singleWidgetMatrix(const RunReport &run);
 
 // The repeats of a way in the matrix.
 int matrixRepeats(Strategy strategy, const BenchSettings &settings);

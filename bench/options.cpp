@@ -23,7 +23,14 @@ struct OptionInfo
 const OptionInfo optionTable[] = {
         {"help", nullptr, "Affiche cette aide."},
         {"version", nullptr, "Affiche la version."},
-        {"repeat", "N", "Remplissages chronométrés par voie (10)."},
+        {"repeat", "N",
+         "Remplissages chronométrés par voie (10 pour les voies ligne par ligne et les passages "
+         "comme les boutons, 20 pour les voies en bloc)."},
+        {"bulk-repeat", "N", "Remplissages chronométrés des voies en bloc (20, ou --repeat)."},
+        {"precision", "P",
+         "Ajoute des tours jusqu'à ce que chaque rapport ait une demi-largeur d'intervalle d'au "
+         "plus P (0,01 : 1 %), ou jusqu'à --max-time."},
+        {"max-time", "SECONDES", "Avec --precision, aucun tour ne commence au-delà (600)."},
         {"warmup", "N", "Remplissages d'échauffement par voie avant la comparaison (1)."},
         {"ways", "LISTE",
          "Voies à mesurer, séparées par des virgules, ou all : standard, maison, "
@@ -35,10 +42,14 @@ const OptionInfo optionTable[] = {
          "(toutes les voies, sauf --ways)."},
         {"seed", "N", "Graine de l'ordre des voies et des intervalles (tirée au hasard sinon)."},
         {"size", "OCTETS", "Mesure un texte de test généré de cette taille au lieu d'un fichier."},
-        {"format", "FORMAT", "Sortie : text, csv ou json (text)."},
+        {"format", "FORMAT", "Sortie : text, csv, json ou markdown (text)."},
         {"check", nullptr, "Évalue les cibles du projet ; statut 3 si l'une est manquée."},
         {"compare", nullptr,
-         "Compare deux passages enregistrés en JSON : --compare ANCIEN NOUVEAU."},
+         "Compare deux passages enregistrés en JSON : --compare ANCIEN NOUVEAU ; statut 4 si une "
+         "voie a ralenti au-delà du seuil."},
+        {"threshold", "FRACTION",
+         "Avec --compare, le ralentissement dont tout l'intervalle doit passer au-delà pour "
+         "échouer (0,05 : 5 %)."},
         {"sweep", nullptr, "Balaye les tailles de texte, écrit un CSV et un graphique PNG."},
         {"sweep-from", "OCTETS", "Première taille du balayage (262144)."},
         {"sweep-to", "OCTETS", "Dernière taille du balayage (4194304)."},
@@ -67,6 +78,38 @@ bool readInteger(const std::string &value, qint64 minimum, qint64 maximum, qint6
     if (!ok || number < minimum || number > maximum)
         return false;
     *result = number;
+    return true;
+}
+
+// A decimal number, with a point or a comma.
+bool readFraction(const std::string &value, double minimum, double maximum, double *result)
+{
+    bool ok = false;
+    const double number = text(value).replace(u',', u'.').toDouble(&ok);
+    if (!ok || !(number >= minimum && number <= maximum))
+        return false;
+    *result = number;
+    return true;
+}
+
+bool readFormat(std::map<std::string, std::string> &values, BenchOptions *options, QString *error)
+{
+    if (!values.count("format"))
+        return true;
+    const std::string &format = values["format"];
+    if (format == "text")
+        options->format = BenchOptions::Format::Text;
+    else if (format == "csv")
+        options->format = BenchOptions::Format::Csv;
+    else if (format == "json")
+        options->format = BenchOptions::Format::Json;
+    else if (format == "markdown")
+        options->format = BenchOptions::Format::Markdown;
+    else {
+        *error = QStringLiteral("--format attend text, csv, json ou markdown (reçu : %1)")
+                         .arg(text(format));
+        return false;
+    }
     return true;
 }
 
@@ -172,6 +215,14 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
     options->help = isSet("help");
     options->version = isSet("version");
     options->compare = isSet("compare");
+    if (!readFormat(values, options, error))
+        return false;
+    if (isSet("threshold") && !readFraction(values["threshold"], 0, 10, &options->threshold)) {
+        *error = QStringLiteral("--threshold attend une fraction de 0 à 10, 0.05 pour 5 % "
+                                "(reçu : %1)")
+                         .arg(text(values["threshold"]));
+        return false;
+    }
     if (options->compare) {
         if (positional.size() != 2) {
             *error = QStringLiteral(
@@ -209,6 +260,21 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
     };
     if (!readCount("repeat", 1, &options->repeat) || !readCount("warmup", 0, &options->warmup))
         return false;
+    if (isSet("repeat"))
+        options->bulkRepeat = options->repeat;
+    if (!readCount("bulk-repeat", 1, &options->bulkRepeat))
+        return false;
+    if (isSet("precision") && !readFraction(values["precision"], 1e-4, 1, &options->precision)) {
+        *error = QStringLiteral("--precision attend une fraction de 0.0001 à 1, 0.01 pour 1 % "
+                                "(reçu : %1)")
+                         .arg(text(values["precision"]));
+        return false;
+    }
+    if (isSet("max-time") && !readFraction(values["max-time"], 0, 86400, &options->maxSeconds)) {
+        *error = QStringLiteral("--max-time attend un nombre de secondes de 0 à 86400 (reçu : %1)")
+                         .arg(text(values["max-time"]));
+        return false;
+    }
     if (isSet("size")) {
         if (!options->file.empty()) {
             *error = QStringLiteral("--size et un fichier s'excluent");
@@ -218,20 +284,6 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
             *error = QStringLiteral("--size attend un nombre d'octets de 0 à %1 (reçu : %2)")
                              .arg(largestText)
                              .arg(text(values["size"]));
-            return false;
-        }
-    }
-    if (isSet("format")) {
-        const std::string &format = values["format"];
-        if (format == "text")
-            options->format = BenchOptions::Format::Text;
-        else if (format == "csv")
-            options->format = BenchOptions::Format::Csv;
-        else if (format == "json")
-            options->format = BenchOptions::Format::Json;
-        else {
-            *error = QStringLiteral("--format attend text, csv ou json (reçu : %1)")
-                             .arg(text(format));
             return false;
         }
     }

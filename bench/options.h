@@ -11,12 +11,13 @@
 // What the command was asked to do.
 struct BenchOptions
 {
-    enum class Format { Text, Csv, Json };
+    enum class Format { Text, Csv, Json, Markdown };
 
     // File names are the bytes given on the command line, whatever their encoding.
     std::string file; // empty: the test text beside the executable
     qint64 size = -1; // >= 0: a generated text of that many bytes instead of a file
-    int repeat = 10;
+    int repeat = 10; // of the line-by-line ways, and of the runs as the buttons make them
+    int bulkRepeat = 20; // of the bulk ways; --repeat alone sets both
     int warmup = 1;
     bool seedGiven = false;
     quint64 seed = 0;
@@ -31,6 +32,9 @@ struct BenchOptions
     bool quiet = false;
     bool compare = false;
     std::vector<std::string> compared; // with compare: the old run's file, then the new one's
+    double threshold = 0.05; // a slowdown --compare fails on, when its whole interval is past it
+    double precision = 0; // > 0: rounds are added until every ratio's half-width is at most this
+    double maxSeconds = 600; // with precision: no round starts after this
     bool sweep = false;
     qint64 sweepFrom = 256 * 1024;
     qint64 sweepTo = 4 * 1024 * 1024;

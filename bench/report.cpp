@@ -41,9 +41,14 @@ QString ratioText(const RatioEstimate &estimate)
     if (!estimate.isValid())
         return QStringLiteral("—");
     const int decimals = estimate.ratio >= 10 ? 1 : 3;
-    return QStringLiteral("%1 [%2–%3]")
+    if (!estimate.hasInterval())
+        return QStringLiteral("%1 (n < %2)")
+                .arg(number(estimate.ratio, decimals))
+                .arg(minimumIntervalSamples);
+    return QStringLiteral("%1 [%2–%3] n=%4")
             .arg(number(estimate.ratio, decimals), number(estimate.low, decimals),
-                 number(estimate.high, decimals));
+                 number(estimate.high, decimals))
+            .arg(estimate.samples);
 }
 
 QString buttonsTable(const RunReport &run)
@@ -71,10 +76,12 @@ QString buttonsTable(const RunReport &run)
 QString comparisonTable(const RunReport &run)
 {
     QString text = QStringLiteral("\nComparaison entrelacée : %1 tour(s) d'échauffement puis %2 "
-                                  "tours, ordre des voies mélangé à chaque tour (graine %3), "
-                                  "chaque remplissage après le même prédécesseur non "
-                                  "chronométré\n")
+                                  "tours (%3 pour les voies ligne par ligne) ; les deux voies de "
+                                  "chaque rapport côte à côte, dans un sens puis dans l'autre, le "
+                                  "reste mélangé à chaque tour (graine %4) ; chaque remplissage "
+                                  "après le même prédécesseur non chronométré\n")
                            .arg(run.settings.warmup)
+                           .arg(run.settings.bulkRepeats)
                            .arg(run.settings.repeats)
                            .arg(run.settings.seed);
     text += QString(32, u' ') + QStringLiteral("Affiché").leftJustified(36)
@@ -102,11 +109,12 @@ QString ratiosTable(const RunReport &run)
 {
     if (run.ratios.empty())
         return QString();
-    QString text = QStringLiteral("\nRapports des médianes, intervalle à 95 % (bootstrap)\n")
-            + QString(58, u' ') + cell(QStringLiteral("Affiché, mur"), 24)
-            + cell(QStringLiteral("Affiché, CPU"), 24)
-            + cell(QStringLiteral("Mis en page, mur"), 24)
-            + cell(QStringLiteral("Mis en page, CPU"), 24) + u'\n';
+    QString text = QStringLiteral("\nRapports, médiane des rapports de chaque tour, intervalle à "
+                                  "95 % (test des signes) et nombre de paires n\n")
+            + QString(58, u' ') + cell(QStringLiteral("Affiché, mur"), 28)
+            + cell(QStringLiteral("Affiché, CPU"), 28)
+            + cell(QStringLiteral("Mis en page, mur"), 28)
+            + cell(QStringLiteral("Mis en page, CPU"), 28) + u'\n';
     for (const auto &[numerator, denominator] : reportedRatios()) {
         if (!run.way(numerator) || !run.way(denominator))
             continue;
@@ -115,15 +123,31 @@ QString ratiosTable(const RunReport &run)
                         .leftJustified(58);
         for (Figure figure : {Figure::Shown, Figure::LaidOut})
             for (Measure measure : {Measure::Wall, Measure::Cpu})
-                text += cell(ratioText(run.ratio(numerator, denominator, figure, measure)), 24);
+                text += cell(ratioText(run.ratio(numerator, denominator, figure, measure)), 28);
         text += u'\n';
     }
     return text;
 }
 
+// What --precision asked and reached; nothing when it was not asked.
+QString precisionText(const PrecisionReached &precision)
+{
+    if (precision.target <= 0)
+        return QString();
+    const QString reached = precision.widest < 0
+            ? QStringLiteral("un rapport reste sans intervalle")
+            : QStringLiteral("atteinte ±%1 %").arg(number(precision.widest * 100, 2));
+    return QStringLiteral("Précision demandée des rapports (mur) : ±%1 % ; %2, %3 tour(s) "
+                          "ajouté(s)%4\n")
+            .arg(number(precision.target * 100, 2), reached)
+            .arg(precision.roundsAdded)
+            .arg(precision.outOfTime ? QStringLiteral(", arrêté par --max-time") : QString());
+}
+
 QString figuresText(const RunReport &run)
 {
     QString text(u'\n');
+    text += precisionText(run.precision);
     if (run.peakMemory >= 0 && run.memoryAfterLoad >= 0)
         text += QStringLiteral("Pic mémoire des voies comme les boutons : %1 Mo %2\n")
                         .arg(number((run.peakMemory - run.memoryAfterLoad) / 1e6))
@@ -139,114 +163,6 @@ QString figuresText(const RunReport &run)
     return text;
 }
 
-QJsonObject elapsedObject(const Elapsed &elapsed)
-{
-    return {{QStringLiteral("wall_ms"), elapsed.wallMs}, {QStringLiteral("cpu_ms"), elapsed.cpuMs}};
-}
-
-QJsonArray roundsArray(const std::vector<RoundTime> &rounds)
-{
-    QJsonArray array;
-    for (const RoundTime &round : rounds)
-        array.append(QJsonObject{{QStringLiteral("round"), round.round},
-                                 {QStringLiteral("shown"), elapsedObject(round.time.shown)},
-                                 {QStringLiteral("laid_out"), elapsedObject(round.time.laidOut)}});
-    return array;
-}
-
-QJsonObject summaryObject(const TimingSummary &s)
-{
-    return {{QStringLiteral("count"), s.count},
-            {QStringLiteral("total_ms"), s.total},
-            {QStringLiteral("median_ms"), s.median},
-            {QStringLiteral("mean_ms"), s.mean},
-            {QStringLiteral("sd_ms"), s.standardDeviation},
-            {QStringLiteral("min_ms"), s.minimum},
-            {QStringLiteral("max_ms"), s.maximum},
-            {QStringLiteral("q1_ms"), s.lowerQuartile},
-            {QStringLiteral("q3_ms"), s.upperQuartile},
-            {QStringLiteral("iqr_ms"), s.interquartileRange()},
-            {QStringLiteral("cv"), s.variation},
-            {QStringLiteral("outliers"), s.outliers}};
-}
-
-QJsonObject wayObject(const RunReport &run, const WayResult &way)
-{
-    QJsonObject summary;
-    for (Figure figure : {Figure::Shown, Figure::LaidOut}) {
-        QJsonObject clocks;
-        for (Measure measure : {Measure::Wall, Measure::Cpu})
-            clocks.insert(measureKey(measure), summaryObject(way.summary(figure, measure)));
-        summary.insert(figureKey(figure), clocks);
-    }
-    QJsonObject object{{QStringLiteral("way"), strategyKey(way.strategy)},
-                       {QStringLiteral("name"), strategyName(way.strategy)},
-                       {QStringLiteral("warmup"), roundsArray(way.warmup)},
-                       {QStringLiteral("refills"), roundsArray(way.refills)},
-                       {QStringLiteral("stopped_as_slow"), way.stoppedAsSlow},
-                       {QStringLiteral("summary"), summary},
-                       {QStringLiteral("lines_per_s"), run.linesPerSecond(way.strategy)},
-                       {QStringLiteral("mb_per_s"), run.megabytesPerSecond(way.strategy)}};
-    if (!way.button.empty()) {
-        QJsonArray refills;
-        for (const Elapsed &elapsed : way.button)
-            refills.append(elapsedObject(elapsed));
-        object.insert(QStringLiteral("button"),
-                      QJsonObject{{QStringLiteral("refills"), refills},
-                                  {QStringLiteral("summary"), summaryObject(way.buttonSummary())},
-                                  {QStringLiteral("result_line"),
-                                   QString::fromStdString(way.resultLine)}});
-    }
-    return object;
-}
-
-QJsonObject ratioObject(const RatioResult &ratio)
-{
-    return {{QStringLiteral("numerator"), strategyKey(ratio.numerator)},
-            {QStringLiteral("denominator"), strategyKey(ratio.denominator)},
-            {QStringLiteral("figure"), figureKey(ratio.figure)},
-            {QStringLiteral("clock"), measureKey(ratio.measure)},
-            {QStringLiteral("ratio"), ratio.estimate.ratio},
-            {QStringLiteral("ci95_low"), ratio.estimate.low},
-            {QStringLiteral("ci95_high"), ratio.estimate.high}};
-}
-
-QJsonObject sweepObject(const SweepReport &sweep)
-{
-    QJsonArray points;
-    for (const SweepPoint &point : sweep.points)
-        points.append(QJsonObject{{QStringLiteral("bytes"), point.bytes},
-                                  {QStringLiteral("lines"), point.lines},
-                                  {QStringLiteral("way"), strategyKey(point.strategy)},
-                                  {QStringLiteral("shown_wall"), summaryObject(point.shown)},
-                                  {QStringLiteral("laid_out_wall"), summaryObject(point.laidOut)}});
-    QJsonObject exponents;
-    for (Strategy strategy : sweep.strategies)
-        exponents.insert(
-                strategyKey(strategy),
-                QJsonObject{{QStringLiteral("shown"), sweep.exponents.at(strategy)},
-                            {QStringLiteral("laid_out"), sweep.laidOutExponents.at(strategy)}});
-    QJsonObject stopped;
-    for (const auto &[strategy, size] : sweep.stoppedAt)
-        stopped.insert(strategyKey(strategy), size);
-    return {{QStringLiteral("points"), points},
-            {QStringLiteral("exponents"), exponents},
-            {QStringLiteral("repeats"), sweep.repeats},
-            {QStringLiteral("slow_repeats"), sweep.slowRepeats},
-            {QStringLiteral("slow_from_bytes"), sweep.slowFrom},
-            {QStringLiteral("stopped_at_bytes"), stopped}};
-}
-
-QJsonObject textObject(const RunReport &run)
-{
-    return {{QStringLiteral("source"), run.source},
-            {QStringLiteral("source_bytes"), run.sourceBytes},
-            {QStringLiteral("window_size_text"), sizeText(run)},
-            {QStringLiteral("bytes"), run.textBytes},
-            {QStringLiteral("lines"), run.lines},
-            {QStringLiteral("sha256"), run.textDigest}};
-}
-
 QString quoted(const QString &text)
 {
     return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
@@ -258,16 +174,6 @@ QString csvLine(const QStringList &fields)
 }
 
 } // namespace
-
-QString figureKey(Figure figure)
-{
-    return figure == Figure::Shown ? QStringLiteral("shown") : QStringLiteral("laid_out");
-}
-
-QString measureKey(Measure measure)
-{
-    return measure == Measure::Wall ? QStringLiteral("wall") : QStringLiteral("cpu");
-}
 
 QString textReport(const RunReport &run, const QJsonObject &context)
 {
@@ -292,8 +198,9 @@ namespace {
 
 QStringList csvHeader()
 {
-    return {u"record"_s,  u"way"_s,    u"round"_s, u"phase"_s,    u"figure"_s,    u"statistic"_s,
-            u"wall_ms"_s, u"cpu_ms"_s, u"ratio"_s, u"ci95_low"_s, u"ci95_high"_s, u"result_line"_s};
+    return {u"record"_s,    u"way"_s,     u"round"_s,      u"phase"_s, u"figure"_s,
+            u"statistic"_s, u"wall_ms"_s, u"cpu_ms"_s,     u"ratio"_s, u"ci95_low"_s,
+            u"ci95_high"_s, u"pairs"_s,   u"result_line"_s};
 }
 
 // The rows of a run's CSV, one list of fields each.
@@ -305,7 +212,7 @@ std::vector<QStringList> csvRows(const RunReport &run)
         for (size_t i = 0; i < way.button.size(); ++i)
             rows.push_back({u"refill"_s, key, QString::number(i), u"button"_s, u"shown"_s,
                             u"value"_s, number(way.button[i].wallMs, 3),
-                            number(way.button[i].cpuMs, 3), u""_s, u""_s, u""_s, u""_s});
+                            number(way.button[i].cpuMs, 3), u""_s, u""_s, u""_s, u""_s, u""_s});
         for (const auto &[phase, rounds] : {std::pair{QStringLiteral("warmup"), &way.warmup},
                                             std::pair{QStringLiteral("timed"), &way.refills}})
             for (const RoundTime &round : *rounds)
@@ -314,14 +221,14 @@ std::vector<QStringList> csvRows(const RunReport &run)
                                     figureKey(figure), u"value"_s,
                                     number(pick(round.time, figure, Measure::Wall), 3),
                                     number(pick(round.time, figure, Measure::Cpu), 3), u""_s, u""_s,
-                                    u""_s, u""_s});
+                                    u""_s, u""_s, u""_s});
     }
     for (const WayResult &way : run.ways) {
         const QString key = strategyKey(way.strategy);
         if (!way.button.empty()) {
             const TimingSummary s = way.buttonSummary();
             rows.push_back({u"summary"_s, key, u""_s, u"button"_s, u"shown"_s, u"total"_s,
-                            number(s.total, 3), u""_s, u""_s, u""_s, u""_s,
+                            number(s.total, 3), u""_s, u""_s, u""_s, u""_s, u""_s,
                             quoted(QString::fromStdString(way.resultLine))});
         }
         for (Figure figure : {Figure::Shown, Figure::LaidOut}) {
@@ -340,75 +247,24 @@ std::vector<QStringList> csvRows(const RunReport &run)
             for (const auto &[name, values] : statistics)
                 rows.push_back({u"summary"_s, key, u""_s, u"timed"_s, figureKey(figure),
                                 QString::fromLatin1(name), number(values.first, 3),
-                                number(values.second, 3), u""_s, u""_s, u""_s, u""_s});
+                                number(values.second, 3), u""_s, u""_s, u""_s, u""_s, u""_s});
         }
     }
-    for (const RatioResult &ratio : run.ratios)
+    for (const RatioResult &ratio : run.ratios) {
+        const RatioEstimate &estimate = ratio.estimate;
+        const bool interval = estimate.hasInterval();
         rows.push_back({u"ratio"_s,
                         strategyKey(ratio.numerator) + u'/' + strategyKey(ratio.denominator), u""_s,
                         u"timed"_s, figureKey(ratio.figure), measureKey(ratio.measure), u""_s,
-                        u""_s, number(ratio.estimate.ratio, 4), number(ratio.estimate.low, 4),
-                        number(ratio.estimate.high, 4), u""_s});
+                        u""_s, estimate.isValid() ? number(estimate.ratio, 4) : QString(),
+                        interval ? number(estimate.low, 4) : QString(),
+                        interval ? number(estimate.high, 4) : QString(),
+                        QString::number(estimate.samples), u""_s});
+    }
     return rows;
 }
 
 } // namespace
-
-QString csvReport(const RunReport &run)
-{
-    QString text = csvLine(csvHeader());
-    for (const QStringList &row : csvRows(run))
-        text += csvLine(row);
-    return text;
-}
-
-QByteArray jsonReport(const RunReport &run, const QJsonObject &context, const SweepReport *sweep)
-{
-    QJsonObject fullContext = context;
-    fullContext.insert(QStringLiteral("text"), textObject(run));
-    fullContext.insert(QStringLiteral("widget"), run.widget);
-    fullContext.insert(QStringLiteral("load"), elapsedObject(run.load));
-    fullContext.insert(QStringLiteral("seed"), QString::number(run.settings.seed));
-    fullContext.insert(QStringLiteral("repeats"), run.settings.repeats);
-    fullContext.insert(QStringLiteral("warmup"), run.settings.warmup);
-
-    QJsonArray ways;
-    for (const WayResult &way : run.ways)
-        ways.append(wayObject(run, way));
-    QJsonArray order;
-    for (const std::vector<Strategy> &round : run.order) {
-        QJsonArray keys;
-        for (Strategy strategy : round)
-            keys.append(strategyKey(strategy));
-        order.append(keys);
-    }
-    QJsonArray ratios;
-    for (const RatioResult &ratio : run.ratios)
-        ratios.append(ratioObject(ratio));
-
-    QJsonObject root{
-            {QStringLiteral("schema"), QString::fromLatin1(jsonSchema)},
-            {QStringLiteral("units"),
-             QJsonObject{{QStringLiteral("time"), QStringLiteral("ms")},
-                         {QStringLiteral("size"), QStringLiteral("bytes")},
-                         {QStringLiteral("rate"), QStringLiteral("MB/s, 1 MB = 1000000 bytes")},
-                         {QStringLiteral("window_size_text"),
-                          QStringLiteral("as the window shows it: Ko, Mo of 1024")}}},
-            {QStringLiteral("context"), fullContext},
-            {QStringLiteral("ways"), ways},
-            {QStringLiteral("order"), order},
-            {QStringLiteral("ratios"), ratios},
-            {QStringLiteral("memory"),
-             QJsonObject{{QStringLiteral("after_load_bytes"), run.memoryAfterLoad},
-                         {QStringLiteral("peak_bytes"), run.peakMemory},
-                         {QStringLiteral("peak_since_load"), run.peakSinceLoad}}},
-            {QStringLiteral("serialisation_bytes_per_s"), run.serialisationBytesPerSecond},
-            {QStringLiteral("harness_percent"), run.harnessPercent},
-    };
-    if (sweep)
-        root.insert(QStringLiteral("sweep"), sweepObject(*sweep));
-    return QJsonDocument(root).toJson();
-}
 
 QString sweepTextReport(const SweepReport &sweep)
 {
@@ -525,11 +381,18 @@ QString targetsText(const std::vector<TargetCheck> &checks)
 
 namespace {
 
-// Wide enough for the longest widget's name.
-constexpr int widgetColumn = 22;
+// Wide enough for the longest widget's name, whatever the widgets.
+int widgetColumnOf(const MatrixReport &matrix)
+{
+    qsizetype widest = QStringLiteral("Widget").size();
+    for (const RunReport &run : matrix.widgets)
+        widest = std::max(widest, controlName(run.widget).size());
+    return int(widest) + 2;
+}
 
 QString matrixTable(const MatrixReport &matrix)
 {
+    const int widgetColumn = widgetColumnOf(matrix);
     QString text = QStringLiteral("Widget").leftJustified(widgetColumn)
             + QStringLiteral("Voie").leftJustified(32) + cell(QStringLiteral("Affiché ms"), 12)
             + cell(QStringLiteral("IC 95 %"), 20) + cell(QStringLiteral("Mis en page"), 13)
@@ -555,8 +418,10 @@ QString matrixTable(const MatrixReport &matrix)
 
 QString matrixRatiosTable(const MatrixReport &matrix)
 {
-    QString text = QStringLiteral("\nRapports des médianes par widget, affiché, mur, intervalle à "
-                                  "95 % (bootstrap)\n")
+    const int widgetColumn = widgetColumnOf(matrix);
+    QString text = QStringLiteral("\nRapports par widget, affiché, mur : médiane des rapports de "
+                                  "chaque tour, intervalle à "
+                                  "95 % (test des signes sur les paires de chaque tour)\n")
             + QStringLiteral("Widget").leftJustified(widgetColumn);
     for (const auto &[numerator, denominator] : reportedRatios())
         text += cell(
@@ -618,6 +483,7 @@ QString matrixNotes(const MatrixReport &matrix)
                                "%2 fois.\n")
                         .arg(matrix.lineByLineRepeats)
                         .arg(matrix.settings.repeats);
+    text += precisionText(matrix.precision);
     text += QStringLiteral("Temps en millisecondes, médianes ; Mo = 10^6 octets.\n");
     return text;
 }
@@ -634,88 +500,20 @@ QString matrixTextReport(const MatrixReport &matrix, const QJsonObject &context)
     text += QStringLiteral("Contexte : %1\n").arg(contextLine(context));
     text += QStringLiteral("\nMatrice des widgets : %1 tour(s) d'échauffement par widget seul, "
                            "puis les remplissages chronométrés de tous les widgets et de toutes "
-                           "les voies mélangés à chaque tour (graine %2)\n")
+                           "les voies à chaque tour, les voies d'un rapport côte à côte dans un "
+                           "sens puis dans l'autre, les widgets mélangés (graine %2)\n")
                     .arg(matrix.settings.warmup)
                     .arg(matrix.settings.seed);
     return text + matrixTable(matrix) + matrixRatiosTable(matrix) + matrixNotes(matrix);
 }
 
-QString matrixCsv(const MatrixReport &matrix)
+QString csvReport(const MatrixReport &matrix)
 {
     QString text = csvLine(QStringList{u"widget"_s} + csvHeader());
     for (const RunReport &run : matrix.widgets)
         for (const QStringList &row : csvRows(run))
             text += csvLine(QStringList{run.widget} + row);
     return text;
-}
-
-QByteArray matrixJson(const MatrixReport &matrix, const QJsonObject &context,
-                      const std::vector<SweepReport> &sweeps)
-{
-    QJsonObject fullContext = context;
-    fullContext.insert(QStringLiteral("text"), textObject(matrix.widgets.front()));
-    fullContext.insert(QStringLiteral("seed"), QString::number(matrix.settings.seed));
-    fullContext.insert(QStringLiteral("repeats"), matrix.settings.repeats);
-    fullContext.insert(QStringLiteral("line_by_line_repeats"), matrix.lineByLineRepeats);
-    fullContext.insert(QStringLiteral("slow_refill_ms"), slowRefillMs);
-    fullContext.insert(QStringLiteral("warmup"), matrix.settings.warmup);
-
-    QJsonArray widgets;
-    for (const RunReport &run : matrix.widgets) {
-        QJsonArray ways;
-        for (const WayResult &way : run.ways) {
-            QJsonObject object = wayObject(run, way);
-            object.insert(QStringLiteral("widget"), run.widget);
-            ways.append(object);
-        }
-        QJsonArray ratios;
-        for (const RatioResult &ratio : run.ratios) {
-            QJsonObject object = ratioObject(ratio);
-            object.insert(QStringLiteral("widget"), run.widget);
-            ratios.append(object);
-        }
-        widgets.append(
-                QJsonObject{{QStringLiteral("widget"), run.widget},
-                            {QStringLiteral("name"), controlName(run.widget)},
-                            {QStringLiteral("append"), run.appendName},
-                            {QStringLiteral("sha256"), run.textDigest},
-                            {QStringLiteral("ways"), ways},
-                            {QStringLiteral("ratios"), ratios},
-                            {QStringLiteral("memory"),
-                             QJsonObject{{QStringLiteral("before_bytes"), run.memoryAfterLoad},
-                                         {QStringLiteral("peak_bytes"), run.peakMemory},
-                                         {QStringLiteral("peak_reset"), run.peakSinceLoad}}}});
-    }
-    QJsonArray order;
-    for (const auto &round : matrix.order) {
-        QJsonArray refills;
-        for (const auto &[widget, strategy] : round)
-            refills.append(QJsonObject{{QStringLiteral("widget"), widget},
-                                       {QStringLiteral("way"), strategyKey(strategy)}});
-        order.append(refills);
-    }
-    QJsonArray leftOutArray;
-    for (const auto &[name, reason] : matrix.leftOut)
-        leftOutArray.append(
-                QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("reason"), reason}});
-    QJsonArray sweepArray;
-    for (const SweepReport &sweep : sweeps) {
-        QJsonObject object = sweepObject(sweep);
-        object.insert(QStringLiteral("widget"), sweep.widget);
-        sweepArray.append(object);
-    }
-    QJsonObject root{
-            {QStringLiteral("schema"), QString::fromLatin1(jsonSchema)},
-            {QStringLiteral("units"),
-             QJsonObject{{QStringLiteral("time"), QStringLiteral("ms")},
-                         {QStringLiteral("size"), QStringLiteral("bytes")},
-                         {QStringLiteral("rate"), QStringLiteral("MB/s, 1 MB = 1000000 bytes")}}},
-            {QStringLiteral("context"), fullContext},
-            {QStringLiteral("matrix"),
-             QJsonObject{{QStringLiteral("widgets"), widgets}, {QStringLiteral("order"), order}}}};
-    if (!sweeps.empty())
-        root.insert(QStringLiteral("sweeps"), sweepArray);
-    return QJsonDocument(root).toJson();
 }
 
 std::vector<TargetCheck> checkMatrixTargets(const MatrixReport &matrix)

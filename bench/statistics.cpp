@@ -93,16 +93,76 @@ MedianEstimate medianInterval(const std::vector<double> &values, quint64 seed, i
     return estimate;
 }
 
+double RatioEstimate::relativeHalfWidth() const
+{
+    return hasInterval() ? (high - low) / 2 / ratio : 0;
+}
+
+const char *intervalMethodKey(IntervalMethod method)
+{
+    return method == IntervalMethod::SignTest ? "sign-test" : "bootstrap";
+}
+
+namespace {
+
+// P(X <= k) for X ~ Binomial(n, 1/2).
+double binomialTail(int n, int k)
+{
+    double term = std::pow(0.5, n); // P(X = 0)
+    double sum = 0;
+    for (int i = 0; i <= k; ++i) {
+        sum += term;
+        term *= double(n - i) / double(i + 1);
+    }
+    return sum;
+}
+
+} // namespace
+
+RatioEstimate pairedRatio(const std::vector<double> &numerator,
+                          const std::vector<double> &denominator)
+{
+    RatioEstimate estimate;
+    std::vector<double> logs;
+    const size_t pairs = std::min(numerator.size(), denominator.size());
+    logs.reserve(pairs);
+    for (size_t i = 0; i < pairs; ++i)
+        if (numerator[i] > 0 && denominator[i] > 0)
+            logs.push_back(std::log(numerator[i] / denominator[i]));
+    if (logs.empty())
+        return estimate;
+    std::sort(logs.begin(), logs.end());
+    const int n = int(logs.size());
+    estimate.samples = n;
+    estimate.method = IntervalMethod::SignTest;
+    estimate.ratio = std::exp(quantile(logs, 0.5));
+    if (n < minimumIntervalSamples)
+        return estimate;
+    // The widest k with P(X < k) <= 2.5 % brackets the median between the k-th value from either
+    // end with at least 95 %; 5 pairs reach no such k, and their whole range covers 93.75 %.
+    int k = 1;
+    while (k + 1 <= n / 2 && binomialTail(n, k) <= 0.025)
+        ++k;
+    estimate.confidence = 1 - 2 * binomialTail(n, k - 1);
+    estimate.low = std::exp(logs[size_t(k - 1)]);
+    estimate.high = std::exp(logs[size_t(n - k)]);
+    return estimate;
+}
+
 RatioEstimate medianRatio(const std::vector<double> &numerator,
                           const std::vector<double> &denominator, quint64 seed, int resamples)
 {
     RatioEstimate estimate;
+    estimate.method = IntervalMethod::Bootstrap;
     if (numerator.empty() || denominator.empty())
         return estimate;
     const double bottom = median(denominator);
     if (bottom <= 0)
         return estimate;
     estimate.ratio = median(numerator) / bottom;
+    estimate.samples = int(std::min(numerator.size(), denominator.size()));
+    if (estimate.samples < minimumIntervalSamples)
+        return estimate;
 
     std::mt19937_64 generator(seed);
     std::vector<double> ratios;
@@ -118,6 +178,7 @@ RatioEstimate medianRatio(const std::vector<double> &numerator,
     std::sort(ratios.begin(), ratios.end());
     estimate.low = quantile(ratios, 0.025);
     estimate.high = quantile(ratios, 0.975);
+    estimate.confidence = 0.95;
     return estimate;
 }
 

@@ -33,21 +33,52 @@ std::vector<bool> outlierFlags(const std::vector<double> &values);
 
 double median(std::vector<double> values);
 
-// A ratio of medians with its 95 % interval, from a percentile bootstrap over both samples.
+// How a ratio's interval was found.
+enum class IntervalMethod {
+    SignTest, // from pairs: the order statistics of the per-pair ratios that bracket their median
+    Bootstrap, // from two independent samples: a percentile bootstrap of the ratio of medians
+};
+
+// Fewer samples than this give a ratio and no interval: any interval from so few would claim a
+// precision the figures do not have.
+inline constexpr int minimumIntervalSamples = 5;
+
+// A ratio with its 95 % interval, and what it rests on.
 struct RatioEstimate
 {
     double ratio = 0;
-    double low = 0;
+    double low = 0; // 0, as high, when there is no interval
     double high = 0;
+    int samples = 0; // pairs, or the smaller of two independent samples
+    // The interval's exact coverage: at least 0.95, except 0.9375 from 5 pairs, the most a sign
+    // test of 5 can give; 0 when there is no interval.
+    double confidence = 0;
+    IntervalMethod method = IntervalMethod::SignTest;
 
     bool isValid() const { return ratio > 0; }
+    bool hasInterval() const { return confidence > 0; }
     // Whether the whole interval lies below 1, or above 1.
-    bool surelyBelowOne() const { return isValid() && high < 1; }
-    bool surelyAboveOne() const { return isValid() && low > 1; }
+    bool surelyBelowOne() const { return hasInterval() && high < 1; }
+    bool surelyAboveOne() const { return hasInterval() && low > 1; }
+    // Half the interval's width, relative to the ratio; 0 without an interval.
+    double relativeHalfWidth() const;
 };
 
-// median(numerator) / median(denominator); an invalid estimate when either sample is empty or the
-// denominator's median is not positive. The same seed gives the same interval.
+// The ratio of two ways from the rounds in which both ran side by side: the median of the
+// per-round ratios (the geometric mean of the two middle ones for an even count, as the median
+// of their logarithms), with the exact sign-test interval of that median. A slow drift of the
+// machine moves both refills of a round alike and cancels in their ratio; no assumption is made
+// on the shape of the noise. Pairs with a value that is not positive are left out; an invalid
+// estimate when none is left.
+RatioEstimate pairedRatio(const std::vector<double> &numerator,
+                          const std::vector<double> &denominator);
+
+// The name of a method in files: "sign-test", "bootstrap".
+const char *intervalMethodKey(IntervalMethod method);
+
+// median(numerator) / median(denominator) of two independent samples, as two saved runs are;
+// an invalid estimate when either sample is empty or the denominator's median is not positive.
+// The same seed gives the same interval.
 RatioEstimate medianRatio(const std::vector<double> &numerator,
                           const std::vector<double> &denominator, quint64 seed,
                           int resamples = 2000);

@@ -210,43 +210,53 @@ void tst_BenchCommand::csv()
     QCOMPARE(outcome.status, 0);
     const QStringList rows = outcome.out.trimmed().split(u'\n');
     QCOMPARE(rows.first(),
-             QStringLiteral("record,way,round,phase,figure,statistic,wall_ms,cpu_ms,"
-                            "ratio,ci95_low,ci95_high,result_line"));
+             QStringLiteral("widget,record,way,round,phase,figure,statistic,wall_ms,cpu_ms,"
+                            "ratio,ci95_low,ci95_high,pairs,result_line"));
     auto count = [&rows](const QString &prefix) {
         return std::count_if(rows.begin(), rows.end(),
                              [&prefix](const QString &row) { return row.startsWith(prefix); });
     };
     // Three button refills of the home-made way; one warm-up and three timed rounds of each way,
     // each with its shown and laid-out figure.
-    QCOMPARE(count(QStringLiteral("refill,maison,")), 3 + 2 * (1 + 3));
-    QCOMPARE(count(QStringLiteral("refill,direct-chargement,")), 2 * (1 + 3));
-    QCOMPARE(count(QStringLiteral("refill,maison,0,button,shown,value,")), 1);
-    QCOMPARE(count(QStringLiteral("refill,maison,2,timed,laid_out,value,")), 1);
-    QCOMPARE(count(QStringLiteral("refill,standard,")), 0);
-    QCOMPARE(count(QStringLiteral("summary,maison,,timed,shown,median,")), 1);
-    const QStringList total = rows.filter(QStringLiteral("summary,maison,,button,shown,total,"));
+    QCOMPARE(count(QStringLiteral("qtextedit,refill,maison,")), 3 + 2 * (1 + 3));
+    QCOMPARE(count(QStringLiteral("qtextedit,refill,direct-chargement,")), 2 * (1 + 3));
+    QCOMPARE(count(QStringLiteral("qtextedit,refill,maison,0,button,shown,value,")), 1);
+    QCOMPARE(count(QStringLiteral("qtextedit,refill,maison,2,timed,laid_out,value,")), 1);
+    QCOMPARE(count(QStringLiteral("qtextedit,refill,standard,")), 0);
+    QCOMPARE(count(QStringLiteral("qtextedit,summary,maison,,timed,shown,median,")), 1);
+    const QStringList total
+            = rows.filter(QStringLiteral("qtextedit,summary,maison,,button,shown,total,"));
     QCOMPARE(total.size(), 1);
     QVERIFY(homeMadeLine.match(total.first().section(u'"', 1, 1)).hasMatch());
     // Shown and laid out, each on both clocks.
-    QCOMPARE(count(QStringLiteral("ratio,maison/direct-chargement,,timed,")), 4);
+    QCOMPARE(count(QStringLiteral("qtextedit,ratio,maison/direct-chargement,,timed,")), 4);
     for (const QString &row : rows)
         QCOMPARE(row.count(u',') - (row.contains(u'"') ? row.section(u'"', 1, 1).count(u',') : 0),
-                 11);
+                 13);
+    // Three pairs are too few for an interval: its cells stay empty, the pairs are counted.
+    const QStringList ratio
+            = rows.filter(QStringLiteral("qtextedit,ratio,maison/direct-chargement,,timed,shown,"
+                                         "wall,"));
+    QCOMPARE(ratio.size(), 1);
+    QCOMPARE(ratio.first().section(u',', 10, 12), QStringLiteral(",,3"));
 }
 
 void tst_BenchCommand::json()
 {
-    const Outcome outcome = runBench(small + QStringList{"--format", "json", "--seed", "99"});
+    // Five rounds: the fewest pairs with an interval.
+    const Outcome outcome
+            = runBench({"--size", "20000", "--repeat", "5", "--format", "json", "--seed", "99"});
     QCOMPARE(outcome.status, 0);
     QJsonParseError error;
     const QJsonObject root = QJsonDocument::fromJson(outcome.out.toUtf8(), &error).object();
     QCOMPARE(error.error, QJsonParseError::NoError);
-    QCOMPARE(root.value(QStringLiteral("schema")).toString(), QStringLiteral("lenteur-bench/3"));
+    QCOMPARE(root.value(QStringLiteral("schema")).toString(), QStringLiteral("lenteur-bench/4"));
 
     // Every key the README documents.
     const QJsonObject context = root.value(QStringLiteral("context")).toObject();
     for (const char *key : {"date", "host", "cpu", "memory_bytes", "os", "kernel", "qt", "build",
-                            "project", "command_line", "text", "seed", "repeats", "warmup"})
+                            "project", "command_line", "text", "seed", "repeats", "bulk_repeats",
+                            "line_by_line_repeats", "warmup"})
         QVERIFY2(context.contains(QLatin1String(key)), key);
     QVERIFY(QDateTime::fromString(context.value(QStringLiteral("date")).toString(), Qt::ISODate)
                     .isValid());
@@ -257,33 +267,39 @@ void tst_BenchCommand::json()
     const QJsonObject text = context.value(QStringLiteral("text")).toObject();
     QCOMPARE(text.value(QStringLiteral("source_bytes")).toInteger(), 20000);
     QCOMPARE(text.value(QStringLiteral("sha256")).toString().size(), 64);
-    // The load of the text, timed as the load command's.
-    QVERIFY(context.value(QStringLiteral("load"))
+    // One widget, whose load of the text is timed as the load command's.
+    const QJsonArray widgets = root.value(QStringLiteral("widgets")).toArray();
+    QCOMPARE(widgets.size(), 1);
+    const QJsonObject widget = widgets.at(0).toObject();
+    QCOMPARE(widget.value(QStringLiteral("widget")).toString(), QStringLiteral("qtextedit"));
+    QVERIFY(widget.value(QStringLiteral("load"))
                     .toObject()
                     .value(QStringLiteral("wall_ms"))
                     .toDouble()
             > 0);
     for (const char *key : {"time", "size", "rate"})
         QVERIFY2(root.value(QStringLiteral("units")).toObject().contains(QLatin1String(key)), key);
-    for (const char *key :
-         {"ways", "order", "ratios", "memory", "serialisation_bytes_per_s", "harness_percent"})
+    for (const char *key : {"widgets", "order", "left_out", "sweeps"})
         QVERIFY2(root.contains(QLatin1String(key)), key);
+    for (const char *key : {"ways", "ratios", "memory", "serialisation_bytes_per_s",
+                            "harness_percent", "sha256", "append"})
+        QVERIFY2(widget.contains(QLatin1String(key)), key);
 
-    const QJsonArray ways = root.value(QStringLiteral("ways")).toArray();
+    const QJsonArray ways = widget.value(QStringLiteral("ways")).toArray();
     QCOMPARE(ways.size(), 2);
     QCOMPARE(ways.at(0).toObject().value(QStringLiteral("way")).toString(),
              QStringLiteral("standard"));
     for (const QJsonValue &value : ways) {
         const QJsonObject way = value.toObject();
         const QJsonObject button = way.value(QStringLiteral("button")).toObject();
-        QCOMPARE(button.value(QStringLiteral("refills")).toArray().size(), 3);
+        QCOMPARE(button.value(QStringLiteral("refills")).toArray().size(), 5);
         QVERIFY((way.value(QStringLiteral("way")) == QStringLiteral("standard") ? standardLine
                                                                                 : homeMadeLine)
                         .match(button.value(QStringLiteral("result_line")).toString())
                         .hasMatch());
         QCOMPARE(way.value(QStringLiteral("warmup")).toArray().size(), 1);
         const QJsonArray refills = way.value(QStringLiteral("refills")).toArray();
-        QCOMPARE(refills.size(), 3);
+        QCOMPARE(refills.size(), 5);
         std::vector<double> shown;
         for (const QJsonValue &refill : refills) {
             const QJsonObject times = refill.toObject();
@@ -315,17 +331,26 @@ void tst_BenchCommand::json()
                          .toObject()
                          .value(QStringLiteral("median_ms"))
                          .toDouble(),
-                 shown[1]);
+                 shown[2]);
     }
-    // Each round holds each way once.
+    // Each round holds each way once, the two ways of the ratio one way round, then the other.
     const QJsonArray order = root.value(QStringLiteral("order")).toArray();
-    QCOMPARE(order.size(), 1 + 3);
-    for (const QJsonValue &round : order)
-        QCOMPARE(round.toArray().size(), 2);
-    const QJsonArray ratios = root.value(QStringLiteral("ratios")).toArray();
+    QCOMPARE(order.size(), 1 + 5);
+    auto first = [&order](qsizetype round) {
+        return order.at(round).toArray().at(0).toObject().value(QStringLiteral("way")).toString();
+    };
+    for (qsizetype round = 0; round < order.size(); ++round) {
+        QCOMPARE(order.at(round).toArray().size(), 2);
+        if (round > 0)
+            QVERIFY(first(round) != first(round - 1));
+    }
+    const QJsonArray ratios = widget.value(QStringLiteral("ratios")).toArray();
     QCOMPARE(ratios.size(), 4); // standard / maison, shown and laid out, wall and CPU
     for (const QJsonValue &value : ratios) {
         const QJsonObject ratio = value.toObject();
+        QCOMPARE(ratio.value(QStringLiteral("pairs")).toInt(), 5);
+        QCOMPARE(ratio.value(QStringLiteral("method")).toString(), QStringLiteral("sign-test"));
+        QCOMPARE(ratio.value(QStringLiteral("confidence")).toDouble(), 0.9375);
         QVERIFY(ratio.value(QStringLiteral("ci95_low")).toDouble()
                 <= ratio.value(QStringLiteral("ratio")).toDouble());
         QVERIFY(ratio.value(QStringLiteral("ratio")).toDouble()
@@ -335,8 +360,10 @@ void tst_BenchCommand::json()
 
 void tst_BenchCommand::seedReproducesTheOrder()
 {
-    const QStringList arguments = QStringList{"--size",   "2000", "--repeat", "4", "--ways", "all",
-                                              "--format", "json", "--seed",   "5", "--quiet"};
+    // Two blocks: the seven steps beside the fastest append, and the home-made way alone.
+    const QStringList arguments = QStringList{
+            "--size",   "2000", "--repeat", "4", "--ways", "maison,direct-sept-etapes,direct-ajout",
+            "--format", "json", "--seed",   "5", "--quiet"};
     auto order = [](const Outcome &outcome) {
         return QJsonDocument::fromJson(outcome.out.toUtf8())
                 .object()
@@ -375,35 +402,64 @@ void tst_BenchCommand::compare()
     QVERIFY(writeFile(before, runBench(arguments).out.toUtf8()));
     QJsonObject root = QJsonDocument::fromJson(readFile(before)).object();
 
-    // The same run twice compares as no significant change; every time doubled, as slower.
-    QJsonObject doubled = root;
-    QJsonArray ways = doubled.value(QStringLiteral("ways")).toArray();
-    QJsonObject way = ways.at(0).toObject();
-    QJsonArray refills = way.value(QStringLiteral("refills")).toArray();
-    for (qsizetype i = 0; i < refills.size(); ++i) {
-        QJsonObject refill = refills.at(i).toObject();
-        for (const char *figure : {"shown", "laid_out"}) {
-            QJsonObject times = refill.value(QLatin1String(figure)).toObject();
-            times.insert(QStringLiteral("wall_ms"),
-                         2 * times.value(QStringLiteral("wall_ms")).toDouble());
-            refill.insert(QLatin1String(figure), times);
+    // The same run twice compares as no significant change. A real run's file with its refills
+    // replaced by known times, within a tenth of a per cent, compares as slower or faster when
+    // they are scaled, and a slowdown past the threshold fails the comparison.
+    const double times[] = {10, 10.01, 9.99, 10.005, 9.995};
+    auto scaled = [&](double factor, const QString &name) {
+        QJsonObject copy = root;
+        QJsonArray widgets = copy.value(QStringLiteral("widgets")).toArray();
+        QJsonObject widget = widgets.at(0).toObject();
+        QJsonArray ways = widget.value(QStringLiteral("ways")).toArray();
+        QJsonObject way = ways.at(0).toObject();
+        QJsonArray refills = way.value(QStringLiteral("refills")).toArray();
+        for (qsizetype i = 0; i < refills.size(); ++i) {
+            QJsonObject refill = refills.at(i).toObject();
+            for (const char *figure : {"shown", "laid_out"}) {
+                QJsonObject clocks = refill.value(QLatin1String(figure)).toObject();
+                clocks.insert(QStringLiteral("wall_ms"), factor * times[i % 5]);
+                refill.insert(QLatin1String(figure), clocks);
+            }
+            refills.replace(i, refill);
         }
-        refills.replace(i, refill);
-    }
-    way.insert(QStringLiteral("refills"), refills);
-    ways.replace(0, way);
-    doubled.insert(QStringLiteral("ways"), ways);
-    const QString slower = dir.filePath(QStringLiteral("apres.json"));
-    QVERIFY(writeFile(slower, QJsonDocument(doubled).toJson()));
+        way.insert(QStringLiteral("refills"), refills);
+        ways.replace(0, way);
+        widget.insert(QStringLiteral("ways"), ways);
+        widgets.replace(0, widget);
+        copy.insert(QStringLiteral("widgets"), widgets);
+        const QString path = dir.filePath(name);
+        return writeFile(path, QJsonDocument(copy).toJson()) ? path : QString();
+    };
+    const QString same = scaled(1, QStringLiteral("avant-connu.json"));
+    const QString slower = scaled(2, QStringLiteral("apres.json"));
+    const QString slightly = scaled(1.02, QStringLiteral("un-peu.json"));
+    QVERIFY(!same.isEmpty() && !slower.isEmpty() && !slightly.isEmpty());
 
-    Outcome same = runBench({"--compare", before, before});
-    QCOMPARE(same.status, 0);
-    QCOMPARE(same.out.count(QStringLiteral("pas de changement significatif")), 2);
-    Outcome changed = runBench({"--compare", before, slower});
-    QCOMPARE(changed.status, 0);
+    const Outcome unchanged = runBench({"--compare", before, before});
+    QCOMPARE(unchanged.status, 0);
+    QCOMPARE(unchanged.out.count(QStringLiteral("pas de changement significatif")), 2);
+    const Outcome changed = runBench({"--compare", same, slower});
+    QCOMPARE(changed.status, 4);
     QCOMPARE(changed.out.count(QStringLiteral("+100.0% [")), 2);
-    QCOMPARE(changed.out.count(QStringLiteral("plus lent")), 2);
-    QCOMPARE(runBench({"--compare", slower, before}).out.count(QStringLiteral("plus rapide")), 2);
+    QCOMPARE(changed.out.count(QStringLiteral("plus lent, au-delà du seuil")), 2);
+    QVERIFY2(changed.out.contains(QStringLiteral("Ralentissements au-delà du seuil : QTextEdit, "
+                                                 "Assign Maison, affiché ; QTextEdit, Assign "
+                                                 "Maison, mis en page")),
+             qPrintable(changed.out));
+    // Two per cent is slower for sure, within the default threshold, past a threshold of 1 %.
+    const Outcome within = runBench({"--compare", same, slightly});
+    QCOMPARE(within.status, 0);
+    QCOMPARE(within.out.count(QStringLiteral("plus lent\n")), 2);
+    QCOMPARE(runBench({"--compare", same, slightly, "--threshold", "0.01"}).status, 4);
+    const Outcome faster = runBench({"--compare", slower, same});
+    QCOMPARE(faster.status, 0);
+    QCOMPARE(faster.out.count(QStringLiteral("plus rapide")), 2);
+    // Ready to paste into a review.
+    const Outcome markdown = runBench({"--compare", same, slower, "--format", "markdown"});
+    QCOMPARE(markdown.status, 4);
+    QVERIFY2(markdown.out.contains(QStringLiteral("| QTextEdit | Assign Maison | affiché | ")),
+             qPrintable(markdown.out));
+    QVERIFY(markdown.out.contains(QStringLiteral("|---|---|---|---:|---:|---:|---|")));
 
     // Two texts, or two schemas, are refused.
     QJsonObject other = root;
@@ -476,24 +532,15 @@ void tst_BenchCommand::matrix()
                                                 "--sweep-from", "4096", "--sweep-to", "8192"});
     QCOMPARE(json.status, 0);
     const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
-    const QJsonArray matrix = root.value(QStringLiteral("matrix"))
-                                      .toObject()
-                                      .value(QStringLiteral("widgets"))
-                                      .toArray();
+    const QJsonArray matrix = root.value(QStringLiteral("widgets")).toArray();
     QStringList keys;
     for (const QJsonValue &value : matrix) {
         const QJsonObject widget = value.toObject();
         const QString key = widget.value(QStringLiteral("widget")).toString();
         keys.append(key);
-        // All five ways by default, each and every ratio naming its widget.
-        const QJsonArray ways = widget.value(QStringLiteral("ways")).toArray();
-        QCOMPARE(ways.size(), 5);
-        for (const QJsonValue &way : ways)
-            QCOMPARE(way.toObject().value(QStringLiteral("widget")).toString(), key);
-        const QJsonArray ratios = widget.value(QStringLiteral("ratios")).toArray();
-        QCOMPARE(ratios.size(), 4 * 4);
-        for (const QJsonValue &ratio : ratios)
-            QCOMPARE(ratio.toObject().value(QStringLiteral("widget")).toString(), key);
+        // All five ways by default, and every ratio.
+        QCOMPARE(widget.value(QStringLiteral("ways")).toArray().size(), 5);
+        QCOMPARE(widget.value(QStringLiteral("ratios")).toArray().size(), 4 * 4);
         // The same text on every widget.
         QCOMPARE(widget.value(QStringLiteral("sha256")),
                  matrix.at(0).toObject().value(QStringLiteral("sha256")));
@@ -502,10 +549,7 @@ void tst_BenchCommand::matrix()
                      && keys.contains(QStringLiteral("qplaintextedit")),
              qPrintable(keys.join(u',')));
     // Each timed round runs every widget's every way once, line-by-line ways included.
-    const QJsonArray order = root.value(QStringLiteral("matrix"))
-                                     .toObject()
-                                     .value(QStringLiteral("order"))
-                                     .toArray();
+    const QJsonArray order = root.value(QStringLiteral("order")).toArray();
     QCOMPARE(order.size(), 3);
     QCOMPARE(order.at(0).toArray().size(), 5 * int(keys.size()));
     QCOMPARE(QImage(dir.filePath(QStringLiteral("lenteur-matrice.png"))).size(), QSize(1100, 640));
@@ -523,7 +567,7 @@ void tst_BenchCommand::matrix()
     const Outcome csv = runBench(widgets + QStringList{"--format", "csv", "--ways", "maison"});
     QCOMPARE(csv.status, 0);
     const QStringList rows = csv.out.trimmed().split(u'\n');
-    QVERIFY(rows.at(0).startsWith(QStringLiteral("widget,record,way,")));
+    QCOMPARE(rows.at(0).section(u',', 0, 2), QStringLiteral("widget,record,way"));
     for (const QString &row : rows.mid(1))
         QVERIFY2(keys.contains(row.section(u',', 0, 0))
                          && row.section(u',', 2, 2) == QStringLiteral("maison"),

@@ -24,7 +24,8 @@ private Q_SLOTS:
     void refill();
     void buttonRunLeavesTheLayoutToTheView();
     void slowWayStopsAtItsFirstLongRefill();
-    void shuffledRounds();
+    void pairedRounds();
+    void reportedRatiosArePaired();
 
 private:
     std::unique_ptr<BenchView> m_bench;
@@ -126,21 +127,52 @@ void tst_BenchView::slowWayStopsAtItsFirstLongRefill()
     QCOMPARE(order.at(1), std::vector<int>{1});
 }
 
-void tst_BenchView::shuffledRounds()
+void tst_BenchView::pairedRounds()
 {
-    const auto orders = ::shuffledRounds(5, 40, 1234);
+    // Two chains, 0-1-2 and 3-4, and a cell alone.
+    const std::vector<std::vector<int>> blocks{{0, 1, 2}, {3, 4}, {5}};
+    const auto orders = ::pairedRounds(blocks, 40, 1234);
     QCOMPARE(orders.size(), size_t(40));
-    for (const std::vector<int> &order : orders) {
+    auto at = [](const std::vector<int> &order, int cell) {
+        return int(std::find(order.begin(), order.end(), cell) - order.begin());
+    };
+    for (size_t round = 0; round < orders.size(); ++round) {
+        const std::vector<int> &order = orders[round];
         std::vector<int> sorted = order;
         std::sort(sorted.begin(), sorted.end());
-        QCOMPARE(sorted, (std::vector<int>{0, 1, 2, 3, 4}));
+        QCOMPARE(sorted, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+        // Compared cells side by side, front to back and back to front in turn.
+        const int step = at(order, 1) - at(order, 0);
+        QVERIFY(step == 1 || step == -1);
+        QCOMPARE(at(order, 2) - at(order, 1), step);
+        const int other = at(order, 4) - at(order, 3);
+        QVERIFY(other == 1 || other == -1);
+        if (round > 0) {
+            const std::vector<int> &before = orders[round - 1];
+            QCOMPARE(step, -(at(before, 1) - at(before, 0)));
+            QCOMPARE(other, -(at(before, 4) - at(before, 3)));
+        }
     }
-    QCOMPARE(::shuffledRounds(5, 40, 1234), orders);
-    QVERIFY(::shuffledRounds(5, 40, 1235) != orders);
-    // Every way is first in some round: no fixed order survives.
-    for (int way = 0; way < 5; ++way)
-        QVERIFY(std::any_of(orders.begin(), orders.end(),
-                            [way](const std::vector<int> &order) { return order.front() == way; }));
+    QCOMPARE(::pairedRounds(blocks, 40, 1234), orders);
+    QVERIFY(::pairedRounds(blocks, 40, 1235) != orders);
+    // Every block leads some round: no fixed order of the blocks survives.
+    for (int lead : {0, 2, 3, 4, 5})
+        QVERIFY(std::any_of(orders.begin(), orders.end(), [lead](const std::vector<int> &order) {
+            return order.front() == lead;
+        }));
+}
+
+// The comparison runs neighbours of the chain side by side: each reported ratio must be one.
+void tst_BenchView::reportedRatiosArePaired()
+{
+    const std::vector<Strategy> &chain = pairingChain();
+    QCOMPARE(chain.size(), allStrategies().size());
+    for (const auto &[numerator, denominator] : reportedRatios()) {
+        const auto a = std::find(chain.begin(), chain.end(), numerator);
+        const auto b = std::find(chain.begin(), chain.end(), denominator);
+        QVERIFY(a != chain.end() && b != chain.end());
+        QCOMPARE(std::abs(int(a - b)), 1);
+    }
 }
 
 QTEST_MAIN(tst_BenchView)

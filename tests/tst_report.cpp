@@ -21,8 +21,8 @@ RunReport runWithRatio(double ratio, qint64 textBytes)
     for (Figure figure : {Figure::Shown, Figure::LaidOut})
         for (Measure measure : {Measure::Wall, Measure::Cpu})
             run.ratios.push_back({Strategy::HomeMade, Strategy::DirectLoad, figure, measure,
-                                  medianRatio(homeMade.values(figure, measure),
-                                              plain.values(figure, measure), 1)});
+                                  pairedRatio(homeMade.values(figure, measure),
+                                              plain.values(figure, measure))});
     return run;
 }
 

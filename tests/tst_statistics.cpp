@@ -2,6 +2,9 @@
 
 #include <QTest>
 
+#include <cmath>
+#include <random>
+
 class tst_Statistics : public QObject
 {
     Q_OBJECT
@@ -11,6 +14,10 @@ private Q_SLOTS:
     void outliers();
     void ratioInterval_data();
     void ratioInterval();
+    void pairedInterval_data();
+    void pairedInterval();
+    void pairedRatioCancelsDrift();
+    void pairedCoverage();
     void exponent_data();
     void exponent();
 };
@@ -99,6 +106,111 @@ void tst_Statistics::ratioInterval()
 
     QVERIFY(!medianRatio(top, {}, 42).isValid());
     QVERIFY(!medianRatio(top, {0, 0}, 42).isValid());
+    // Four values a side are too few for an interval.
+    const RatioEstimate few = medianRatio({2, 2, 2, 2}, {1, 1, 1, 1}, 42);
+    QCOMPARE(few.ratio, 2.0);
+    QVERIFY(!few.hasInterval());
+    QVERIFY(!few.surelyAboveOne());
+}
+
+void tst_Statistics::pairedInterval_data()
+{
+    QTest::addColumn<QList<double>>("ratios"); // per pair, over a denominator of 1
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<double>("confidence"); // 0: no interval
+
+    QTest::newRow("four pairs: none")
+            << QList<double>{1.1, 1.2, 1.3, 1.4} << std::sqrt(1.2 * 1.3) << 0.0 << 0.0 << 0.0;
+    QTest::newRow("five pairs: the range, 93.75 %")
+            << QList<double>{1.5, 1.1, 1.3, 1.2, 1.4} << 1.3 << 1.1 << 1.5 << 0.9375;
+    QTest::newRow("six pairs: the range, 96.9 %")
+            << QList<double>{1, 2, 3, 4, 5, 6} << std::sqrt(12.0) << 1.0 << 6.0 << 1 - 2.0 / 64;
+    // Binomial(20, 1/2): P(X <= 5) = 0.0207, P(X <= 6) = 0.0577.
+    QList<double> twenty;
+    for (int i = 1; i <= 20; ++i)
+        twenty.append(i);
+    QTest::newRow("twenty pairs: 6th to 15th")
+            << twenty << std::sqrt(110.0) << 6.0 << 15.0 << 1 - 2 * 21700.0 / 1048576;
+    QTest::newRow("a pair not positive is left out")
+            << QList<double>{0, 1.1, 1.2, 1.3, 1.4} << std::sqrt(1.2 * 1.3) << 0.0 << 0.0 << 0.0;
+}
+
+void tst_Statistics::pairedInterval()
+{
+    QFETCH(QList<double>, ratios);
+    QFETCH(double, ratio);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(double, confidence);
+    const std::vector<double> top(ratios.begin(), ratios.end());
+    // The same ratios over a denominator that changes from pair to pair.
+    std::vector<double> scaledTop;
+    std::vector<double> bottom;
+    for (size_t i = 0; i < top.size(); ++i) {
+        bottom.push_back(10.0 + double(i));
+        scaledTop.push_back(top[i] * bottom.back());
+    }
+    const RatioEstimate estimate = pairedRatio(scaledTop, bottom);
+    QVERIFY2(qAbs(estimate.ratio - ratio) < 1e-9, QByteArray::number(estimate.ratio));
+    QCOMPARE(estimate.method, IntervalMethod::SignTest);
+    QCOMPARE(estimate.hasInterval(), confidence > 0);
+    QVERIFY2(qAbs(estimate.confidence - confidence) < 1e-4,
+             QByteArray::number(estimate.confidence));
+    QVERIFY(qAbs(estimate.low - low) < 1e-9);
+    QVERIFY(qAbs(estimate.high - high) < 1e-9);
+    QCOMPARE(estimate.samples,
+             int(std::count_if(top.begin(), top.end(), [](double value) { return value > 0; })));
+}
+
+// The machine's speed drifts by 60 % over the run and moves both refills of a round alike: the
+// pairs see through it, where two independent samples see mostly the drift.
+void tst_Statistics::pairedRatioCancelsDrift()
+{
+    std::mt19937_64 generator(7);
+    std::normal_distribution<double> noise(0, 0.005);
+    std::vector<double> homeMade;
+    std::vector<double> direct;
+    for (int round = 0; round < 20; ++round) {
+        const double speed = 20 * (1 + 0.6 * round / 19.0);
+        direct.push_back(speed * std::exp(noise(generator)));
+        homeMade.push_back(1.04 * speed * std::exp(noise(generator)));
+    }
+    const RatioEstimate paired = pairedRatio(homeMade, direct);
+    QVERIFY2(qAbs(paired.ratio - 1.04) < 0.005, QByteArray::number(paired.ratio));
+    QVERIFY2(paired.low > 1.02 && paired.high < 1.06,
+             QByteArray::number(paired.low) + ' ' + QByteArray::number(paired.high));
+    QCOMPARE(paired.samples, 20);
+    const RatioEstimate unpaired = medianRatio(homeMade, direct, 7);
+    QVERIFY2(unpaired.high - unpaired.low > 5 * (paired.high - paired.low),
+             QByteArray::number(unpaired.high - unpaired.low));
+}
+
+// With independent noise on both ways, the interval holds the true ratio in about 95 % of runs:
+// never less, and not so much more that it would be needlessly wide.
+void tst_Statistics::pairedCoverage()
+{
+    std::mt19937_64 generator(2026);
+    std::lognormal_distribution<double> noise(0, 0.1);
+    constexpr double truth = 1.25;
+    for (int pairs : {8, 20, 40}) {
+        int covered = 0;
+        constexpr int runs = 4000;
+        for (int run = 0; run < runs; ++run) {
+            std::vector<double> a;
+            std::vector<double> b;
+            for (int i = 0; i < pairs; ++i) {
+                b.push_back(30 * noise(generator));
+                a.push_back(truth * 30 * noise(generator));
+            }
+            const RatioEstimate estimate = pairedRatio(a, b);
+            covered += estimate.low <= truth && truth <= estimate.high;
+        }
+        const double coverage = double(covered) / runs;
+        QVERIFY2(coverage > 0.94 && coverage < 0.995,
+                 qPrintable(QStringLiteral("%1 pairs: %2").arg(pairs).arg(coverage)));
+    }
 }
 
 void tst_Statistics::exponent_data()

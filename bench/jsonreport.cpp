@@ -1,0 +1,239 @@
+#include "jsonreport.h"
+
+#include "controlcatalogue.h"
+#include "filesize.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+QJsonValue orNull(bool present, double value)
+{
+    return present ? QJsonValue(value) : QJsonValue();
+}
+
+// The source's size as the window's size field shows it (1024-based, as the window counts).
+QString sizeText(const RunReport &run)
+{
+    return QString::fromStdString(FormatByteSize(run.sourceBytes));
+}
+
+QJsonObject elapsedObject(const Elapsed &elapsed)
+{
+    return {{QStringLiteral("wall_ms"), elapsed.wallMs}, {QStringLiteral("cpu_ms"), elapsed.cpuMs}};
+}
+
+QJsonArray roundsArray(const std::vector<RoundTime> &rounds)
+{
+    QJsonArray array;
+    for (const RoundTime &round : rounds)
+        array.append(QJsonObject{{QStringLiteral("round"), round.round},
+                                 {QStringLiteral("shown"), elapsedObject(round.time.shown)},
+                                 {QStringLiteral("laid_out"), elapsedObject(round.time.laidOut)}});
+    return array;
+}
+
+QJsonObject summaryObject(const TimingSummary &s)
+{
+    return {{QStringLiteral("count"), s.count},
+            {QStringLiteral("total_ms"), s.total},
+            {QStringLiteral("median_ms"), s.median},
+            {QStringLiteral("mean_ms"), s.mean},
+            {QStringLiteral("sd_ms"), s.standardDeviation},
+            {QStringLiteral("min_ms"), s.minimum},
+            {QStringLiteral("max_ms"), s.maximum},
+            {QStringLiteral("q1_ms"), s.lowerQuartile},
+            {QStringLiteral("q3_ms"), s.upperQuartile},
+            {QStringLiteral("iqr_ms"), s.interquartileRange()},
+            {QStringLiteral("cv"), s.variation},
+            {QStringLiteral("outliers"), s.outliers}};
+}
+
+QJsonObject wayObject(const RunReport &run, const WayResult &way)
+{
+    QJsonObject summary;
+    for (Figure figure : {Figure::Shown, Figure::LaidOut}) {
+        QJsonObject clocks;
+        for (Measure measure : {Measure::Wall, Measure::Cpu})
+            clocks.insert(measureKey(measure), summaryObject(way.summary(figure, measure)));
+        summary.insert(figureKey(figure), clocks);
+    }
+    QJsonObject object{{QStringLiteral("way"), strategyKey(way.strategy)},
+                       {QStringLiteral("name"), strategyName(way.strategy)},
+                       {QStringLiteral("warmup"), roundsArray(way.warmup)},
+                       {QStringLiteral("refills"), roundsArray(way.refills)},
+                       {QStringLiteral("stopped_as_slow"), way.stoppedAsSlow},
+                       {QStringLiteral("summary"), summary},
+                       {QStringLiteral("lines_per_s"), run.linesPerSecond(way.strategy)},
+                       {QStringLiteral("mb_per_s"), run.megabytesPerSecond(way.strategy)}};
+    if (!way.button.empty()) {
+        QJsonArray refills;
+        for (const Elapsed &elapsed : way.button)
+            refills.append(elapsedObject(elapsed));
+        object.insert(QStringLiteral("button"),
+                      QJsonObject{{QStringLiteral("refills"), refills},
+                                  {QStringLiteral("summary"), summaryObject(way.buttonSummary())},
+                                  {QStringLiteral("result_line"),
+                                   QString::fromStdString(way.resultLine)}});
+    }
+    return object;
+}
+
+QJsonObject ratioObject(const RatioResult &ratio)
+{
+    const RatioEstimate &estimate = ratio.estimate;
+    return {{QStringLiteral("numerator"), strategyKey(ratio.numerator)},
+            {QStringLiteral("denominator"), strategyKey(ratio.denominator)},
+            {QStringLiteral("figure"), figureKey(ratio.figure)},
+            {QStringLiteral("clock"), measureKey(ratio.measure)},
+            {QStringLiteral("ratio"),
+             estimate.isValid() ? QJsonValue(estimate.ratio) : QJsonValue()},
+            {QStringLiteral("ci95_low"), orNull(estimate.hasInterval(), estimate.low)},
+            {QStringLiteral("ci95_high"), orNull(estimate.hasInterval(), estimate.high)},
+            {QStringLiteral("confidence"), orNull(estimate.hasInterval(), estimate.confidence)},
+            {QStringLiteral("pairs"), estimate.samples},
+            {QStringLiteral("method"), QLatin1String(intervalMethodKey(estimate.method))}};
+}
+
+QJsonObject sweepObject(const SweepReport &sweep)
+{
+    QJsonArray points;
+    for (const SweepPoint &point : sweep.points)
+        points.append(QJsonObject{{QStringLiteral("bytes"), point.bytes},
+                                  {QStringLiteral("lines"), point.lines},
+                                  {QStringLiteral("way"), strategyKey(point.strategy)},
+                                  {QStringLiteral("shown_wall"), summaryObject(point.shown)},
+                                  {QStringLiteral("laid_out_wall"), summaryObject(point.laidOut)}});
+    QJsonObject exponents;
+    for (Strategy strategy : sweep.strategies)
+        exponents.insert(
+                strategyKey(strategy),
+                QJsonObject{{QStringLiteral("shown"), sweep.exponents.at(strategy)},
+                            {QStringLiteral("laid_out"), sweep.laidOutExponents.at(strategy)}});
+    QJsonObject stopped;
+    for (const auto &[strategy, size] : sweep.stoppedAt)
+        stopped.insert(strategyKey(strategy), size);
+    return {{QStringLiteral("widget"), sweep.widget},
+            {QStringLiteral("points"), points},
+            {QStringLiteral("exponents"), exponents},
+            {QStringLiteral("repeats"), sweep.repeats},
+            {QStringLiteral("slow_repeats"), sweep.slowRepeats},
+            {QStringLiteral("slow_from_bytes"), sweep.slowFrom},
+            {QStringLiteral("stopped_at_bytes"), stopped}};
+}
+
+QJsonObject textObject(const RunReport &run)
+{
+    return {{QStringLiteral("source"), run.source},
+            {QStringLiteral("source_bytes"), run.sourceBytes},
+            {QStringLiteral("window_size_text"), sizeText(run)},
+            {QStringLiteral("bytes"), run.textBytes},
+            {QStringLiteral("lines"), run.lines},
+            {QStringLiteral("sha256"), run.textDigest}};
+}
+
+QJsonObject widgetObject(const RunReport &run)
+{
+    QJsonArray ways;
+    for (const WayResult &way : run.ways)
+        ways.append(wayObject(run, way));
+    QJsonArray ratios;
+    for (const RatioResult &ratio : run.ratios)
+        ratios.append(ratioObject(ratio));
+    const bool loaded = run.load.wallMs > 0;
+    return {{QStringLiteral("widget"), run.widget},
+            {QStringLiteral("name"), controlName(run.widget)},
+            {QStringLiteral("append"), run.appendName},
+            {QStringLiteral("lines"), run.lines},
+            {QStringLiteral("sha256"), run.textDigest},
+            {QStringLiteral("load"), loaded ? QJsonValue(elapsedObject(run.load)) : QJsonValue()},
+            {QStringLiteral("ways"), ways},
+            {QStringLiteral("ratios"), ratios},
+            {QStringLiteral("memory"),
+             QJsonObject{{QStringLiteral("after_load_bytes"), run.memoryAfterLoad},
+                         {QStringLiteral("peak_bytes"), run.peakMemory},
+                         {QStringLiteral("peak_since_load"), run.peakSinceLoad}}},
+            {QStringLiteral("serialisation_bytes_per_s"),
+             orNull(run.serialisationBytesPerSecond > 0, run.serialisationBytesPerSecond)},
+            {QStringLiteral("harness_percent"),
+             orNull(run.harnessPercent > 0, run.harnessPercent)}};
+}
+
+QJsonObject settingsObject(const MatrixReport &run)
+{
+    const BenchSettings &settings = run.settings;
+    return {{QStringLiteral("seed"), QString::number(settings.seed)},
+            {QStringLiteral("repeats"), settings.repeats},
+            {QStringLiteral("bulk_repeats"), settings.bulkRepeats},
+            {QStringLiteral("line_by_line_repeats"), run.lineByLineRepeats},
+            {QStringLiteral("warmup"), settings.warmup},
+            {QStringLiteral("slow_refill_ms"), slowRefillMs},
+            {QStringLiteral("precision"), orNull(settings.precision > 0, settings.precision)},
+            {QStringLiteral("max_time_s"), orNull(settings.precision > 0, settings.maxSeconds)}};
+}
+
+} // namespace
+
+QString figureKey(Figure figure)
+{
+    return figure == Figure::Shown ? QStringLiteral("shown") : QStringLiteral("laid_out");
+}
+
+QString measureKey(Measure measure)
+{
+    return measure == Measure::Wall ? QStringLiteral("wall") : QStringLiteral("cpu");
+}
+
+QByteArray jsonReport(const MatrixReport &run, const QJsonObject &context,
+                      const std::vector<SweepReport> &sweeps)
+{
+    QJsonObject fullContext = context;
+    if (!run.widgets.empty())
+        fullContext.insert(QStringLiteral("text"), textObject(run.widgets.front()));
+    const QJsonObject settings = settingsObject(run);
+    for (auto it = settings.constBegin(); it != settings.constEnd(); ++it)
+        fullContext.insert(it.key(), it.value());
+
+    QJsonArray widgets;
+    for (const RunReport &report : run.widgets)
+        widgets.append(widgetObject(report));
+    QJsonArray order;
+    for (const auto &round : run.order) {
+        QJsonArray refills;
+        for (const auto &[widget, strategy] : round)
+            refills.append(QJsonObject{{QStringLiteral("widget"), widget},
+                                       {QStringLiteral("way"), strategyKey(strategy)}});
+        order.append(refills);
+    }
+    QJsonArray leftOut;
+    for (const auto &[name, reason] : run.leftOut)
+        leftOut.append(
+                QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("reason"), reason}});
+    QJsonArray sweepArray;
+    for (const SweepReport &sweep : sweeps)
+        sweepArray.append(sweepObject(sweep));
+    QJsonObject root{
+            {QStringLiteral("schema"), QString::fromLatin1(jsonSchema)},
+            {QStringLiteral("units"),
+             QJsonObject{{QStringLiteral("time"), QStringLiteral("ms")},
+                         {QStringLiteral("size"), QStringLiteral("bytes")},
+                         {QStringLiteral("rate"), QStringLiteral("MB/s, 1 MB = 1000000 bytes")},
+                         {QStringLiteral("window_size_text"),
+                          QStringLiteral("as the window shows it: Ko, Mo of 1024")}}},
+            {QStringLiteral("context"), fullContext},
+            {QStringLiteral("widgets"), widgets},
+            {QStringLiteral("order"), order},
+            {QStringLiteral("left_out"), leftOut},
+            {QStringLiteral("sweeps"), sweepArray}};
+    if (run.precision.target > 0) {
+        const PrecisionReached &precision = run.precision;
+        root.insert(QStringLiteral("precision"),
+                    QJsonObject{{QStringLiteral("target"), precision.target},
+                                {QStringLiteral("reached"),
+                                 orNull(precision.widest >= 0, precision.widest)},
+                                {QStringLiteral("rounds_added"), precision.roundsAdded},
+                                {QStringLiteral("out_of_time"), precision.outOfTime}});
+    }
+    return QJsonDocument(root).toJson();
+}

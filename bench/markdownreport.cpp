@@ -1,0 +1,94 @@
+#include "markdownreport.h"
+
+#include "context.h"
+#include "controlcatalogue.h"
+#include "jsonreport.h"
+
+namespace {
+
+QString number(double value, int decimals = 1)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+// A table cell: a pipe would end it.
+QString escaped(const QString &text)
+{
+    return QString(text).replace(u'|', QStringLiteral("\\|"));
+}
+
+QString row(const QStringList &cells)
+{
+    QStringList escapedCells;
+    for (const QString &text : cells)
+        escapedCells.append(escaped(text));
+    return QStringLiteral("| ") + escapedCells.join(QStringLiteral(" | ")) + QStringLiteral(" |\n");
+}
+
+QString header(const QStringList &cells, const QString &alignments)
+{
+    return row(cells) + u'|' + alignments + QStringLiteral("|\n");
+}
+
+QString intervalText(const RatioEstimate &estimate)
+{
+    if (!estimate.hasInterval())
+        return QStringLiteral("(n < %1)").arg(minimumIntervalSamples);
+    const int decimals = estimate.ratio >= 10 ? 1 : 3;
+    return QStringLiteral("%1–%2").arg(number(estimate.low, decimals),
+                                       number(estimate.high, decimals));
+}
+
+QString waysTable(const MatrixReport &run)
+{
+    QString text
+            = header({QStringLiteral("Widget"), QStringLiteral("Voie"),
+                      QStringLiteral("Affiché, méd. ms"), QStringLiteral("Mis en page, méd. ms"),
+                      QStringLiteral("CPU, méd. ms"), QStringLiteral("n")},
+                     QStringLiteral("---|---|---:|---:|---:|---:"));
+    for (const RunReport &widget : run.widgets)
+        for (const WayResult &way : widget.ways)
+            text += row({controlName(widget.widget), strategyName(way.strategy),
+                         number(way.summary(Figure::Shown, Measure::Wall).median),
+                         number(way.summary(Figure::LaidOut, Measure::Wall).median),
+                         number(way.summary(Figure::Shown, Measure::Cpu).median),
+                         QString::number(way.refills.size())});
+    return text;
+}
+
+QString ratiosTable(const MatrixReport &run)
+{
+    QString text
+            = header({QStringLiteral("Widget"), QStringLiteral("Rapport"), QStringLiteral("Mesure"),
+                      QStringLiteral("Horloge"), QStringLiteral("Rapport"),
+                      QStringLiteral("IC 95 %"), QStringLiteral("Paires")},
+                     QStringLiteral("---|---|---|---|---:|---:|---:"));
+    for (const RunReport &widget : run.widgets)
+        for (const RatioResult &ratio : widget.ratios) {
+            const RatioEstimate &estimate = ratio.estimate;
+            text += row({controlName(widget.widget),
+                         QStringLiteral("%1 / %2").arg(strategyName(ratio.numerator),
+                                                       strategyName(ratio.denominator)),
+                         figureKey(ratio.figure), measureKey(ratio.measure),
+                         estimate.isValid() ? number(estimate.ratio, estimate.ratio >= 10 ? 1 : 3)
+                                            : QStringLiteral("—"),
+                         intervalText(estimate), QString::number(estimate.samples)});
+        }
+    return text;
+}
+
+} // namespace
+
+QString markdownReport(const MatrixReport &run, const QJsonObject &context)
+{
+    QString text = QStringLiteral("**Contexte** : %1, graine %2\n\n")
+                           .arg(escaped(contextLine(context)))
+                           .arg(run.settings.seed);
+    text += waysTable(run);
+    text += QStringLiteral("\nRapports : médiane des rapports de chaque tour, intervalle à 95 % "
+                           "(test des signes) sur les paires.\n\n");
+    text += ratiosTable(run);
+    for (const auto &[name, reason] : run.leftOut)
+        text += QStringLiteral("\nLaissé de côté : %1 ; %2\n").arg(escaped(name), escaped(reason));
+    return text;
+}

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Every shape of run lenteur-bench can write, checked against the JSON Schema the README points
+# to: one widget or many, a sweep, an empty text, ratios with and without an interval.
+# Usage: schema_test.sh LENTEUR_BENCH SCHEMA
+set -euo pipefail
+bench=$(realpath "$1")
+schema=$(realpath "$2")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=offscreen
+
+runs=(
+    "default:--size 20000 --repeat 3"
+    "all-ways:--size 20000 --repeat 5 --ways all"
+    "empty:--size 0 --repeat 2"
+    "sweep:--size 4000 --repeat 2 --ways maison --sweep --sweep-from 4096 --sweep-to 8192"
+    "matrix:--size 4000 --repeat 2 --widgets all --sweep --sweep-from 4096 --sweep-to 4096"
+    "precision:--size 4000 --repeat 5 --ways maison,direct-chargement --precision 0.5"
+)
+for run in "${runs[@]}"; do
+    name=${run%%:*}
+    read -r -a arguments <<<"${run#*:}"
+    (cd "$work" && "$bench" "${arguments[@]}" --quiet --format json --seed 3) >"$work/$name.json"
+done
+
+/usr/bin/python3 - "$schema" "$work"/*.json <<'PY'
+import json
+import sys
+
+import jsonschema
+
+schema = json.load(open(sys.argv[1]))
+validator = jsonschema.Draft202012Validator(schema)
+failed = False
+for path in sys.argv[2:]:
+    errors = sorted(validator.iter_errors(json.load(open(path))), key=lambda e: list(e.path))
+    for error in errors[:5]:
+        print(f"{path}: {'/'.join(map(str, error.path))}: {error.message}", file=sys.stderr)
+    failed |= bool(errors)
+    print(f"{path.rsplit('/', 1)[-1]}: {'non conforme' if errors else 'conforme'}")
+sys.exit(1 if failed else 0)
+PY
