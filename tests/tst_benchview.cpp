@@ -24,6 +24,8 @@ private Q_SLOTS:
     void refill();
     void buttonRunLeavesTheLayoutToTheView();
     void slowWayStopsAtItsFirstLongRefill();
+    void precisionAddsRounds_data();
+    void precisionAddsRounds();
     void pairedRounds();
     void reportedRatiosArePaired();
 
@@ -125,6 +127,44 @@ void tst_BenchView::slowWayStopsAtItsFirstLongRefill()
     QCOMPARE(steady.refills.size(), size_t(3));
     QCOMPARE(order.size(), size_t(4));
     QCOMPARE(order.at(1), std::vector<int>{1});
+}
+
+void tst_BenchView::precisionAddsRounds_data()
+{
+    QTest::addColumn<double>("maxSeconds");
+    QTest::addColumn<bool>("outOfTime");
+
+    QTest::newRow("time enough") << 600.0 << false;
+    QTest::newRow("no time") << 0.0 << true;
+}
+
+// Two planned rounds give no interval: rounds are added for both ways of the ratio, together,
+// until it has one as precise as asked, unless the time is up; a way of no ratio gets none.
+void tst_BenchView::precisionAddsRounds()
+{
+    QFETCH(double, maxSeconds);
+    QFETCH(bool, outOfTime);
+    WayResult homeMade{Strategy::HomeMade, {}, {}, {}, {}};
+    WayResult direct{Strategy::DirectLoad, {}, {}, {}, {}};
+    WayResult alone{Strategy::DirectAppend, {}, {}, {}, {}};
+    std::vector<RefillCell> cells = {{m_bench.get(), &homeMade, 2, QString()},
+                                     {m_bench.get(), &direct, 2, QString()},
+                                     {m_bench.get(), &alone, 2, QString()}};
+    Progress progress(true);
+    PrecisionReached reached;
+    compareInterleaved(cells, 0, 7, progress, nullptr, {0.5, maxSeconds}, &reached);
+    QCOMPARE(reached.target, 0.5);
+    QCOMPARE(reached.outOfTime, outOfTime);
+    QCOMPARE(alone.refills.size(), size_t(2));
+    QCOMPARE(homeMade.refills.size(), direct.refills.size());
+    if (outOfTime) {
+        QCOMPARE(reached.roundsAdded, 0);
+        QCOMPARE(reached.widest, -1.0);
+    } else {
+        QVERIFY(reached.roundsAdded >= minimumIntervalSamples - 2);
+        QCOMPARE(homeMade.refills.size(), size_t(2 + reached.roundsAdded));
+        QVERIFY(reached.widest >= 0 && reached.widest <= 0.5);
+    }
 }
 
 void tst_BenchView::pairedRounds()
