@@ -185,8 +185,11 @@ void addRatios(RunReport &report)
         const WayResult *bottom = report.way(denominator);
         if (!top || !bottom)
             continue;
+        std::vector<Measure> measures{Measure::Wall, Measure::Cpu};
+        if (top->counted() && bottom->counted())
+            measures.push_back(Measure::Instructions);
         for (Figure figure : {Figure::Shown, Figure::LaidOut})
-            for (Measure measure : {Measure::Wall, Measure::Cpu}) {
+            for (Measure measure : measures) {
                 std::vector<double> a;
                 std::vector<double> b;
                 pairedValues(*top, *bottom, figure, measure, &a, &b);
@@ -209,8 +212,18 @@ void pairedValues(const WayResult &numerator, const WayResult &denominator, Figu
 
 double pick(const RefillTime &time, Figure figure, Measure measure)
 {
+    if (measure == Measure::Instructions)
+        return double(figure == Figure::Shown ? time.shownInstructions : time.laidOutInstructions);
     const Elapsed &elapsed = figure == Figure::Shown ? time.shown : time.laidOut;
     return measure == Measure::Wall ? elapsed.wallMs : elapsed.cpuMs;
+}
+
+bool WayResult::counted() const
+{
+    return !refills.empty()
+            && std::all_of(refills.begin(), refills.end(), [](const RoundTime &refill) {
+                   return refill.time.shownInstructions >= 0 && refill.time.laidOutInstructions >= 0;
+               });
 }
 
 std::vector<double> WayResult::values(Figure figure, Measure measure) const
@@ -290,7 +303,8 @@ int plannedRefills(const BenchSettings &settings)
 {
     int refills = 0;
     for (Strategy strategy : settings.ways)
-        refills += (isProgramWay(strategy) ? settings.repeats : 0) + settings.warmup
+        refills += (isProgramWay(strategy) && !settings.counting ? settings.repeats : 0)
+                + settings.warmup
                 + settings.repeatsOf(strategy);
     return refills;
 }
@@ -316,7 +330,7 @@ RunReport runBenchmark(BenchView &view, const BenchSettings &settings, Progress 
     report.memoryAfterLoad = residentMemory();
     report.peakSinceLoad = resetPeakResidentMemory();
     for (WayResult &way : report.ways) {
-        if (!isProgramWay(way.strategy))
+        if (!isProgramWay(way.strategy) || settings.counting)
             continue;
         const QString phase = QStringLiteral("comme le bouton, %1").arg(strategyName(way.strategy));
         way.resultLine = view.timedRun(refillWay(way.strategy), settings.repeats, &way.button,
@@ -338,6 +352,8 @@ RunReport runBenchmark(BenchView &view, const BenchSettings &settings, Progress 
     }
     addRatios(report);
 
+    if (settings.counting)
+        return report;
     report.serialisationBytesPerSecond = serialisationRate(view.snapshot());
     if (const WayResult *homeMade = report.way(Strategy::HomeMade)) {
         const double median = homeMade->summary(Figure::Shown, Measure::Wall).median;

@@ -15,8 +15,8 @@ class TStringList;
 
 // Which of a refill's two times: until shown, or until the whole text is laid out.
 enum class Figure { Shown, LaidOut };
-// Which clock: wall time, or this thread's CPU time.
-enum class Measure { Wall, Cpu };
+// Which clock: wall time, this thread's CPU time, or the instructions callgrind counted.
+enum class Measure { Wall, Cpu, Instructions };
 
 double pick(const RefillTime &time, Figure figure, Measure measure);
 
@@ -43,6 +43,8 @@ struct WayResult
     bool stoppedAsSlow = false;
 
     std::vector<double> values(Figure figure, Measure measure) const;
+    // Whether callgrind counted every timed refill's instructions.
+    bool counted() const;
     TimingSummary summary(Figure figure, Measure measure) const;
     TimingSummary buttonSummary() const; // wall time
 };
@@ -67,6 +69,9 @@ struct BenchSettings
     // side of it, relatively, or until maxSeconds have passed since the comparison began.
     double precision = 0;
     double maxSeconds = 600;
+    // Under callgrind (--counts), the clocks measure callgrind: the program's ways do not run as
+    // their buttons run them, and the serialisation rate and the harness cost are not taken.
+    bool counting = false;
 
     // The timed refills the comparison plans for a way, before any added for the precision.
     int repeatsOf(Strategy strategy) const

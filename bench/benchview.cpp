@@ -2,6 +2,7 @@
 
 #include "directways.h"
 #include "exception.h"
+#include "instructions.h"
 #include "refill.h"
 #include "stopwatch.h"
 #include "textcodec.h"
@@ -107,12 +108,18 @@ void BenchView::prepareRefill()
 
 RefillTime BenchView::refill(Strategy strategy)
 {
+    RefillTime time;
+    InstructionCount::start();
     const Instant start = Instant::now();
     refillCycle(strategy);
-    RefillTime time;
     time.shown = start.elapsed();
+    time.shownInstructions = InstructionCount::take();
+    InstructionCount::start();
     layOut();
     time.laidOut = start.elapsed();
+    const qint64 layout = InstructionCount::take();
+    if (time.shownInstructions >= 0 && layout >= 0)
+        time.laidOutInstructions = time.shownInstructions + layout;
     return time;
 }
 

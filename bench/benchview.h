@@ -24,6 +24,10 @@ struct RefillTime
 {
     Elapsed shown;
     Elapsed laidOut;
+    // Instructions until shown and until laid out, where callgrind counts them (--counts); -1
+    // elsewhere.
+    qint64 shownInstructions = -1;
+    qint64 laidOutInstructions = -1;
 };
 
 // The window's large view, with the window's geometry, font and settings, shown and exposed so

@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace {
 
 QJsonValue orNull(bool present, double value)
@@ -27,10 +29,17 @@ QJsonObject elapsedObject(const Elapsed &elapsed)
 QJsonArray roundsArray(const std::vector<RoundTime> &rounds)
 {
     QJsonArray array;
-    for (const RoundTime &round : rounds)
-        array.append(QJsonObject{{QStringLiteral("round"), round.round},
-                                 {QStringLiteral("shown"), elapsedObject(round.time.shown)},
-                                 {QStringLiteral("laid_out"), elapsedObject(round.time.laidOut)}});
+    for (const RoundTime &round : rounds) {
+        QJsonObject refill{{QStringLiteral("round"), round.round},
+                           {QStringLiteral("shown"), elapsedObject(round.time.shown)},
+                           {QStringLiteral("laid_out"), elapsedObject(round.time.laidOut)}};
+        if (round.time.shownInstructions >= 0 && round.time.laidOutInstructions >= 0)
+            refill.insert(QStringLiteral("instructions"),
+                          QJsonObject{{QStringLiteral("shown"), round.time.shownInstructions},
+                                      {QStringLiteral("laid_out"),
+                                       round.time.laidOutInstructions}});
+        array.append(refill);
+    }
     return array;
 }
 
@@ -77,6 +86,12 @@ QJsonObject wayObject(const RunReport &run, const WayResult &way)
                                   {QStringLiteral("result_line"),
                                    QString::fromStdString(way.resultLine)}});
     }
+    if (way.counted())
+        object.insert(QStringLiteral("instructions_per_refill"),
+                      QJsonObject{{QStringLiteral("shown"),
+                                   way.summary(Figure::Shown, Measure::Instructions).median},
+                                  {QStringLiteral("laid_out"),
+                                   way.summary(Figure::LaidOut, Measure::Instructions).median}});
     return object;
 }
 
@@ -182,7 +197,15 @@ QString figureKey(Figure figure)
 
 QString measureKey(Measure measure)
 {
-    return measure == Measure::Wall ? QStringLiteral("wall") : QStringLiteral("cpu");
+    switch (measure) {
+    case Measure::Wall:
+        return QStringLiteral("wall");
+    case Measure::Cpu:
+        return QStringLiteral("cpu");
+    case Measure::Instructions:
+        return QStringLiteral("instructions");
+    }
+    return QString();
 }
 
 QByteArray jsonReport(const MatrixReport &run, const QJsonObject &context,
@@ -226,6 +249,13 @@ QByteArray jsonReport(const MatrixReport &run, const QJsonObject &context,
             {QStringLiteral("order"), order},
             {QStringLiteral("left_out"), leftOut},
             {QStringLiteral("sweeps"), sweepArray}};
+    const bool counted = std::any_of(run.widgets.begin(), run.widgets.end(), [](const RunReport &w) {
+        return std::any_of(w.ways.begin(), w.ways.end(),
+                           [](const WayResult &way) { return way.counted(); });
+    });
+    if (counted)
+        root.insert(QStringLiteral("counts"), QJsonObject{{QStringLiteral("tool"),
+                                                           QStringLiteral("callgrind")}});
     if (run.precision.target > 0) {
         const PrecisionReached &precision = run.precision;
         root.insert(QStringLiteral("precision"),

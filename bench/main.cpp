@@ -1,12 +1,14 @@
 // lenteur-bench: the window's measurement without a window, for servers, CI and plots.
 #include "benchmark.h"
 #include "benchview.h"
+#include "callgrindrun.h"
 #include "chart.h"
 #include "compare.h"
 #include "context.h"
 #include "controlcatalogue.h"
 #include "exception.h"
 #include "filesize.h"
+#include "instructions.h"
 #include "markdownreport.h"
 #include "matrix.h"
 #include "options.h"
@@ -114,6 +116,7 @@ BenchSettings settingsOf(const BenchOptions &options)
     settings.bulkRepeats = options.bulkRepeat;
     settings.precision = options.precision;
     settings.maxSeconds = options.maxSeconds;
+    settings.counting = options.counts;
     settings.warmup = options.warmup;
     settings.seed = options.seedGiven ? options.seed : freshSeed();
     return settings;
@@ -313,6 +316,20 @@ int main(int argc, char *argv[])
         } catch (const Exception &e) {
             return fail(e.message(), failed);
         }
+    }
+    if (options.counts && !InstructionCount::active()) {
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer's shadow memory and valgrind's cannot share one process.
+        return fail(QStringLiteral("--counts : ce lenteur-bench est construit avec "
+                                   "AddressSanitizer, que valgrind ne peut pas exécuter"),
+                    failed);
+#endif
+        if (InstructionCount::underValgrind())
+            return fail(QStringLiteral("--counts : ce processus tourne déjà sous valgrind ; lancez "
+                                       "lenteur-bench --counts seul"),
+                        failed);
+        const int status = runUnderCallgrind(argv, &error);
+        return status >= 0 ? status : fail(error, failed);
     }
     if (!options.display)
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -12,6 +12,7 @@ namespace {
 constexpr qint64 largestText = 512LL * 1024 * 1024;
 constexpr int mostRepeats = 1000;
 constexpr int mostSweepSizes = 16;
+constexpr int countedRepeats = 5;
 
 struct OptionInfo
 {
@@ -54,6 +55,10 @@ const OptionInfo optionTable[] = {
         {"sweep-from", "OCTETS", "Première taille du balayage (262144)."},
         {"sweep-to", "OCTETS", "Dernière taille du balayage (4194304)."},
         {"output-dir", "DOSSIER", "Dossier des CSV et des graphiques (le dossier courant)."},
+        {"counts", nullptr,
+         "Compte aussi les instructions de chaque remplissage sous callgrind (valgrind), "
+         "5 remplissages par voie sauf --repeat, sans les passages comme les boutons ; les temps "
+         "sont alors ceux de callgrind."},
         {"quiet", nullptr, "N'affiche pas la progression."},
         {"display", nullptr, "Utilise l'écran réel au lieu de la plateforme offscreen de Qt."},
 };
@@ -312,6 +317,12 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
     options->display = isSet("display");
     options->check = isSet("check");
     options->quiet = isSet("quiet");
+    options->counts = isSet("counts");
+    // Counts do not move from one refill to the next: a few refills tell them.
+    if (options->counts && !isSet("repeat"))
+        options->repeat = countedRepeats;
+    if (options->counts && !isSet("repeat") && !isSet("bulk-repeat"))
+        options->bulkRepeat = countedRepeats;
     options->sweep = isSet("sweep");
     if ((isSet("sweep-from")
          && !readInteger(values["sweep-from"], 1, largestText, &options->sweepFrom))

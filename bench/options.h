@@ -29,6 +29,7 @@ struct BenchOptions
     Format format = Format::Text;
     bool display = false;
     bool check = false;
+    bool counts = false; // under callgrind, instructions counted inside each refill
     bool quiet = false;
     bool compare = false;
     std::vector<std::string> compared; // with compare: the old run's file, then the new one's

@@ -4,8 +4,7 @@
 #include "controlcatalogue.h"
 #include "filesize.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -13,8 +12,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr double homeMadeToDirectLoadTarget = 1.05;
-constexpr double standardToSevenStepsTarget = 1.03;
+// What the layer may cost over the same work written against the widget, on the wall clock and
+// in instructions.
+struct LayerTarget
+{
+    Strategy numerator;
+    Strategy denominator;
+    const char *what;
+    double wall;
+    double instructions;
+};
+constexpr LayerTarget layerTargets[] = {
+        {Strategy::HomeMade, Strategy::DirectLoad, "Maison / chargement direct", 1.02, 1.01},
+        {Strategy::Standard, Strategy::DirectSevenSteps, "Standard / 7 étapes direct", 1.01, 1.005},
+};
 constexpr double serialisationTarget = 1e9; // bytes per second
 constexpr qint64 peakMemoryFloor = 40 * 1000 * 1000;
 constexpr int peakMemoryPerTextByte = 4;
@@ -144,17 +155,55 @@ QString precisionText(const PrecisionReached &precision)
             .arg(precision.outOfTime ? QStringLiteral(", arrêté par --max-time") : QString());
 }
 
+// Under callgrind: each way's median count, and the ratios on it.
+QString instructionsTable(const RunReport &run)
+{
+    const bool counted = std::any_of(run.ways.begin(), run.ways.end(),
+                                     [](const WayResult &way) { return way.counted(); });
+    if (!counted)
+        return QString();
+    QString text = QStringLiteral("\nInstructions par remplissage, comptées par callgrind dans le "
+                                  "remplissage seul (médianes)\n")
+            + QStringLiteral("Voie").leftJustified(32) + cell(QStringLiteral("Affiché"), 16)
+            + cell(QStringLiteral("Mis en page"), 16) + u'\n';
+    for (const WayResult &way : run.ways) {
+        if (!way.counted())
+            continue;
+        text += strategyName(way.strategy).leftJustified(32)
+                + cell(number(way.summary(Figure::Shown, Measure::Instructions).median, 0), 16)
+                + cell(number(way.summary(Figure::LaidOut, Measure::Instructions).median, 0), 16)
+                + u'\n';
+    }
+    for (const auto &[numerator, denominator] : reportedRatios()) {
+        const RatioEstimate shown
+                = run.ratio(numerator, denominator, Figure::Shown, Measure::Instructions);
+        if (!shown.isValid())
+            continue;
+        text += QStringLiteral("%1 / %2")
+                        .arg(strategyName(numerator), strategyName(denominator))
+                        .leftJustified(58)
+                + cell(ratioText(shown), 28)
+                + cell(ratioText(run.ratio(numerator, denominator, Figure::LaidOut,
+                                           Measure::Instructions)),
+                       28)
+                + u'\n';
+    }
+    return text + QStringLiteral("Sous callgrind, les temps ci-dessus sont ceux de callgrind, non "
+                                 "ceux de la machine.\n");
+}
+
 QString figuresText(const RunReport &run)
 {
     QString text(u'\n');
     text += precisionText(run.precision);
-    if (run.peakMemory >= 0 && run.memoryAfterLoad >= 0)
+    if (!run.settings.counting && run.peakMemory >= 0 && run.memoryAfterLoad >= 0)
         text += QStringLiteral("Pic mémoire des voies comme les boutons : %1 Mo %2\n")
                         .arg(number((run.peakMemory - run.memoryAfterLoad) / 1e6))
                         .arg(run.peakSinceLoad ? QStringLiteral("au-dessus du chargement")
                                                : QStringLiteral("depuis le départ"));
-    text += QStringLiteral("Écriture des lignes dans le flux : %1 Mo/s\n")
-                    .arg(number(run.serialisationBytesPerSecond / 1e6, 0));
+    if (run.serialisationBytesPerSecond > 0)
+        text += QStringLiteral("Écriture des lignes dans le flux : %1 Mo/s\n")
+                        .arg(number(run.serialisationBytesPerSecond / 1e6, 0));
     if (run.harnessPercent > 0)
         text += QStringLiteral("Coût du banc : %1 % d'un remplissage maison\n")
                         .arg(number(run.harnessPercent, 4));
@@ -190,7 +239,8 @@ QString textReport(const RunReport &run, const QJsonObject &context)
         if (!way.resultLine.empty())
             text += QString::fromStdString(way.resultLine) + u'\n';
     text += QStringLiteral("\nContexte : %1\n").arg(contextLine(context));
-    text += buttonsTable(run) + comparisonTable(run) + ratiosTable(run) + figuresText(run);
+    text += buttonsTable(run) + comparisonTable(run) + ratiosTable(run) + instructionsTable(run)
+            + figuresText(run);
     return text;
 }
 
@@ -326,21 +376,31 @@ QString sweepCsv(const SweepReport &sweep)
 namespace {
 
 // What the layer may cost over the same work written against the widget: on a bulk load, and
-// per line.
+// per line; in instructions too, where callgrind counted them. The clocks under callgrind measure
+// callgrind, so then only the instructions are checked.
 void addLayerChecks(const RunReport &run, const QString &prefix, std::vector<TargetCheck> *checks)
 {
-    const RatioEstimate homeMade
-            = run.ratio(Strategy::HomeMade, Strategy::DirectLoad, Figure::Shown, Measure::Wall);
-    if (homeMade.isValid())
-        checks->push_back(
-                {prefix + QStringLiteral("Maison / chargement direct, affiché, mur (au plus 1,05)"),
-                 ratioText(homeMade), homeMade.ratio <= homeMadeToDirectLoadTarget});
-    const RatioEstimate standard = run.ratio(Strategy::Standard, Strategy::DirectSevenSteps,
-                                             Figure::Shown, Measure::Wall);
-    if (standard.isValid())
-        checks->push_back(
-                {prefix + QStringLiteral("Standard / 7 étapes direct, affiché, mur (au plus 1,03)"),
-                 ratioText(standard), standard.ratio <= standardToSevenStepsTarget});
+    for (const LayerTarget &target : layerTargets) {
+        const RatioEstimate wall = run.ratio(target.numerator, target.denominator, Figure::Shown,
+                                             Measure::Wall);
+        if (wall.isValid() && !run.settings.counting)
+            checks->push_back({prefix
+                                       + QStringLiteral("%1, affiché, mur (au plus %2)")
+                                                 .arg(QString::fromUtf8(target.what))
+                                                 .arg(QLocale(QLocale::French)
+                                                              .toString(target.wall, 'f', 2)),
+                               ratioText(wall), wall.ratio <= target.wall});
+        const RatioEstimate counted = run.ratio(target.numerator, target.denominator,
+                                                Figure::Shown, Measure::Instructions);
+        if (counted.isValid())
+            checks->push_back({prefix
+                                       + QStringLiteral("%1, affiché, instructions (au plus %2)")
+                                                 .arg(QString::fromUtf8(target.what))
+                                                 .arg(QLocale(QLocale::French)
+                                                              .toString(target.instructions, 'f',
+                                                                        3)),
+                               ratioText(counted), counted.ratio <= target.instructions});
+    }
 }
 
 } // namespace
@@ -351,10 +411,12 @@ std::vector<TargetCheck> checkTargets(const RunReport &run)
     if (run.textBytes == 0)
         return checks; // an empty text measures nothing a target could be about
     addLayerChecks(run, QString(), &checks);
-    checks.push_back({QStringLiteral("Écriture dans le flux, Go/s (au moins 1)"),
-                      number(run.serialisationBytesPerSecond / 1e9, 2),
-                      run.serialisationBytesPerSecond >= serialisationTarget});
-    if (run.peakMemory >= 0 && run.memoryAfterLoad >= 0 && run.peakSinceLoad) {
+    if (run.serialisationBytesPerSecond > 0)
+        checks.push_back({QStringLiteral("Écriture dans le flux, Go/s (au moins 1)"),
+                          number(run.serialisationBytesPerSecond / 1e9, 2),
+                          run.serialisationBytesPerSecond >= serialisationTarget});
+    if (!run.settings.counting && run.peakMemory >= 0 && run.memoryAfterLoad >= 0
+        && run.peakSinceLoad) {
         const qint64 above = run.peakMemory - run.memoryAfterLoad;
         const qint64 limit = qMax(peakMemoryFloor, peakMemoryPerTextByte * run.textBytes);
         checks.push_back({QStringLiteral("Pic mémoire au-dessus du chargement, Mo (au plus %1)")

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core
           xvfb xauth xdotool xclip locales clang libclang-rt-14-dev
           libqscintilla2-qt6-dev qt6-declarative-dev qml6-module-qtquick python3-jsonschema
-          qml6-module-qtqml-workerscript libgtk-4-dev)
+          qml6-module-qtqml-workerscript libgtk-4-dev valgrind)
 
 missing=()
 for package in "${packages[@]}"; do

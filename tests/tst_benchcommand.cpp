@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void seedReproducesTheOrder();
     void check();
     void compare();
+    void counts();
     void sweep();
     void matrix();
     void widgetWithoutDisplay();
@@ -492,6 +494,52 @@ void tst_BenchCommand::compare()
         QCOMPARE(outcome.err.count(u'\n'), 1);
         QVERIFY2(outcome.err.contains(refusal.named), qPrintable(outcome.err));
     }
+}
+
+// Instruction counts come from callgrind around each refill: without valgrind the option says
+// so in one line; with it every way has its counts and every ratio its instructions clock.
+void tst_BenchCommand::counts()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("valgrind ne peut pas exécuter un programme construit avec AddressSanitizer");
+#endif
+    QTemporaryDir emptyPath;
+    QProcessEnvironment noValgrind = QProcessEnvironment::systemEnvironment();
+    noValgrind.insert(QStringLiteral("PATH"), emptyPath.path());
+    const Outcome missing = runBench({"--counts", "--size", "2000"}, noValgrind);
+    QCOMPARE(missing.status, 1);
+    QCOMPARE(missing.out, QString());
+    QCOMPARE(missing.err.count(u'\n'), 1);
+    QVERIFY2(missing.err.contains(QStringLiteral("valgrind est introuvable")),
+             qPrintable(missing.err));
+
+    if (QStandardPaths::findExecutable(QStringLiteral("valgrind")).isEmpty())
+        QSKIP("valgrind n'est pas installé");
+    const Outcome outcome = runBench({"--counts", "--size", "4000", "--repeat", "5", "--ways",
+                                      "maison,direct-chargement", "--format", "json"});
+    QCOMPARE(outcome.status, 0);
+    const QJsonObject root = QJsonDocument::fromJson(outcome.out.toUtf8()).object();
+    QCOMPARE(root.value(QStringLiteral("counts")).toObject().value(QStringLiteral("tool")),
+             QStringLiteral("callgrind"));
+    const QJsonObject widget = root.value(QStringLiteral("widgets")).toArray().at(0).toObject();
+    for (const QJsonValue &way : widget.value(QStringLiteral("ways")).toArray()) {
+        const QJsonObject perRefill
+                = way.toObject().value(QStringLiteral("instructions_per_refill")).toObject();
+        // The laid-out figure holds the shown one, and neither is Qt's start-up.
+        QVERIFY(perRefill.value(QStringLiteral("shown")).toDouble() > 1e5);
+        QVERIFY(perRefill.value(QStringLiteral("laid_out")).toDouble()
+                >= perRefill.value(QStringLiteral("shown")).toDouble());
+    }
+    bool countedRatio = false;
+    for (const QJsonValue &value : widget.value(QStringLiteral("ratios")).toArray()) {
+        const QJsonObject ratio = value.toObject();
+        if (ratio.value(QStringLiteral("clock")) != QStringLiteral("instructions"))
+            continue;
+        countedRatio = true;
+        QCOMPARE(ratio.value(QStringLiteral("pairs")).toInt(), 5);
+        QVERIFY(ratio.value(QStringLiteral("ratio")).toDouble() > 0.5);
+    }
+    QVERIFY(countedRatio);
 }
 
 void tst_BenchCommand::sweep()

@@ -44,8 +44,8 @@ void tst_Report::checkTargets_data()
     QTest::addColumn<int>("checks");
     QTest::addColumn<bool>("met");
 
-    QTest::newRow("within 1.05") << 1.04 << qint64(1000) << 2 << true;
-    QTest::newRow("above 1.05") << 1.2 << qint64(1000) << 2 << false;
+    QTest::newRow("within 1.02") << 1.015 << qint64(1000) << 2 << true;
+    QTest::newRow("above 1.02") << 1.03 << qint64(1000) << 2 << false;
     QTest::newRow("empty text") << 1.2 << qint64(0) << 0 << true;
 }
 
