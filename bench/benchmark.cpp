@@ -2,6 +2,7 @@
 
 #include "directways.h"
 #include "filesize.h"
+#include "instructions.h"
 #include "memory.h"
 #include "progress.h"
 #include "schedule.h"
@@ -59,6 +60,13 @@ std::vector<std::vector<int>> pairingBlocks(const std::vector<RefillCell> &cells
 }
 
 } // namespace
+
+double slowRefillMs()
+{
+    constexpr double nativeMs = 10000;
+    constexpr double callgrindSlowdown = 50;
+    return InstructionCount::active() ? nativeMs * callgrindSlowdown : nativeMs;
+}
 
 namespace {
 
@@ -431,7 +439,7 @@ SweepReport runSweep(const std::vector<qint64> &sizes, const BenchSettings &sett
         std::vector<RefillCell> cells;
         for (WayResult &way : ways)
             cells.push_back(
-                    {&view, &way, sweepRepeats(way.strategy, size, settings), label, slowRefillMs});
+                    {&view, &way, sweepRepeats(way.strategy, size, settings), label, slowRefillMs()});
         compareInterleaved(cells, settings.warmup, settings.seed + s, progress, nullptr);
         for (const WayResult &way : ways) {
             sweep.points.push_back({size, view.lineCount(), way.strategy,

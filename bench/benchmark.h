@@ -147,8 +147,9 @@ RunReport runBenchmark(BenchView &view, const BenchSettings &settings, Progress 
 RunReport newReport(BenchView &view, const BenchSettings &settings);
 
 // Some widgets' line-by-line ways cost the square of the text's size: past this, until shown, one
-// refill is figure enough, and a matrix or a sweep still ends in minutes.
-inline constexpr double slowRefillMs = 10000;
+// refill is figure enough, and a matrix or a sweep still ends in minutes. Under callgrind, which
+// runs the program some fifty times slower, the limit is as many times longer.
+double slowRefillMs();
 
 // One way on one view in an interleaved comparison: where its refills go, how many are timed,
 // and what the progress line puts before the way's name.

@@ -90,9 +90,10 @@ void BenchView::takeSnapshot()
     m_lines.reserve(m_snapshot.Count());
     for (int i = 0; i < m_snapshot.Count(); ++i)
         m_lines.append(decodeAnsiText(m_snapshot.Get(i)));
-    m_wholeText = m_lines.join(u'\n');
+    QString whole = m_lines.join(u'\n');
     if (!m_lines.isEmpty())
-        m_wholeText += u'\n';
+        whole += u'\n';
+    m_wholeText = WholeText(whole);
 }
 
 void BenchView::prepareRefill()

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "controlcatalogue.h"
+#include "directways.h"
 #include "strategy.h"
 #include "trichedit.h"
 #include "tstrings.h"
@@ -94,6 +95,6 @@ private:
     Elapsed m_loadTime;
     QString m_textDigest;
     std::string m_snapshotText; // the snapshot's bytes, every line with its CR LF
-    QString m_wholeText; // for the baselines: the snapshot's text, decoded once
+    WholeText m_wholeText; // for the baselines: the snapshot's text, converted once
     QStringList m_lines;
 };

@@ -350,7 +350,7 @@ QString sweepTextReport(const SweepReport &sweep)
     for (const auto &[strategy, size] : sweep.stoppedAt)
         text += QStringLiteral("\n%1 : un remplissage a passé %2 s à %3, la voie s'arrête là.")
                         .arg(strategyName(strategy))
-                        .arg(slowRefillMs / 1000)
+                        .arg(slowRefillMs() / 1000)
                         .arg(QString::fromStdString(FormatByteSize(size)));
     text += QStringLiteral(
                     "\nLes voies ligne par ligne ne se répètent que %1 fois au-delà de %2.\n")
@@ -538,7 +538,7 @@ QString matrixNotes(const MatrixReport &matrix)
     slow.chop(2);
     if (!slow.isEmpty())
         text += QStringLiteral("Un seul remplissage, plus long que %1 s, pour :%2\n")
-                        .arg(slowRefillMs / 1000)
+                        .arg(slowRefillMs() / 1000)
                         .arg(slow);
     if (matrix.lineByLineRepeats < matrix.settings.repeats)
         text += QStringLiteral("Les voies ligne par ligne ne se répètent que %1 fois, les autres "

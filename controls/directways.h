@@ -1,7 +1,18 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+// A whole text in both the forms widgets store, made before any timer starts: a baseline hands
+// its widget the text as the widget keeps it, and converts nothing while it is timed.
+struct WholeText
+{
+    explicit WholeText(const QString &text = QString()) : utf16(text), utf8(text.toUtf8()) { }
+
+    QString utf16;
+    QByteArray utf8;
+};
 
 // What a developer writes straight against one text widget, with no requests in between: the
 // baselines the benchmark holds the program's ways against, and the probes of the widget's layout.
@@ -13,8 +24,8 @@ public:
 
     // Empties the widget and resets its modified flag.
     virtual void clear() = 0;
-    // The widget's own one-call load of a whole text.
-    virtual void load(const QString &text) = 0;
+    // The widget's own one-call load of a whole text, in the form the widget stores.
+    virtual void load(const WholeText &text) = 0;
     // Into the emptied widget, each line after the last as the program's standard way does it:
     // line count, last line's start and length, place, select, insert, read back the selection.
     // False when the widget did not take a line whole.

@@ -74,8 +74,18 @@ bool RichEditControl::streamIn(const char *data, qint64 size, StreamFormat forma
     return true;
 }
 
+bool RichEditControl::loadPlainBytes(const char *, qint64)
+{
+    return false;
+}
+
 bool RichEditControl::streamInPlainText(const char *data, qint64 size)
 {
+    // A text no longer in bytes than the limit holds no more UTF-16 units than that either.
+    if (size <= m_textLimit && loadPlainBytes(data, size)) {
+        setModifiedFlag(false);
+        return true;
+    }
     // Breaks are made single only when the text has to be cut at the limit: every widget takes
     // CR LF, lone CR and lone LF as one break each, and most do it faster than a copy would.
     decodePlainText(data, size, &m_plainText);

@@ -116,6 +116,9 @@ protected:
     virtual void insertAtSelection(const QString &text, Selection selected) = 0;
     // The plain text may hold CR LF and lone CR; each is one break, as in the requests.
     virtual void loadPlainText(const QString &text) = 0;
+    // A widget that stores UTF-8 takes the plain text's bytes here, short of the limit, without
+    // their going through UTF-16 and back; false (the default) to be given them decoded instead.
+    virtual bool loadPlainBytes(const char *data, qint64 size);
     virtual void loadRichText(const RtfDocument &document, int characterLimit) = 0;
     virtual void replaceText(const QString &text) = 0;
     virtual void setModifiedFlag(bool modified) = 0;

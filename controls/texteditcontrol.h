@@ -28,7 +28,7 @@ public:
         m_edit->setPlainText(QString());
         m_edit->document()->setModified(false);
     }
-    void load(const QString &text) override { m_edit->setPlainText(text); }
+    void load(const WholeText &text) override { m_edit->setPlainText(text.utf16); }
 
     bool insertBySevenSteps(const QStringList &lines) override
     {

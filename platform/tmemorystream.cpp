@@ -71,7 +71,7 @@ void TMemoryStream::LoadFromFile(const std::string &fileName)
         error = EINVAL;
     // Read to the end, not to the reported size: a file of /proc reports 0 and has content, and a
     // file may grow or shrink while it is read.
-    std::vector<char> data;
+    decltype(m_data) data;
     size_t done = 0;
     try {
         data.resize(error == 0 ? size_t(info.st_size) + 1 : 0);

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ public:
     qint64 Size() const { return qint64(m_data.size()); }
     qint64 Position() const { return m_position; }
     void SetPosition(qint64 position);
+    // Grows or cuts the stream; the bytes it adds hold nothing defined until they are written.
     void SetSize(qint64 size);
     void Clear();
 
@@ -32,6 +34,15 @@ public:
     void LoadFromFile(const std::string &fileName);
 
 private:
-    std::vector<char> m_data;
+    // Bytes that a resize leaves as they are: growing the stream for bytes about to be written
+    // over writes nothing first.
+    struct UninitializedAllocator : std::allocator<char>
+    {
+        template<class U> struct rebind { using other = UninitializedAllocator; };
+        void construct(char *) { }
+        void construct(char *p, char c) { *p = c; }
+    };
+
+    std::vector<char, UninitializedAllocator> m_data;
     qint64 m_position = 0;
 };

@@ -5,6 +5,8 @@
 #include "textcodec.h"
 #include "tmemorystream.h"
 
+#include <cstring>
+
 int TRichEditStrings::Count() const
 {
     int count = m_control.lineCount();
@@ -27,12 +29,13 @@ void TRichEditStrings::Clear()
 void TRichEditStrings::Insert(int index, const std::string &line)
 {
     // The control takes LF as a line break as well as CR LF; a line with no break of its own
-    // then goes in as one character more than its text, and nothing needs recounting.
-    const QString text = decodeAnsiText(line);
-    QString inserted;
+    // then goes in as one character more than its text, and nothing needs recounting. Every line
+    // is decoded into the same buffer, which keeps its memory from one line to the next.
+    QString &inserted = m_inserted;
+    decodeAnsiText(line.data(), qsizetype(line.size()), &inserted);
     int start = index >= 0 ? m_control.lineIndex(index) : -1;
     if (start >= 0) {
-        inserted = text + u'\n';
+        inserted.append(u'\n');
     } else {
         // No line there: the new one goes after the last line, which must not be empty.
         start = index > 0 ? m_control.lineIndex(index - 1) : -1;
@@ -40,9 +43,10 @@ void TRichEditStrings::Insert(int index, const std::string &line)
         if (length == 0)
             throw EStringListError(QStringLiteral("Indice de liste hors limites (%1)").arg(index));
         start += length;
-        inserted = u'\n' + text;
+        inserted.prepend(u'\n');
     }
-    const bool hasBreaks = line.find_first_of("\r\n") != std::string::npos;
+    // Only a CR makes the control store fewer characters than it was given.
+    const bool hasBreaks = std::memchr(line.data(), '\r', line.size()) != nullptr;
     const int stored = hasBreaks ? RichEditControl::storedLength(inserted) : int(inserted.size());
     m_control.setSelection(start, start);
     m_control.replaceSelection(inserted);

@@ -33,6 +33,7 @@ protected:
 
 private:
     RichEditControl &m_control;
+    QString m_inserted; // the line being inserted, its memory kept for the next
 };
 
 // A rich view: a rich edit control and its lines.

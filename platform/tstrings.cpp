@@ -16,8 +16,14 @@ void TStrings::AddStrings(const TStrings &source)
 {
     UpdateBracket bracket(*this);
     const int count = source.Count();
-    for (int i = 0; i < count; ++i)
-        Add(source.Get(i));
+    // A list appended to itself grows as it is read: its lines are copied out first.
+    const bool itself = &source == this;
+    for (int i = 0; i < count; ++i) {
+        if (const std::string *line = itself ? nullptr : source.storedLine(i))
+            Add(*line);
+        else
+            Add(source.Get(i));
+    }
 }
 
 void TStrings::Assign(const TStrings &source)
@@ -67,8 +73,13 @@ void TStrings::EndUpdate()
 
 std::string TStringList::Get(int index) const
 {
+    return *storedLine(index);
+}
+
+const std::string *TStringList::storedLine(int index) const
+{
     checkIndex(index, Count() - 1);
-    return m_lines[size_t(index)];
+    return &m_lines[size_t(index)];
 }
 
 void TStringList::Insert(int index, const std::string &line)

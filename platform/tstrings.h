@@ -16,6 +16,13 @@ public:
 
     virtual int Count() const = 0;
     virtual std::string Get(int index) const = 0;
+    // The line as the list holds it, for reading without a copy; null for a list that does not
+    // keep its lines as strings, whose lines are read with Get.
+    virtual const std::string *storedLine(int index) const
+    {
+        (void)index;
+        return nullptr;
+    }
     virtual void Clear() = 0;
     virtual void Insert(int index, const std::string &line) = 0;
 
@@ -69,6 +76,7 @@ public:
 
     int Count() const override { return int(m_lines.size()); }
     std::string Get(int index) const override;
+    const std::string *storedLine(int index) const override;
     void Clear() override { m_lines.clear(); }
     void Insert(int index, const std::string &line) override;
     int Add(const std::string &line) override;

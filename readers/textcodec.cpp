@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -19,6 +21,12 @@ constexpr char16_t cp1252High[32] = {
 bool isContinuation(unsigned char byte)
 {
     return (byte & 0xC0) == 0x80;
+}
+
+// Whether the bytes at in start a well-formed two-byte sequence, U+0080 to U+07FF.
+bool isTwoByteSequence(const unsigned char *in, const unsigned char *end)
+{
+    return unsigned(in[0] - 0xC2) <= 0xDF - 0xC2 && end - in >= 2 && isContinuation(in[1]);
 }
 
 // Decodes one well-formed UTF-8 sequence starting at data[0]; returns its length, or 0 when the
@@ -77,6 +85,32 @@ qsizetype widenAscii(const unsigned char *in, const unsigned char *end, char16_t
     return done;
 }
 
+// Copies the bytes at the start of [in, end) that are ASCII and neither CR nor NUL into out, and
+// returns how many there were. Like widenAscii, it writes sixteen at a time within the output.
+qsizetype copyPlainAscii(const unsigned char *in, const unsigned char *end, char *out)
+{
+    qsizetype done = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i cr = _mm_set1_epi8('\r');
+    while (end - in - done >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + done));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + done), bytes);
+        const int stop = _mm_movemask_epi8(bytes)
+                | _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr))
+                | _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero));
+        if (stop != 0)
+            return done + __builtin_ctz(unsigned(stop));
+        done += 16;
+    }
+#endif
+    while (in + done < end && in[done] < 0x80 && in[done] != '\r' && in[done] != 0) {
+        out[done] = char(in[done]);
+        ++done;
+    }
+    return done;
+}
+
 } // namespace
 
 char16_t windows1252Character(unsigned char byte)
@@ -101,7 +135,7 @@ void decodeAnsiInto(const char *data, qsizetype size, QString *into)
         if (in == end)
             break;
         // Two-byte sequences, the accented letters of most European text, take the short road.
-        if (in[0] >= 0xC2 && in[0] <= 0xDF && end - in >= 2 && isContinuation(in[1])) {
+        if (isTwoByteSequence(in, end)) {
             *out++ = char16_t((in[0] & 0x1F) << 6 | (in[1] & 0x3F));
             in += 2;
             continue;
@@ -181,6 +215,49 @@ void makeDocumentText(QString *text)
 QString decodeAnsiText(const std::string &text)
 {
     return decodeAnsiText(text.data(), qsizetype(text.size()));
+}
+
+void decodeAnsiText(const char *data, qsizetype size, QString *text)
+{
+    decodeAnsiInto(data, size, text);
+}
+
+bool plainTextAsUtf8(const char *data, qsizetype size, QByteArray *utf8, bool *astral)
+{
+    utf8->resize(size); // never more bytes out than in
+    char *const begin = utf8->data();
+    char *out = begin;
+    const auto *in = reinterpret_cast<const unsigned char *>(data);
+    const auto *const end = in + size;
+    bool beyondBmp = false;
+    while (in < end) {
+        const qsizetype plain = copyPlainAscii(in, end, out);
+        in += plain;
+        out += plain;
+        if (in == end)
+            break;
+        if (*in == '\r') {
+            *out++ = '\n';
+            in += end - in >= 2 && in[1] == '\n' ? 2 : 1;
+            continue;
+        }
+        if (isTwoByteSequence(in, end)) {
+            *out++ = char(in[0]);
+            *out++ = char(in[1]);
+            in += 2;
+            continue;
+        }
+        char32_t codePoint;
+        const int length = *in == 0 ? 0 : decodeSequence(in, end - in, &codePoint);
+        if (length == 0 || isDocumentStructure(codePoint))
+            return false;
+        beyondBmp |= length == 4;
+        out = std::copy(in, in + length, out);
+        in += length;
+    }
+    utf8->truncate(out - begin);
+    *astral = beyondBmp;
+    return true;
 }
 
 std::string encodeAnsiText(const QString &text)

@@ -10,6 +10,8 @@
 // out as U+FFFD, so that a line stays one line in a view.
 QString decodeAnsiText(const char *data, qsizetype size);
 QString decodeAnsiText(const std::string &text);
+// The same, into text, whose memory is reused when it is not shared and is large enough.
+void decodeAnsiText(const char *data, qsizetype size, QString *text);
 
 // The character of a byte in the Windows-1252 code page; the five unassigned bytes keep their C1
 // code points, as Windows does.
@@ -32,6 +34,13 @@ void makeDocumentText(QString *text);
 // and is large enough: a view reloaded with megabytes again and again then does not take fresh
 // pages from the system each time.
 void decodePlainText(const char *data, qsizetype size, QString *text);
+
+// The bytes of a plain text as a widget that stores UTF-8 holds them, with every CR LF and lone
+// CR made one LF, in one pass into utf8 (its memory reused as above); astral tells whether any
+// character lies beyond U+FFFF. False, with utf8 undefined, when reading the bytes as
+// decodePlainText does would change more than the breaks: a byte that is not UTF-8 (a UTF-16
+// byte-order mark among them), a structure character, a NUL. Such bytes take the decoding road.
+bool plainTextAsUtf8(const char *data, qsizetype size, QByteArray *utf8, bool *astral);
 
 // The 8-bit (UTF-8) form of a text.
 std::string encodeAnsiText(const QString &text);

@@ -312,6 +312,10 @@ void tst_Controls::streamIn_data()
             {"plain UTF-8 and Windows-1252", StreamFormat::PlainText, "d\xc3\xa9j\xc3\xa0 \x80", 0,
              true, QStringLiteral("déjà €")},
             {"empty plain text", StreamFormat::PlainText, QByteArray(), 0, true, QString()},
+            // A widget that stores UTF-8 takes such bytes without decoding them: its positions
+            // must still count UTF-16 units.
+            {"plain UTF-8 outside the BMP", StreamFormat::PlainText, "\xf0\x9f\x98\x80\r\nb", 0,
+             true, QString::fromUtf8("\xf0\x9f\x98\x80\nb")},
     };
     for (const auto &c : cases)
         addRowsForEveryBackend(c.name, [&](QTestData &row) {
@@ -332,6 +336,7 @@ void tst_Controls::streamIn()
     edit.setTextLimit(limit);
     QCOMPARE(edit.streamIn(bytes.constData(), bytes.size(), format), taken);
     QCOMPARE(edit.directWays().text(), text);
+    QCOMPARE(edit.lineIndex(edit.lineCount() - 1), int(text.lastIndexOf(u'\n') + 1));
     // A load leaves the text as not modified; a refused one leaves everything as it was.
     QCOMPARE(edit.isModified(), !taken);
 }
@@ -427,7 +432,7 @@ void tst_Controls::directWaysFillTheSameText()
     const QStringList lines = {QStringLiteral("un"), QString(), QStringLiteral("trois été")};
     const QString whole = QStringLiteral("un\n\ntrois été\n");
 
-    direct.load(whole);
+    direct.load(WholeText(whole));
     QCOMPARE(direct.text(), whole);
     direct.clear();
     QCOMPARE(direct.text(), QString());

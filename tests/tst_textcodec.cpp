@@ -8,6 +8,8 @@ class tst_TextCodec : public QObject
 private Q_SLOTS:
     void decode_data();
     void decode();
+    void plainTextAsUtf8_data();
+    void plainTextAsUtf8();
 };
 
 void tst_TextCodec::decode_data()
@@ -53,6 +55,55 @@ void tst_TextCodec::decode()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(decodeAnsiText(bytes.constData(), bytes.size()), text);
+}
+
+void tst_TextCodec::plainTextAsUtf8_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<bool>("astral");
+
+    QTest::newRow("empty") << QByteArray() << true << false;
+    QTest::newRow("crlf breaks") << QByteArray("un\r\ndeux\r\n") << true << false;
+    QTest::newRow("lone cr and lf") << QByteArray("un\rdeux\ntrois\r") << true << false;
+    QTest::newRow("cr cr lf") << QByteArray("a\r\r\nb") << true << false;
+    QTest::newRow("accents") << QByteArray("for\xC3\xAAt \xC5\x93uvre\r\n") << true << false;
+    QTest::newRow("utf-8 byte-order mark") << QByteArray("\xEF\xBB\xBFun\r\n") << true << false;
+    QTest::newRow("outside the BMP") << QByteArray("\xF0\x9F\x98\x80\r\n") << true << true;
+    // Bytes the decoder reads otherwise than as UTF-8, or a view takes for structure.
+    QTest::newRow("windows-1252 byte") << QByteArray("for\xEAt") << false << false;
+    QTest::newRow("utf-16 byte-order mark") << QByteArray("\xFF\xFEu\0n\0", 6) << false << false;
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false << false;
+    QTest::newRow("truncated at the end") << QByteArray("a\xC3") << false << false;
+    QTest::newRow("paragraph separator") << QByteArray("a\xE2\x80\xA9" "b") << false << false;
+    QTest::newRow("nul byte") << QByteArray("a\0b", 3) << false << false;
+    // Blocks of sixteen bytes are copied at once: a CR LF pair across a block's edge, and a
+    // byte not taken just past one.
+    const QByteArray block(16, 'x');
+    for (int at : {14, 15, 16, 31}) {
+        QByteArray bytes = block + block + "abc";
+        bytes.insert(at, "\r\n\xC3\xA9\r");
+        QTest::addRow("breaks at byte %d of a long line", at) << bytes << true << false;
+    }
+    QTest::newRow("not taken after a block") << block + "\x80" << false << false;
+}
+
+// Taken, the bytes are what the decoding road gives with single breaks, in UTF-8.
+void tst_TextCodec::plainTextAsUtf8()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, taken);
+    QFETCH(bool, astral);
+    QByteArray utf8 = QByteArrayLiteral("memory of an earlier, longer text, to be reused");
+    bool beyondBmp = !astral;
+    QCOMPARE(::plainTextAsUtf8(bytes.constData(), bytes.size(), &utf8, &beyondBmp), taken);
+    if (!taken)
+        return;
+    QString decoded;
+    decodePlainText(bytes.constData(), bytes.size(), &decoded);
+    decoded.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QCOMPARE(utf8, decoded.toUtf8());
+    QCOMPARE(beyondBmp, astral);
 }
 
 QTEST_APPLESS_MAIN(tst_TextCodec)

@@ -2,6 +2,7 @@
 
 #include "rtfdocumentwriter.h"
 #include "textbreaks.h"
+#include "textcodec.h"
 
 #include <QDeadlineTimer>
 #include <QFont>
@@ -155,9 +156,10 @@ void GtkTextViewControl::clear()
     gtk_text_buffer_set_modified(m_buffer, FALSE);
 }
 
-void GtkTextViewControl::load(const QString &text)
+void GtkTextViewControl::load(const WholeText &text)
 {
-    setBufferText(text);
+    gtk_text_buffer_set_text(m_buffer, text.utf8.constData(), int(text.utf8.size()));
+    m_hasAstral = hasSurrogate(text.utf16);
 }
 
 bool GtkTextViewControl::insertBySevenSteps(const QStringList &lines)
@@ -247,11 +249,16 @@ int GtkTextViewControl::paragraphStart(int paragraph)
 
 int GtkTextViewControl::paragraphLength(int position)
 {
-    GtkTextIter iter;
-    iterAt(position, &iter);
-    gtk_text_iter_set_line_offset(&iter, 0);
-    const QString line = paragraphText(gtk_text_iter_get_line(&iter));
-    return int(line.size());
+    GtkTextIter start;
+    iterAt(position, &start);
+    gtk_text_iter_set_line_offset(&start, 0);
+    if (m_hasAstral)
+        return int(paragraphText(gtk_text_iter_get_line(&start)).size());
+    // Without characters beyond the BMP, GTK's characters are UTF-16 units: no text to read.
+    GtkTextIter end = start;
+    if (!gtk_text_iter_ends_line(&end))
+        gtk_text_iter_forward_to_line_end(&end);
+    return gtk_text_iter_get_offset(&end) - gtk_text_iter_get_offset(&start);
 }
 
 QString GtkTextViewControl::paragraphText(int paragraph)
@@ -302,6 +309,16 @@ void GtkTextViewControl::loadPlainText(const QString &text)
 {
     // GTK keeps CR LF as one break of two characters: the breaks are made single first.
     setBufferText(singleBreaks(text));
+}
+
+bool GtkTextViewControl::loadPlainBytes(const char *data, qint64 size)
+{
+    bool astral = false;
+    if (!plainTextAsUtf8(data, size, &m_loaded, &astral))
+        return false;
+    gtk_text_buffer_set_text(m_buffer, m_loaded.constData(), int(m_loaded.size()));
+    m_hasAstral = astral;
+    return true;
 }
 
 void GtkTextViewControl::loadRichText(const RtfDocument &document, int characterLimit)

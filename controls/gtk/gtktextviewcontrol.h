@@ -29,7 +29,7 @@ public:
     GtkWidget *textView() const { return m_view; }
 
     void clear() override;
-    void load(const QString &text) override;
+    void load(const WholeText &text) override;
     bool insertBySevenSteps(const QStringList &lines) override;
     // gtk_text_buffer_insert at the end iterator, which each insertion moves past what it added.
     void append(const QStringList &lines) override;
@@ -58,6 +58,7 @@ protected:
     Selection currentSelection() override;
     void insertAtSelection(const QString &text, Selection selected) override;
     void loadPlainText(const QString &text) override;
+    bool loadPlainBytes(const char *data, qint64 size) override;
     void loadRichText(const RtfDocument &document, int characterLimit) override;
     void replaceText(const QString &text) override;
     void setModifiedFlag(bool modified) override;
@@ -79,5 +80,6 @@ private:
     GtkCssProvider *m_font = nullptr;
     unsigned long m_changes = 0;
     bool m_hasAstral = false; // a character outside the BMP may be in the text
+    QByteArray m_loaded; // the last plain text loaded as bytes, its memory kept for the next
     bool m_laidOut = true;
 };

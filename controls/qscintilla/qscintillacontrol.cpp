@@ -2,6 +2,7 @@
 
 #include "rtfdocumentwriter.h"
 #include "textbreaks.h"
+#include "textcodec.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -63,9 +64,16 @@ void QScintillaControl::clear()
     setModifiedFlag(false);
 }
 
-void QScintillaControl::load(const QString &text)
+void QScintillaControl::load(const WholeText &text)
 {
-    m_edit->setText(text);
+    setBytes(text.utf8);
+}
+
+void QScintillaControl::setBytes(const QByteArray &bytes)
+{
+    // As QsciScintilla::setText does once it has its bytes.
+    m_edit->SendScintilla(QsciScintillaBase::SCI_SETTEXT, uintptr_t(0), bytes.constData());
+    send(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
 }
 
 bool QScintillaControl::insertBySevenSteps(const QStringList &lines)
@@ -173,6 +181,15 @@ void QScintillaControl::loadPlainText(const QString &text)
 {
     // Scintilla keeps CR LF as two characters: the breaks are made single first.
     m_edit->setText(singleBreaks(text));
+}
+
+bool QScintillaControl::loadPlainBytes(const char *data, qint64 size)
+{
+    bool astral = false;
+    if (!plainTextAsUtf8(data, size, &m_loaded, &astral))
+        return false;
+    setBytes(m_loaded);
+    return true;
 }
 
 void QScintillaControl::loadRichText(const RtfDocument &document, int characterLimit)

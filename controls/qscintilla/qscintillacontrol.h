@@ -21,7 +21,7 @@ public:
     DirectWays &directWays() override { return *this; }
 
     void clear() override;
-    void load(const QString &text) override;
+    void load(const WholeText &text) override;
     bool insertBySevenSteps(const QStringList &lines) override;
     // SCI_APPENDTEXT, which neither moves the caret nor scrolls.
     void append(const QStringList &lines) override;
@@ -44,12 +44,14 @@ protected:
     Selection currentSelection() override;
     void insertAtSelection(const QString &text, Selection selected) override;
     void loadPlainText(const QString &text) override;
+    bool loadPlainBytes(const char *data, qint64 size) override;
     void loadRichText(const RtfDocument &document, int characterLimit) override;
     void replaceText(const QString &text) override;
     void setModifiedFlag(bool modified) override;
     bool modifiedFlag() override;
 
 private:
+    void setBytes(const QByteArray &bytes);
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
     // Byte position of a UTF-16 position, and back.
     long bytePosition(int position) const;
@@ -58,6 +60,7 @@ private:
     QsciScintilla *m_edit;
     // Scintilla keeps no flag that can be set: a text marked as modified is remembered here.
     bool m_markedModified = false;
+    QByteArray m_loaded; // the last plain text loaded as bytes, its memory kept for the next
     // Scintilla cannot be asked whether wrapping is pending: whether it was finished since the
     // last change is remembered instead.
     bool m_laidOut = true;

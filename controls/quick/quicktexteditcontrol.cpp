@@ -125,9 +125,9 @@ void QuickTextEditControl::clear()
     m_document->setModified(false);
 }
 
-void QuickTextEditControl::load(const QString &text)
+void QuickTextEditControl::load(const WholeText &text)
 {
-    setEditText(text);
+    setEditText(text.utf16);
 }
 
 bool QuickTextEditControl::insertBySevenSteps(const QStringList &lines)

@@ -26,7 +26,7 @@ public:
     DirectWays &directWays() override { return *this; }
 
     void clear() override;
-    void load(const QString &text) override;
+    void load(const WholeText &text) override;
     bool insertBySevenSteps(const QStringList &lines) override;
     // One edit block on the TextEdit's text document: far faster than its append(), which lays
     // the text out again at every call.
