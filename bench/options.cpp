@@ -14,59 +14,163 @@ constexpr int mostRepeats = 1000;
 constexpr int mostSweepSizes = 16;
 constexpr int countedRepeats = 5;
 
-struct OptionInfo
+// The keys --format takes.
+struct FormatInfo
 {
-    const char *name;
-    const char *value; // nullptr for a flag
-    const char *help;
+    const char *key;
+    BenchOptions::Format format;
 };
 
-const OptionInfo optionTable[] = {
-        {"help", nullptr, "Affiche cette aide."},
-        {"version", nullptr, "Affiche la version."},
-        {"repeat", "N",
-         "Remplissages chronométrés par voie (10 pour les voies ligne par ligne et les passages "
-         "comme les boutons, 20 pour les voies en bloc)."},
-        {"bulk-repeat", "N", "Remplissages chronométrés des voies en bloc (20, ou --repeat)."},
-        {"precision", "P",
-         "Ajoute des tours jusqu'à ce que chaque rapport ait une demi-largeur d'intervalle d'au "
-         "plus P (0,01 : 1 %), ou jusqu'à --max-time."},
-        {"max-time", "SECONDES", "Avec --precision, aucun tour ne commence au-delà (600)."},
-        {"warmup", "N", "Remplissages d'échauffement par voie avant la comparaison (1)."},
-        {"ways", "LISTE",
-         "Voies à mesurer, séparées par des virgules, ou all : standard, maison, "
-         "direct-chargement, "
-         "direct-sept-etapes, direct-ajout (standard,maison)."},
-        {"strategies", nullptr, "Toutes les voies, comme --ways all."},
-        {"widgets", "LISTE",
-         "Matrice : les voies sur chacun de ces widgets, séparés par des virgules, ou all "
-         "(toutes les voies, sauf --ways)."},
-        {"seed", "N", "Graine de l'ordre des voies et des intervalles (tirée au hasard sinon)."},
-        {"size", "OCTETS", "Mesure un texte de test généré de cette taille au lieu d'un fichier."},
-        {"format", "FORMAT", "Sortie : text, csv, json ou markdown (text)."},
-        {"check", nullptr, "Évalue les cibles du projet ; statut 3 si l'une est manquée."},
-        {"compare", nullptr,
-         "Compare deux passages enregistrés en JSON : --compare ANCIEN NOUVEAU ; statut 4 si une "
-         "voie a ralenti au-delà du seuil."},
-        {"threshold", "FRACTION",
-         "Avec --compare, le ralentissement dont tout l'intervalle doit passer au-delà pour "
-         "échouer (0,05 : 5 %)."},
-        {"sweep", nullptr, "Balaye les tailles de texte, écrit un CSV et un graphique PNG."},
-        {"sweep-from", "OCTETS", "Première taille du balayage (262144)."},
-        {"sweep-to", "OCTETS", "Dernière taille du balayage (4194304)."},
-        {"output-dir", "DOSSIER", "Dossier des CSV et des graphiques (le dossier courant)."},
-        {"counts", nullptr,
-         "Compte aussi les instructions de chaque remplissage sous callgrind (valgrind), "
-         "5 remplissages par voie sauf --repeat, sans les passages comme les boutons ; les temps "
-         "sont alors ceux de callgrind."},
-        {"quiet", nullptr, "N'affiche pas la progression."},
-        {"display", nullptr, "Utilise l'écran réel au lieu de la plateforme offscreen de Qt."},
+const FormatInfo formatTable[] = {
+        {"text", BenchOptions::Format::Text},
+        {"csv", BenchOptions::Format::Csv},
+        {"json", BenchOptions::Format::Json},
+        {"markdown", BenchOptions::Format::Markdown},
 };
 
-const OptionInfo *findOption(const std::string &name)
+QStringList formatKeys()
 {
-    for (const OptionInfo &option : optionTable)
-        if (name == option.name)
+    QStringList keys;
+    for (const FormatInfo &format : formatTable)
+        keys.append(QLatin1String(format.key));
+    return keys;
+}
+
+QString formatKey(BenchOptions::Format format)
+{
+    for (const FormatInfo &info : formatTable)
+        if (info.format == format)
+            return QLatin1String(info.key);
+    return QString();
+}
+
+QStringList wayKeys(const std::vector<Strategy> &ways)
+{
+    QStringList keys;
+    for (Strategy way : ways)
+        keys.append(strategyKey(way));
+    return keys;
+}
+
+// Those of this build: a help that named a widget the build left out would offer what it refuses.
+QStringList widgetKeys()
+{
+    QStringList keys;
+    for (const ControlBackend &backend : controlBackends())
+        keys.append(backend.key);
+    return keys;
+}
+
+// A number as French readers write it.
+QString decimalText(double number)
+{
+    return QString::number(number).replace(u'.', u',');
+}
+
+// Defaults are read from a fresh BenchOptions, so that the texts cannot drift from the parser's.
+const BenchOptionInfo optionTable[] = {
+        {.name = "help", .shortName = 'h', .help = "Affiche l'aide"},
+        {.name = "version", .help = "Affiche la version"},
+        {.name = "repeat",
+         .value = "N",
+         .help = "Remplissages chronométrés de chaque voie ligne par ligne et de chaque passage "
+                 "comme les boutons ; donné seul, des voies en bloc aussi",
+         .defaultValue = [] { return QString::number(BenchOptions().repeat); }},
+        {.name = "bulk-repeat",
+         .value = "N",
+         .help = "Remplissages chronométrés de chaque voie en bloc, sauf --repeat seul",
+         .defaultValue = [] { return QString::number(BenchOptions().bulkRepeat); }},
+        {.name = "precision",
+         .value = "P",
+         .help = "Ajoute des tours jusqu'à ce que chaque rapport ait une demi-largeur d'intervalle "
+                 "d'au plus P (0,01 : 1 %), ou jusqu'à --max-time",
+         .more = "L'intervalle est celui à 95 % du rapport, de part et d'autre de lui ; le "
+                 "rapport dit la précision atteinte."},
+        {.name = "max-time",
+         .value = "SECONDES",
+         .help = "Avec --precision, aucun tour ne commence au-delà",
+         .defaultValue = [] { return decimalText(BenchOptions().maxSeconds); }},
+        {.name = "warmup",
+         .value = "N",
+         .help = "Remplissages d'échauffement par voie avant la comparaison",
+         .more = "Le rapport les donne à part.",
+         .defaultValue = [] { return QString::number(BenchOptions().warmup); }},
+        {.name = "ways",
+         .value = "LISTE",
+         .help = "Voies à mesurer, séparées par des virgules, ou all : %1",
+         .more = "Avec --widgets, toutes les voies sauf --ways.",
+         .defaultValue = [] { return wayKeys(BenchOptions().ways).join(u','); },
+         .choices = [] { return wayKeys(allStrategies()); }},
+        {.name = "strategies", .help = "Toutes les voies, comme --ways all"},
+        {.name = "widgets",
+         .value = "LISTE",
+         .help = "Matrice : les voies sur chacun de ces widgets, séparés par des virgules, ou "
+                 "all : %1 ; toutes les voies, sauf --ways",
+         .more = "Ce sont ceux que la construction contient ; all laisse de côté, avec la "
+                 "raison, celui que le processus ne peut créer, comme GTK sans écran. Écrit "
+                 "lenteur-matrice.png, et avec --sweep un balayage par widget, "
+                 "lenteur-sweep-CLÉ.csv et .png.",
+         .choices = widgetKeys},
+        {.name = "seed",
+         .value = "N",
+         .help = "Graine de l'ordre des voies et des intervalles (tirée au hasard sinon)",
+         .more = "Le rapport donne la graine tirée."},
+        {.name = "size",
+         .value = "OCTETS",
+         .help = "Mesure un texte de test généré de cette taille au lieu d'un fichier"},
+        {.name = "format",
+         .value = "FORMAT",
+         .help = "Sortie : %1",
+         .more = "csv donne une ligne par remplissage, json tout le passage sous le schéma "
+                 "lenteur-bench/4, markdown des tableaux prêts à coller dans une revue, d'un "
+                 "passage comme d'une comparaison.",
+         .defaultValue = [] { return formatKey(BenchOptions().format); },
+         .choices = formatKeys},
+        {.name = "check", .help = "Évalue les cibles du projet ; statut 3 si l'une est manquée"},
+        {.name = "compare",
+         .help = "Compare deux passages enregistrés en JSON : --compare ANCIEN NOUVEAU ; statut "
+                 "4 si une voie a ralenti au-delà du seuil",
+         .more = "Voie par voie, la variation du temps réel médian avec son intervalle à 95 %, et "
+                 "un verdict : plus rapide, plus lente ou sans changement significatif. Deux "
+                 "passages de textes ou de schémas différents sont refusés."},
+        {.name = "threshold",
+         .value = "FRACTION",
+         .help = "Avec --compare, le ralentissement dont tout l'intervalle doit passer au-delà "
+                 "pour échouer",
+         .defaultValue = [] { return decimalText(BenchOptions().threshold); }},
+        {.name = "sweep",
+         .help = "Balaye les tailles de texte, écrit lenteur-sweep.csv et lenteur-sweep.png",
+         .more = "Des textes générés, de --sweep-from à --sweep-to en doublant la taille."},
+        {.name = "sweep-from",
+         .value = "OCTETS",
+         .help = "Première taille du balayage",
+         .defaultValue = [] { return QString::number(BenchOptions().sweepFrom); }},
+        {.name = "sweep-to",
+         .value = "OCTETS",
+         .help = "Dernière taille du balayage",
+         .defaultValue = [] { return QString::number(BenchOptions().sweepTo); }},
+        {.name = "output-dir",
+         .value = "DOSSIER",
+         .help = "Dossier des CSV et des graphiques",
+         .defaultValue = [] { return QStringLiteral("le dossier courant"); }},
+        {.name = "counts",
+         .help = "Compte aussi les instructions de chaque remplissage sous callgrind (valgrind), "
+                 "5 remplissages par voie sauf --repeat, sans les passages comme les boutons ; "
+                 "les temps sont alors ceux de callgrind",
+         .more = "Le programme se relance sous valgrind --tool=callgrind, qui ne compte que "
+                 "pendant les remplissages chronométrés, et chaque rapport est aussi donné en "
+                 "instructions. Sans valgrind, statut 1."},
+        {.name = "quiet", .help = "N'affiche pas la progression"},
+        {.name = "display",
+         .help = "Utilise l'écran réel au lieu de la plateforme offscreen de Qt",
+         .more = "Sans écran accessible, statut 1."},
+};
+
+// The option an argument names: a long name after "--", a short one after "-".
+const BenchOptionInfo *findOption(const std::string &name, bool isShort)
+{
+    for (const BenchOptionInfo &option : optionTable)
+        if (isShort ? name.size() == 1 && name[0] == option.shortName : name == option.name)
             return &option;
     return nullptr;
 }
@@ -102,28 +206,21 @@ bool readFormat(std::map<std::string, std::string> &values, BenchOptions *option
     if (!values.count("format"))
         return true;
     const std::string &format = values["format"];
-    if (format == "text")
-        options->format = BenchOptions::Format::Text;
-    else if (format == "csv")
-        options->format = BenchOptions::Format::Csv;
-    else if (format == "json")
-        options->format = BenchOptions::Format::Json;
-    else if (format == "markdown")
-        options->format = BenchOptions::Format::Markdown;
-    else {
-        *error = QStringLiteral("--format attend text, csv, json ou markdown (reçu : %1)")
-                         .arg(text(format));
-        return false;
+    for (const FormatInfo &info : formatTable) {
+        if (format == info.key) {
+            options->format = info.format;
+            return true;
+        }
     }
-    return true;
+    *error = QStringLiteral("--format attend %1 (reçu : %2)")
+                     .arg(formatKeys().join(QStringLiteral(", ")), text(format));
+    return false;
 }
 
 // The widgets named in a comma-separated list of keys, or "all", in the catalogue's order.
 bool parseWidgets(const QString &list, QStringList *widgets, QString *error)
 {
-    QStringList known;
-    for (const ControlBackend &backend : controlBackends())
-        known.append(backend.key);
+    const QStringList known = widgetKeys();
     if (list.trimmed() == QLatin1String("all")) {
         *widgets = known;
         return true;
@@ -148,21 +245,39 @@ bool parseWidgets(const QString &list, QStringList *widgets, QString *error)
 
 } // namespace
 
+QString BenchOptionInfo::summary() const
+{
+    QString line = QString::fromUtf8(help);
+    if (choices)
+        line = line.arg(choices().join(QStringLiteral(", ")));
+    if (defaultValue)
+        line += QStringLiteral(" (%1)").arg(defaultValue());
+    return line + u'.';
+}
+
+std::span<const BenchOptionInfo> benchOptionTable()
+{
+    return optionTable;
+}
+
 QString benchHelpText()
 {
+    constexpr int column = 26;
     QString help = QStringLiteral(
             "Utilisation : lenteur-bench [options] [FICHIER]\n"
+            "              lenteur-bench --compare ANCIEN.json NOUVEAU.json [options]\n"
             "Mesure, sans fenêtre, le remplissage d'une vue riche ligne par ligne et en un seul "
             "chargement de flux, comme les boutons de Lenteur.\n\nOptions :\n");
-    for (const OptionInfo &option : optionTable) {
-        QString left = QStringLiteral("  --%1").arg(QLatin1String(option.name));
-        if (option.name == std::string("help"))
-            left = QStringLiteral("  -h, --help");
+    for (const BenchOptionInfo &option : optionTable) {
+        QString left = QStringLiteral("  ");
+        if (option.shortName)
+            left += QStringLiteral("-%1, ").arg(QLatin1Char(option.shortName));
+        left += QStringLiteral("--%1").arg(QLatin1String(option.name));
         if (option.value)
             left += u' ' + QLatin1String(option.value);
-        help += left.leftJustified(26) + u' ' + QString::fromUtf8(option.help) + u'\n';
+        help += left.leftJustified(column) + u' ' + option.summary() + u'\n';
     }
-    help += QStringLiteral("\nArguments :\n") + QStringLiteral("  FICHIER").leftJustified(26)
+    help += QStringLiteral("\nArguments :\n") + QStringLiteral("  FICHIER").leftJustified(column)
             + QStringLiteral(" Texte à mesurer (Yarto1Mo.txt à côté du programme par défaut).\n");
     return help;
 }
@@ -183,10 +298,6 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
             optionsEnded = true;
             continue;
         }
-        if (argument == "-h") {
-            values["help"];
-            continue;
-        }
         const size_t dashes = argument.compare(0, 2, "--") == 0 ? 2 : 1;
         std::string name = argument.substr(dashes);
         std::string value;
@@ -196,7 +307,7 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
             value = name.substr(equals + 1);
             name.resize(equals);
         }
-        const OptionInfo *option = dashes == 2 ? findOption(name) : nullptr;
+        const BenchOptionInfo *option = findOption(name, dashes == 1);
         if (!option) {
             *error = QStringLiteral("option inconnue : %1").arg(text(argument));
             return false;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,25 @@ struct BenchOptions
     bool help = false;
     bool version = false;
 };
+
+// One option of the command line: the parser reads it, and --help and the man page describe it,
+// so that none of the three can name an option the others do not know.
+struct BenchOptionInfo
+{
+    const char *name; // after "--"
+    char shortName = 0; // after "-"; 0 for none
+    const char *value = nullptr; // what --help calls the value; null for a flag
+    const char *help = nullptr; // one line, without its end; %1 stands for the choices
+    const char *more = nullptr; // what the man page adds; null when the line says it all
+    QString (*defaultValue)() = nullptr; // as people read it; null when there is none
+    QStringList (*choices)() = nullptr; // the keys the value may take; null when free
+
+    // The help line with its choices and its default, as a sentence.
+    QString summary() const;
+};
+
+// Every option, in the order --help and the man page give them.
+std::span<const BenchOptionInfo> benchOptionTable();
 
 // Reads the command line (arguments[0] is the program). On a bad argument returns false with one
 // French line naming it in error.

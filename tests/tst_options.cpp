@@ -1,0 +1,251 @@
+#include "controlcatalogue.h"
+#include "manpage.h"
+#include "options.h"
+#include "strategy.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+struct Parsed
+{
+    bool ok = false;
+    BenchOptions options;
+    QString error;
+};
+
+Parsed parse(const QStringList &arguments)
+{
+    std::vector<std::string> command{"lenteur-bench"};
+    for (const QString &argument : arguments)
+        command.push_back(argument.toStdString());
+    Parsed parsed;
+    parsed.ok = parseBenchOptions(command, &parsed.options, &parsed.error);
+    return parsed;
+}
+
+// The names and value of an option as the help and the man page head its entry.
+QString heading(const BenchOptionInfo &option)
+{
+    QString heading;
+    if (option.shortName)
+        heading = QStringLiteral("-%1, ").arg(QLatin1Char(option.shortName));
+    heading += QStringLiteral("--%1").arg(QLatin1String(option.name));
+    if (option.value)
+        heading += u' ' + QLatin1String(option.value);
+    return heading;
+}
+
+// The help's line for the entry with this heading; empty when there is none.
+QString helpEntry(const QString &heading)
+{
+    for (const QString &line : benchHelpText().split(u'\n'))
+        if (line.startsWith(QStringLiteral("  ") + heading + u' '))
+            return line;
+    return QString();
+}
+
+// Roff as a reader sees it: its font changes gone, its escapes the characters they stand for.
+QString plainRoff(QString roff)
+{
+    static const QRegularExpression font(QStringLiteral("\\\\f[BIRP]"));
+    static const QRegularExpression character(QStringLiteral("\\\\\\[u([0-9A-F]{4,5})\\]"));
+    roff.remove(font).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    roff.remove(QStringLiteral("\\&"));
+    for (QRegularExpressionMatch match = character.match(roff); match.hasMatch();
+         match = character.match(roff)) {
+        const char32_t code = match.captured(1).toUInt(nullptr, 16);
+        roff.replace(match.capturedStart(), match.capturedLength(), QString::fromUcs4(&code, 1));
+    }
+    return roff.replace(QStringLiteral("\\e"), QStringLiteral("\\"));
+}
+
+// The man page's entry under OPTIONS with this heading, as text; empty when there is none.
+QString manEntry(const QString &heading)
+{
+    const QStringList lines = benchManPage(QStringLiteral("1.0")).split(u'\n');
+    const qsizetype options = lines.indexOf(QStringLiteral(".SH OPTIONS"));
+    for (qsizetype i = options + 1; options >= 0 && i + 1 < lines.size(); ++i) {
+        if (lines[i].startsWith(QStringLiteral(".SH")))
+            break;
+        if (lines[i] != QStringLiteral(".TP") || plainRoff(lines[i + 1]) != heading)
+            continue;
+        QString entry = heading;
+        for (qsizetype j = i + 2; j < lines.size() && !lines[j].startsWith(u'.'); ++j)
+            entry += u' ' + plainRoff(lines[j]);
+        return entry;
+    }
+    return QString();
+}
+
+const BenchOptionInfo *findOption(const QString &name)
+{
+    for (const BenchOptionInfo &option : benchOptionTable())
+        if (name == QLatin1String(option.name))
+            return &option;
+    return nullptr;
+}
+
+// Whether a text names the key as a word of its own, not as part of another key.
+bool namesKey(const QString &text, const QString &key)
+{
+    return text.contains(QRegularExpression(
+            QStringLiteral("(?<![\\w-])%1(?![\\w-])").arg(QRegularExpression::escape(key))));
+}
+
+} // namespace
+
+// The option table's readers agree: what the parser takes, --help and the man page show.
+class tst_Options : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void everyOptionIsDocumented_data();
+    void everyOptionIsDocumented();
+    void valueIsRequiredOrRefused_data();
+    void valueIsRequiredOrRefused();
+    void listsTheKeysTheParserTakes_data();
+    void listsTheKeysTheParserTakes();
+    void roffText_data();
+    void roffText();
+    void manPageRenders();
+};
+
+void tst_Options::everyOptionIsDocumented_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const BenchOptionInfo &option : benchOptionTable())
+        QTest::newRow(option.name) << QString::fromLatin1(option.name);
+}
+
+void tst_Options::everyOptionIsDocumented()
+{
+    QFETCH(QString, name);
+    const BenchOptionInfo &option = *findOption(name);
+    QStringList spellings{QStringLiteral("--") + name};
+    if (option.shortName)
+        spellings.append(QStringLiteral("-%1").arg(QLatin1Char(option.shortName)));
+    for (const QString &spelling : spellings) {
+        const Parsed parsed = parse({spelling});
+        QVERIFY2(parsed.ok || !parsed.error.startsWith(QStringLiteral("option inconnue")),
+                 qPrintable(parsed.error));
+    }
+
+    const QString help = helpEntry(heading(option));
+    QVERIFY2(!help.isEmpty(), qPrintable(benchHelpText()));
+    QVERIFY(help.endsWith(option.summary()));
+    const QString man = manEntry(heading(option));
+    QVERIFY2(!man.isEmpty(), qPrintable(heading(option)));
+    QVERIFY(man.contains(option.summary()));
+}
+
+void tst_Options::valueIsRequiredOrRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("takesValue");
+    for (const BenchOptionInfo &option : benchOptionTable())
+        QTest::newRow(option.name) << QString::fromLatin1(option.name) << (option.value != nullptr);
+}
+
+// An option with a value in the table takes the next argument, and says so when there is none;
+// a flag refuses one.
+void tst_Options::valueIsRequiredOrRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, takesValue);
+    const QString option = QStringLiteral("--") + name;
+    const Parsed parsed = parse({takesValue ? option : option + QStringLiteral("=oui")});
+    QVERIFY(!parsed.ok);
+    QVERIFY2(parsed.error.contains(option), qPrintable(parsed.error));
+}
+
+void tst_Options::listsTheKeysTheParserTakes_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("taken");
+
+    // The widgets a build may hold: those it left out must be neither listed nor taken.
+    QStringList widgets{"qtextedit", "qplaintextedit", "qscintilla", "quick", "gtk"};
+    for (const ControlBackend &backend : controlBackends())
+        if (!widgets.contains(backend.key))
+            widgets.append(backend.key);
+    for (const QString &key : widgets)
+        QTest::addRow("widget %s", qPrintable(key))
+                << "widgets" << key << (findControlBackend(key) != nullptr);
+    for (Strategy way : allStrategies())
+        QTest::addRow("way %s", qPrintable(strategyKey(way))) << "ways" << strategyKey(way) << true;
+    for (const char *format : {"text", "csv", "json", "markdown"})
+        QTest::addRow("format %s", format) << "format" << QString::fromLatin1(format) << true;
+}
+
+void tst_Options::listsTheKeysTheParserTakes()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, key);
+    QFETCH(bool, taken);
+    const Parsed parsed = parse({QStringLiteral("--") + option, key});
+    QVERIFY2(parsed.ok == taken, qPrintable(parsed.error));
+    const QString entryHeading = heading(*findOption(option));
+    QCOMPARE(namesKey(helpEntry(entryHeading), key), taken);
+    QCOMPARE(namesKey(manEntry(entryHeading), key), taken);
+}
+
+void tst_Options::roffText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("roff");
+
+    QTest::newRow("dash of an option") << "--ways all"
+                                       << "\\-\\-ways all";
+    QTest::newRow("backslash") << "C:\\textes"
+                               << "C:\\etextes";
+    QTest::newRow("accent") << "écran"
+                            << "\\[u00E9]cran";
+    QTest::newRow("beyond 16 bits") << "\U0001F40C"
+                                    << "\\[u1F40C]";
+    QTest::newRow("leading dot") << ".csv et .png"
+                                 << "\\&.csv et .png";
+    QTest::newRow("leading quote") << "'quoi'"
+                                   << "\\&'quoi'";
+    QTest::newRow("inner quote") << "l'aide"
+                                 << "l'aide";
+}
+
+void tst_Options::roffText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, roff);
+    QCOMPARE(::roffText(text), roff);
+    QCOMPARE(plainRoff(roff), text);
+}
+
+// Plain ASCII, which groff then reads without one warning.
+void tst_Options::manPageRenders()
+{
+    const QByteArray page = benchManPage(QStringLiteral("1.0")).toUtf8();
+    const auto nonAscii = std::find_if(
+            page.begin(), page.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    QCOMPARE(nonAscii - page.begin(), page.size());
+
+    if (QStandardPaths::findExecutable(QStringLiteral("groff")).isEmpty())
+        QSKIP("groff is not installed");
+    QProcess groff;
+    groff.start(QStringLiteral("groff"),
+                {QStringLiteral("-man"), QStringLiteral("-ww"), QStringLiteral("-z")});
+    QVERIFY(groff.waitForStarted());
+    groff.write(page);
+    groff.closeWriteChannel();
+    QVERIFY(groff.waitForFinished());
+    QCOMPARE(QString::fromUtf8(groff.readAllStandardError()), QString());
+    QCOMPARE(groff.exitCode(), 0);
+}
+
+QTEST_APPLESS_MAIN(tst_Options)
+
+#include "tst_options.moc"
