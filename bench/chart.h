@@ -3,12 +3,81 @@
 #include "benchmark.h"
 #include "matrix.h"
 
+#include <QColor>
 #include <QImage>
+#include <QLineF>
+#include <QRectF>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
 
 // The sweep on log-log axes: one line per strategy, time of one refill against the text's size,
 // labelled in French, with a legend giving each line's fitted exponent.
 QImage sweepChart(const SweepReport &sweep, const QSize &size = QSize(1000, 640));
 
-// The matrix as grouped bars on a log axis: one group per widget, one bar per way, its height the
-// median time until shown, a mark at the median time until laid out; labelled in French.
+// A text as a chart draws it: wrapped into lines, and the rectangle of the image they fill,
+// measured with the font of that size.
+struct ChartText
+{
+    QString text;
+    QStringList lines; // the text, whole, broken where it had to be
+    QRectF box;
+    int pixelSize = 13;
+    bool upward = false; // turned a quarter to the left, read from bottom to top
+    Qt::Alignment alignment = Qt::AlignHCenter; // of each line, along the way it reads
+    bool bold = false;
+};
+
+// One way on one widget: a bar on the log axis, from the bottom of the plot.
+struct MatrixBar
+{
+    QString widget; // the key of the widget's backend
+    Strategy way = Strategy::Standard;
+    int refills = 0; // the timed ones
+    QColor colour;
+    QRectF shown; // up to the median until shown
+    // Stacked on it, up to the median until laid out; none when that comes no later.
+    std::optional<QRectF> laidOut;
+    // The 95 % intervals of those medians; none under minimumIntervalSamples refills, and none
+    // until laid out without its segment.
+    std::optional<QLineF> shownWhisker;
+    std::optional<QLineF> laidOutWhisker;
+    bool single = false; // one refill: a measure, not a median, hatched so that it shows
+    ChartText count; // "n = 20", or "1 seul remplissage", above the bar and its whiskers
+};
+
+// What a line of the legend shows before its text.
+enum class LegendSwatch { Way, Shown, LaidOut, Whisker, Single, Count };
+
+struct LegendEntry
+{
+    LegendSwatch swatch = LegendSwatch::Way;
+    QColor colour;
+    QRectF swatchBox;
+    ChartText text;
+};
+
+// Where the matrix chart puts everything.
+struct MatrixChartLayout
+{
+    ChartText title;
+    ChartText axisTitle; // none when nothing was measured
+    QRectF plot; // the frame; the axis may start below its top, to leave room for the counts
+    double axisTop = 0; // where highDecade is drawn
+    double lowDecade = 0; // ms at the bottom of the plot
+    double highDecade = 0;
+    std::vector<MatrixBar> bars; // none when nothing was measured
+    std::vector<ChartText> widgetNames; // one per widget, under its group
+    std::vector<LegendEntry> legend; // the ways, then what the shades and marks mean
+};
+
+// The matrix chart's layout at that size: every text measured with the font it is drawn with,
+// wrapped, turned or made smaller until it fits, never cut.
+MatrixChartLayout matrixChartLayout(const MatrixReport &matrix,
+                                    const QSize &size = QSize(1100, 640));
+
+// The matrix as grouped bars on a log axis: one group per widget, one bar per way, each the
+// median time until shown with the extra time until laid out stacked on it in a lighter shade,
+// the 95 % interval of each median as a whisker, and the number of refills above; in French.
 QImage matrixChart(const MatrixReport &matrix, const QSize &size = QSize(1100, 640));

@@ -117,6 +117,16 @@ double binomialTail(int n, int k)
     return sum;
 }
 
+// The widest depth k at which the k-th values from either end of n sorted samples bracket their
+// median with at least 95 %: the largest k with P(X < k) <= 2.5 %, or 1 where none reaches it.
+int signTestDepth(int n)
+{
+    int k = 1;
+    while (k + 1 <= n / 2 && binomialTail(n, k) <= 0.025)
+        ++k;
+    return k;
+}
+
 } // namespace
 
 RatioEstimate pairedRatio(const std::vector<double> &numerator,
@@ -138,14 +148,27 @@ RatioEstimate pairedRatio(const std::vector<double> &numerator,
     estimate.ratio = std::exp(quantile(logs, 0.5));
     if (n < minimumIntervalSamples)
         return estimate;
-    // The widest k with P(X < k) <= 2.5 % brackets the median between the k-th value from either
-    // end with at least 95 %; 5 pairs reach no such k, and their whole range covers 93.75 %.
-    int k = 1;
-    while (k + 1 <= n / 2 && binomialTail(n, k) <= 0.025)
-        ++k;
+    // 5 pairs reach no depth of 95 %, and their whole range covers 93.75 %.
+    const int k = signTestDepth(n);
     estimate.confidence = 1 - 2 * binomialTail(n, k - 1);
     estimate.low = std::exp(logs[size_t(k - 1)]);
     estimate.high = std::exp(logs[size_t(n - k)]);
+    return estimate;
+}
+
+MedianConfidence exactMedianInterval(std::vector<double> values)
+{
+    MedianConfidence estimate;
+    std::sort(values.begin(), values.end());
+    const int n = int(values.size());
+    estimate.samples = n;
+    estimate.median = quantile(values, 0.5);
+    if (n < minimumIntervalSamples)
+        return estimate;
+    const int k = signTestDepth(n);
+    estimate.confidence = 1 - 2 * binomialTail(n, k - 1);
+    estimate.low = values[size_t(k - 1)];
+    estimate.high = values[size_t(n - k)];
     return estimate;
 }
 

@@ -95,6 +95,24 @@ struct MedianEstimate
 MedianEstimate medianInterval(const std::vector<double> &values, quint64 seed,
                               int resamples = 2000);
 
+// A median with its exact, distribution-free 95 % interval.
+struct MedianConfidence
+{
+    double median = 0;
+    double low = 0; // 0, as high, when there is no interval
+    double high = 0;
+    int samples = 0;
+    // As a ratio's: at least 0.95, except 0.9375 from 5 samples; 0 when there is no interval.
+    double confidence = 0;
+
+    bool hasInterval() const { return confidence > 0; }
+};
+
+// The median of independent samples, with the order statistics that bracket it by the sign test:
+// an interval that holds whatever the shape of the noise, unlike a bootstrap, which is only
+// approximate on the few refills a slow way makes. No interval under minimumIntervalSamples.
+MedianConfidence exactMedianInterval(std::vector<double> values);
+
 struct SizeTiming
 {
     double bytes;
