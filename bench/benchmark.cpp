@@ -13,19 +13,9 @@
 
 namespace {
 
-// Above this size, line-by-line strategies repeat fewer times in a sweep.
+// Above this size, line-by-line ways repeat fewer times in a sweep.
 constexpr qint64 slowSweepSize = 1024 * 1024;
 constexpr int slowSweepRepeats = 3;
-
-bool isProgramWay(Strategy strategy)
-{
-    return strategy == Strategy::Standard || strategy == Strategy::HomeMade;
-}
-
-RefillWay refillWay(Strategy strategy)
-{
-    return strategy == Strategy::Standard ? RefillWay::Standard : RefillWay::HomeMade;
-}
 
 } // namespace
 
@@ -42,9 +32,9 @@ std::vector<std::vector<int>> pairingBlocks(const std::vector<RefillCell> &cells
     std::vector<std::vector<int>> blocks;
     for (const BenchView *view : views) {
         std::vector<int> block;
-        for (Strategy strategy : pairingChain()) {
+        for (Way way : pairingChain()) {
             const auto cell = std::find_if(cells.begin(), cells.end(), [&](const RefillCell &c) {
-                return c.view == view && c.way->strategy == strategy;
+                return c.view == view && c.way->way == way;
             });
             if (cell != cells.end()) {
                 block.push_back(int(cell - cells.begin()));
@@ -77,9 +67,9 @@ void refillCell(RefillCell &cell, int round, int warmup, Progress &progress)
     progress.advance(QStringLiteral("%1, %2%3")
                              .arg(warming ? QStringLiteral("échauffement")
                                           : QStringLiteral("comparaison"),
-                                  cell.label, strategyName(cell.way->strategy)));
+                                  cell.label, wayName(cell.way->way)));
     cell.view->prepareRefill();
-    const RefillTime time = cell.view->refill(cell.way->strategy);
+    const RefillTime time = cell.view->refill(cell.way->way);
     const int timedRound = std::max(round - warmup, 0);
     if (cell.slowMs > 0 && time.shown.wallMs > cell.slowMs) {
         cell.way->stoppedAsSlow = true;
@@ -109,7 +99,7 @@ std::vector<int> impreciseCells(const std::vector<RefillCell> &cells, double pre
             const auto &pairs = reportedRatios();
             if (top.view != bottom.view
                 || std::find(pairs.begin(), pairs.end(),
-                             std::pair{top.way->strategy, bottom.way->strategy})
+                             std::pair{top.way->way, bottom.way->way})
                         == pairs.end())
                 continue;
             for (Figure figure : {Figure::Shown, Figure::LaidOut}) {
@@ -189,8 +179,8 @@ void compareInterleaved(std::vector<RefillCell> &cells, int warmup, quint64 seed
 void addRatios(RunReport &report)
 {
     for (const auto &[numerator, denominator] : reportedRatios()) {
-        const WayResult *top = report.way(numerator);
-        const WayResult *bottom = report.way(denominator);
+        const WayResult *top = report.resultOf(numerator);
+        const WayResult *bottom = report.resultOf(denominator);
         if (!top || !bottom)
             continue;
         std::vector<Measure> measures{Measure::Wall, Measure::Cpu};
@@ -256,15 +246,15 @@ TimingSummary WayResult::buttonSummary() const
     return summarize(values);
 }
 
-const WayResult *RunReport::way(Strategy strategy) const
+const WayResult *RunReport::resultOf(Way way) const
 {
     for (const WayResult &result : ways)
-        if (result.strategy == strategy)
+        if (result.way == way)
             return &result;
     return nullptr;
 }
 
-RatioEstimate RunReport::ratio(Strategy numerator, Strategy denominator, Figure figure,
+RatioEstimate RunReport::ratio(Way numerator, Way denominator, Figure figure,
                                Measure measure) const
 {
     for (const RatioResult &result : ratios)
@@ -274,46 +264,46 @@ RatioEstimate RunReport::ratio(Strategy numerator, Strategy denominator, Figure 
     return {};
 }
 
-double RunReport::linesPerSecond(Strategy strategy) const
+double RunReport::linesPerSecond(Way way) const
 {
-    const WayResult *result = way(strategy);
+    const WayResult *result = resultOf(way);
     const double median = result ? result->summary(Figure::Shown, Measure::Wall).median : 0;
     return median > 0 ? lines / (median / 1000) : 0;
 }
 
-double RunReport::megabytesPerSecond(Strategy strategy) const
+double RunReport::megabytesPerSecond(Way way) const
 {
-    const WayResult *result = way(strategy);
+    const WayResult *result = resultOf(way);
     const double median = result ? result->summary(Figure::Shown, Measure::Wall).median : 0;
     return median > 0 ? double(textBytes) / 1e6 / (median / 1000) : 0;
 }
 
-const std::vector<std::pair<Strategy, Strategy>> &reportedRatios()
+const std::vector<std::pair<Way, Way>> &reportedRatios()
 {
-    static const std::vector<std::pair<Strategy, Strategy>> pairs = {
-            {Strategy::Standard, Strategy::HomeMade},
-            {Strategy::HomeMade, Strategy::DirectLoad},
-            {Strategy::Standard, Strategy::DirectSevenSteps},
-            {Strategy::DirectSevenSteps, Strategy::DirectAppend},
+    static const std::vector<std::pair<Way, Way>> pairs = {
+            {Way::Standard, Way::HomeMade},
+            {Way::HomeMade, Way::DirectLoad},
+            {Way::Standard, Way::DirectSevenSteps},
+            {Way::DirectSevenSteps, Way::DirectAppend},
     };
     return pairs;
 }
 
-const std::vector<Strategy> &pairingChain()
+const std::vector<Way> &pairingChain()
 {
-    static const std::vector<Strategy> chain
-            = {Strategy::DirectAppend, Strategy::DirectSevenSteps, Strategy::Standard,
-               Strategy::HomeMade, Strategy::DirectLoad};
+    static const std::vector<Way> chain
+            = {Way::DirectAppend, Way::DirectSevenSteps, Way::Standard,
+               Way::HomeMade, Way::DirectLoad};
     return chain;
 }
 
 int plannedRefills(const BenchSettings &settings)
 {
     int refills = 0;
-    for (Strategy strategy : settings.ways)
-        refills += (isProgramWay(strategy) && !settings.counting ? settings.repeats : 0)
+    for (Way way : settings.ways)
+        refills += (isProgramWay(way) && !settings.counting ? settings.repeats : 0)
                 + settings.warmup
-                + settings.repeatsOf(strategy);
+                + settings.repeatsOf(way);
     return refills;
 }
 
@@ -326,8 +316,8 @@ RunReport newReport(BenchView &view, const BenchSettings &settings)
     report.textBytes = view.textBytes();
     report.textDigest = view.textDigest();
     report.settings = settings;
-    for (Strategy strategy : settings.ways)
-        report.ways.push_back({strategy, {}, {}, {}, {}});
+    for (Way way : settings.ways)
+        report.ways.push_back({way, {}, {}, {}, {}});
     return report;
 }
 
@@ -338,10 +328,10 @@ RunReport runBenchmark(BenchView &view, const BenchSettings &settings, Progress 
     report.memoryAfterLoad = residentMemory();
     report.peakSinceLoad = resetPeakResidentMemory();
     for (WayResult &way : report.ways) {
-        if (!isProgramWay(way.strategy) || settings.counting)
+        if (!isProgramWay(way.way) || settings.counting)
             continue;
-        const QString phase = QStringLiteral("comme le bouton, %1").arg(strategyName(way.strategy));
-        way.resultLine = view.timedRun(refillWay(way.strategy), settings.repeats, &way.button,
+        const QString phase = QStringLiteral("comme le bouton, %1").arg(wayName(way.way));
+        way.resultLine = view.timedRun(way.way, settings.repeats, &way.button,
                                        [&] { progress.advance(phase); });
     }
     // The peak of the program's own ways, before any comparison adds its own.
@@ -349,21 +339,21 @@ RunReport runBenchmark(BenchView &view, const BenchSettings &settings, Progress 
 
     std::vector<RefillCell> cells;
     for (WayResult &way : report.ways)
-        cells.push_back({&view, &way, settings.repeatsOf(way.strategy), QString()});
+        cells.push_back({&view, &way, settings.repeatsOf(way.way), QString()});
     std::vector<std::vector<int>> order;
     compareInterleaved(cells, settings.warmup, settings.seed, progress, &order,
                        {settings.precision, settings.maxSeconds}, &report.precision);
     for (const std::vector<int> &round : order) {
         report.order.emplace_back();
         for (int index : round)
-            report.order.back().push_back(report.ways[size_t(index)].strategy);
+            report.order.back().push_back(report.ways[size_t(index)].way);
     }
     addRatios(report);
 
     if (settings.counting)
         return report;
     report.serialisationBytesPerSecond = serialisationRate(view.snapshot());
-    if (const WayResult *homeMade = report.way(Strategy::HomeMade)) {
+    if (const WayResult *homeMade = report.resultOf(Way::HomeMade)) {
         const double median = homeMade->summary(Figure::Shown, Measure::Wall).median;
         if (median > 0)
             report.harnessPercent = 100 * BenchView::harnessCostPerRefill() / median;
@@ -397,10 +387,10 @@ std::vector<qint64> doublingSizes(qint64 first, qint64 last)
 
 namespace {
 
-int sweepRepeats(Strategy strategy, qint64 size, const BenchSettings &settings)
+int sweepRepeats(Way way, qint64 size, const BenchSettings &settings)
 {
-    const int repeats = settings.repeatsOf(strategy);
-    return isLineByLine(strategy) && size > slowSweepSize ? std::min(repeats, slowSweepRepeats)
+    const int repeats = settings.repeatsOf(way);
+    return isLineByLine(way) && size > slowSweepSize ? std::min(repeats, slowSweepRepeats)
                                                           : repeats;
 }
 
@@ -410,8 +400,8 @@ int plannedSweepRefills(const std::vector<qint64> &sizes, const BenchSettings &s
 {
     int refills = 0;
     for (qint64 size : sizes)
-        for (Strategy strategy : settings.ways)
-            refills += settings.warmup + sweepRepeats(strategy, size, settings);
+        for (Way way : settings.ways)
+            refills += settings.warmup + sweepRepeats(way, size, settings);
     return refills;
 }
 
@@ -424,7 +414,7 @@ SweepReport runSweep(const std::vector<qint64> &sizes, const BenchSettings &sett
     SweepReport sweep;
     sweep.widget = backend.key;
     sweep.sizes = sizes;
-    sweep.strategies = settings.ways;
+    sweep.ways = settings.ways;
     sweep.repeats = settings.repeats;
     sweep.slowRepeats = std::min(settings.repeats, slowSweepRepeats);
     sweep.slowFrom = slowSweepSize;
@@ -433,33 +423,33 @@ SweepReport runSweep(const std::vector<qint64> &sizes, const BenchSettings &sett
         BenchView view(backend);
         view.loadBytes(generateYartoText(size));
         std::vector<WayResult> ways;
-        for (Strategy strategy : settings.ways)
-            if (!sweep.stoppedAt.count(strategy))
-                ways.push_back({strategy, {}, {}, {}, {}});
+        for (Way way : settings.ways)
+            if (!sweep.stoppedAt.count(way))
+                ways.push_back({way, {}, {}, {}, {}});
         std::vector<RefillCell> cells;
         for (WayResult &way : ways)
             cells.push_back(
-                    {&view, &way, sweepRepeats(way.strategy, size, settings), label, slowRefillMs()});
+                    {&view, &way, sweepRepeats(way.way, size, settings), label, slowRefillMs()});
         compareInterleaved(cells, settings.warmup, settings.seed + s, progress, nullptr);
         for (const WayResult &way : ways) {
-            sweep.points.push_back({size, view.lineCount(), way.strategy,
+            sweep.points.push_back({size, view.lineCount(), way.way,
                                     way.summary(Figure::Shown, Measure::Wall),
                                     way.summary(Figure::LaidOut, Measure::Wall)});
             if (way.stoppedAsSlow)
-                sweep.stoppedAt[way.strategy] = size;
+                sweep.stoppedAt[way.way] = size;
         }
     }
-    for (Strategy strategy : settings.ways) {
+    for (Way way : settings.ways) {
         std::vector<SizeTiming> shown;
         std::vector<SizeTiming> laidOut;
         for (const SweepPoint &point : sweep.points) {
-            if (point.strategy != strategy)
+            if (point.way != way)
                 continue;
             shown.push_back({double(point.bytes), point.shown.median});
             laidOut.push_back({double(point.bytes), point.laidOut.median});
         }
-        sweep.exponents[strategy] = fitExponent(shown);
-        sweep.laidOutExponents[strategy] = fitExponent(laidOut);
+        sweep.exponents[way] = fitExponent(shown);
+        sweep.laidOutExponents[way] = fitExponent(laidOut);
     }
     return sweep;
 }

@@ -2,7 +2,7 @@
 
 #include "benchview.h"
 #include "statistics.h"
-#include "strategy.h"
+#include "way.h"
 
 #include <QString>
 
@@ -29,7 +29,7 @@ struct RoundTime
 // Everything measured of one way.
 struct WayResult
 {
-    Strategy strategy = Strategy::Standard;
+    Way way = Way::Standard;
     // The program's ways only: the refills of a run as the window's button makes it, back to
     // back, with no warm-up and no layout forced, and the result line the window would show.
     std::vector<Elapsed> button;
@@ -51,8 +51,8 @@ struct WayResult
 
 struct RatioResult
 {
-    Strategy numerator;
-    Strategy denominator;
+    Way numerator;
+    Way denominator;
     Figure figure;
     Measure measure;
     RatioEstimate estimate;
@@ -60,7 +60,7 @@ struct RatioResult
 
 struct BenchSettings
 {
-    std::vector<Strategy> ways = programStrategies();
+    std::vector<Way> ways = programWays();
     int repeats = 10; // timed refills of a line-by-line way, and of a run as its button makes it
     int bulkRepeats = 20; // timed refills of a bulk way: tens of milliseconds each, not seconds
     int warmup = 1;
@@ -74,9 +74,9 @@ struct BenchSettings
     bool counting = false;
 
     // The timed refills the comparison plans for a way, before any added for the precision.
-    int repeatsOf(Strategy strategy) const
+    int repeatsOf(Way way) const
     {
-        return isLineByLine(strategy) ? repeats : bulkRepeats;
+        return isLineByLine(way) ? repeats : bulkRepeats;
     }
 };
 
@@ -110,8 +110,8 @@ struct RunReport
     qint64 textBytes = 0;
     QString textDigest;
     BenchSettings settings;
-    std::vector<WayResult> ways; // in the order of allStrategies()
-    std::vector<std::vector<Strategy>> order; // of each round of the comparison, warm-up first
+    std::vector<WayResult> ways; // in the order of allWays()
+    std::vector<std::vector<Way>> order; // of each round of the comparison, warm-up first
     std::vector<RatioResult> ratios;
     double serialisationBytesPerSecond = 0;
     qint64 memoryAfterLoad = -1;
@@ -120,22 +120,22 @@ struct RunReport
     double harnessPercent = 0;
     PrecisionReached precision;
 
-    const WayResult *way(Strategy strategy) const;
+    const WayResult *resultOf(Way way) const;
     // An invalid estimate when either way did not run.
-    RatioEstimate ratio(Strategy numerator, Strategy denominator, Figure figure,
+    RatioEstimate ratio(Way numerator, Way denominator, Figure figure,
                         Measure measure) const;
     // Of the median shown refill, wall time; 0 when the way did not run. Megabytes are 10^6
     // bytes throughout the benchmark.
-    double linesPerSecond(Strategy strategy) const;
-    double megabytesPerSecond(Strategy strategy) const;
+    double linesPerSecond(Way way) const;
+    double megabytesPerSecond(Way way) const;
 };
 
 // The pairs of ways whose ratio the reports give, when both ran: what a bulk load saves, and
 // what our layer costs over the same work written straight against Qt.
-const std::vector<std::pair<Strategy, Strategy>> &reportedRatios();
+const std::vector<std::pair<Way, Way>> &reportedRatios();
 // Every way once, in an order where the two ways of each reported ratio are neighbours: the
 // comparison runs them side by side in each round, so that each ratio comes from pairs.
-const std::vector<Strategy> &pairingChain();
+const std::vector<Way> &pairingChain();
 
 // Runs the chosen program ways as the window's buttons do, then every chosen way in the
 // interleaved comparison, on a view already loaded; takes memory, serialisation and harness
@@ -187,7 +187,7 @@ struct SweepPoint
 {
     qint64 bytes = 0;
     int lines = 0;
-    Strategy strategy;
+    Way way;
     TimingSummary shown; // wall time
     TimingSummary laidOut;
 };
@@ -196,21 +196,21 @@ struct SweepReport
 {
     QString widget; // the key of the widget's backend
     std::vector<qint64> sizes;
-    std::vector<Strategy> strategies;
+    std::vector<Way> ways;
     std::vector<SweepPoint> points;
-    std::map<Strategy, double> exponents; // k of time ∝ size^k, until shown
-    std::map<Strategy, double> laidOutExponents;
+    std::map<Way, double> exponents; // k of time ∝ size^k, until shown
+    std::map<Way, double> laidOutExponents;
     int repeats = 0;
-    int slowRepeats = 0; // for line-by-line strategies above slowFrom bytes
+    int slowRepeats = 0; // for line-by-line ways above slowFrom bytes
     qint64 slowFrom = 0;
     // The size at which a way's refill passed slowRefillMs: measured there once, not beyond.
-    std::map<Strategy, qint64> stoppedAt;
+    std::map<Way, qint64> stoppedAt;
 };
 
 // Sizes from first to last, doubling.
 std::vector<qint64> doublingSizes(qint64 first, qint64 last);
 
-// Each strategy at each size, on generated test texts, interleaved as in runBenchmark, on one
+// Each way at each size, on generated test texts, interleaved as in runBenchmark, on one
 // widget.
 SweepReport runSweep(const std::vector<qint64> &sizes, const BenchSettings &settings,
                      Progress &progress, const ControlBackend &backend = windowControlBackend());

@@ -107,12 +107,12 @@ void BenchView::prepareRefill()
     direct().setPainting(true);
 }
 
-RefillTime BenchView::refill(Strategy strategy)
+RefillTime BenchView::refill(Way way)
 {
     RefillTime time;
     InstructionCount::start();
     const Instant start = Instant::now();
-    refillCycle(strategy);
+    refillCycle(way);
     time.shown = start.elapsed();
     time.shownInstructions = InstructionCount::take();
     InstructionCount::start();
@@ -124,19 +124,12 @@ RefillTime BenchView::refill(Strategy strategy)
     return time;
 }
 
-void BenchView::refillCycle(Strategy strategy)
+void BenchView::refillCycle(Way way)
 {
-    switch (strategy) {
-    case Strategy::Standard:
-        ::refillCycle(RefillWay::Standard, m_snapshot, m_view);
-        break;
-    case Strategy::HomeMade:
-        ::refillCycle(RefillWay::HomeMade, m_snapshot, m_view);
-        break;
-    default:
-        refillDirectly(strategy);
-        break;
-    }
+    if (isProgramWay(way))
+        ::refillCycle(way, m_snapshot, m_view);
+    else
+        refillDirectly(way);
 }
 
 void BenchView::layOut()
@@ -149,16 +142,15 @@ bool BenchView::isLaidOut() const
     return m_view->control().directWays().isLaidOut();
 }
 
-std::string BenchView::timedRun(RefillWay way, int repeats, std::vector<Elapsed> *refillTimes,
+std::string BenchView::timedRun(Way way, int repeats, std::vector<Elapsed> *refillTimes,
                                 const Progress &progress)
 {
-    const Strategy strategy = way == RefillWay::Standard ? Strategy::Standard : Strategy::HomeMade;
     refillTimes->clear();
     refillTimes->reserve(size_t(repeats));
     StartTiming();
     for (int i = 0; i < repeats; ++i) {
         const Instant start = Instant::now();
-        refillCycle(strategy);
+        refillCycle(way);
         refillTimes->push_back(start.elapsed());
         if (progress)
             progress();
@@ -185,13 +177,13 @@ double BenchView::harnessCostPerRefill()
 
 // The baselines work on the widget itself, as its developer would, within the same cycle:
 // painting off, text cleared, refilled, painting on and an immediate repaint.
-void BenchView::refillDirectly(Strategy strategy)
+void BenchView::refillDirectly(Way way)
 {
     direct().setPainting(false);
     direct().clear();
-    if (strategy == Strategy::DirectLoad)
+    if (way == Way::DirectLoad)
         direct().load(m_wholeText);
-    else if (strategy == Strategy::DirectSevenSteps) {
+    else if (way == Way::DirectSevenSteps) {
         if (!direct().insertBySevenSteps(m_lines))
             throw EOutOfResources(QStringLiteral("Insertion incomplète dans le widget, en direct"));
     } else

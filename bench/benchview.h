@@ -3,7 +3,7 @@
 #include "clock.h"
 #include "controlcatalogue.h"
 #include "directways.h"
-#include "strategy.h"
+#include "way.h"
 #include "trichedit.h"
 #include "tstrings.h"
 
@@ -33,7 +33,7 @@ struct RefillTime
 
 // The window's large view, with the window's geometry, font and settings, shown and exposed so
 // that closing each update bracket paints it as in the window; loaded as the load command loads
-// it, and refilled by any strategy while the time of each refill is taken. Its control is the
+// it, and refilled by any way while the time of each refill is taken. Its control is the
 // window's QTextEdit, or any other backend's widget in the same place.
 class BenchView
 {
@@ -61,15 +61,15 @@ public:
     // the whole text set in one plain stream load, then the view emptied. No way then inherits the
     // document, or the state of the memory allocator, that another way left behind.
     void prepareRefill();
-    // One refill cycle by a strategy, painted as the window paints it, then laid out to the end.
-    RefillTime refill(Strategy strategy);
+    // One refill cycle by a way, painted as the window paints it, then laid out to the end.
+    RefillTime refill(Way way);
     // Whether the whole text is laid out, to its last line.
     bool isLaidOut() const;
 
     // A run as the window's button makes it: repeats refills timed together by the stopwatch,
     // with no layout forced. Returns the result line; refillTimes receives each refill's time.
     using Progress = std::function<void()>;
-    std::string timedRun(RefillWay way, int repeats, std::vector<Elapsed> *refillTimes,
+    std::string timedRun(Way way, int repeats, std::vector<Elapsed> *refillTimes,
                          const Progress &progress);
 
     // What timing one refill costs the harness itself (clock reads and bookkeeping), in ms.
@@ -81,9 +81,9 @@ public:
 private:
     void load(TMemoryStream &stream);
     void takeSnapshot();
-    void refillCycle(Strategy strategy);
+    void refillCycle(Way way);
     void layOut();
-    void refillDirectly(Strategy strategy);
+    void refillDirectly(Way way);
     DirectWays &direct() { return m_view->control().directWays(); }
 
     const ControlBackend &m_backend;

@@ -126,8 +126,8 @@ QImage sweepChart(const SweepReport &sweep, const QSize &size)
                       .arg(controlName(sweep.widget)));
 
     double legendY = plot.top() + 10;
-    for (size_t i = 0; i < sweep.strategies.size(); ++i) {
-        const Strategy strategy = sweep.strategies[i];
+    for (size_t i = 0; i < sweep.ways.size(); ++i) {
+        const Way way = sweep.ways[i];
         const QColor colour = lineColours[i % std::size(lineColours)];
         // Until shown in a solid line, until laid out to the end in a dashed one.
         for (const Figure figure : {Figure::Shown, Figure::LaidOut}) {
@@ -135,7 +135,7 @@ QImage sweepChart(const SweepReport &sweep, const QSize &size)
             for (const SweepPoint &point : sweep.points) {
                 const double median
                         = figure == Figure::Shown ? point.shown.median : point.laidOut.median;
-                if (point.strategy != strategy || median <= 0)
+                if (point.way != way || median <= 0)
                     continue;
                 const QPointF at(x.map(point.bytes), y.map(median));
                 path.elementCount() == 0 ? path.moveTo(at) : path.lineTo(at);
@@ -153,13 +153,13 @@ QImage sweepChart(const SweepReport &sweep, const QSize &size)
         painter.setPen(QPen(colour, 2.5));
         painter.drawLine(QPointF(legendX, legendY), QPointF(legendX + 28, legendY));
         painter.setPen(Qt::black);
-        const double k = sweep.exponents.count(strategy) ? sweep.exponents.at(strategy) : 0;
+        const double k = sweep.exponents.count(way) ? sweep.exponents.at(way) : 0;
         const double laidOutK
-                = sweep.laidOutExponents.count(strategy) ? sweep.laidOutExponents.at(strategy) : 0;
+                = sweep.laidOutExponents.count(way) ? sweep.laidOutExponents.at(way) : 0;
         painter.drawText(QRectF(legendX + 36, legendY - 10, size.width() - legendX - 44, 20),
                          Qt::AlignLeft | Qt::AlignVCenter,
                          QStringLiteral("%1 (k = %2 / %3)")
-                                 .arg(strategyName(strategy), QString::number(k, 'f', 2),
+                                 .arg(wayName(way), QString::number(k, 'f', 2),
                                       QString::number(laidOutK, 'f', 2)));
         legendY += 26;
     }
@@ -298,10 +298,10 @@ struct BarFigures
 std::vector<BarFigures> barFigures(const MatrixReport &matrix)
 {
     std::vector<BarFigures> figures;
-    const std::vector<Strategy> &ways = matrix.settings.ways;
+    const std::vector<Way> &ways = matrix.settings.ways;
     for (size_t w = 0; w < matrix.widgets.size(); ++w) {
         for (size_t i = 0; i < ways.size(); ++i) {
-            const WayResult *way = matrix.widgets[w].way(ways[i]);
+            const WayResult *way = matrix.widgets[w].resultOf(ways[i]);
             if (!way || way->refills.empty())
                 continue;
             BarFigures bar{&matrix.widgets[w],
@@ -370,7 +370,7 @@ QString legendText(LegendSwatch swatch)
 }
 
 // The legend at one size, in a column of that width whose top left is the origin.
-std::vector<LegendEntry> legendAt(const std::vector<Strategy> &ways, double width, int pixels)
+std::vector<LegendEntry> legendAt(const std::vector<Way> &ways, double width, int pixels)
 {
     struct Line
     {
@@ -380,7 +380,7 @@ std::vector<LegendEntry> legendAt(const std::vector<Strategy> &ways, double widt
     };
     std::vector<Line> lines;
     for (size_t i = 0; i < ways.size(); ++i)
-        lines.push_back({LegendSwatch::Way, wayColour(i), strategyName(ways[i])});
+        lines.push_back({LegendSwatch::Way, wayColour(i), wayName(ways[i])});
     for (LegendSwatch swatch : {LegendSwatch::Shown, LegendSwatch::LaidOut, LegendSwatch::Whisker,
                                 LegendSwatch::Single, LegendSwatch::Count})
         lines.push_back({swatch, keyGrey, legendText(swatch)});
@@ -404,7 +404,7 @@ std::vector<LegendEntry> legendAt(const std::vector<Strategy> &ways, double widt
 }
 
 // The legend at the largest size that fits in that height.
-std::vector<LegendEntry> legendEntries(const std::vector<Strategy> &ways, double width,
+std::vector<LegendEntry> legendEntries(const std::vector<Way> &ways, double width,
                                        double height)
 {
     for (int pixels = textPixels;; --pixels) {
@@ -415,12 +415,12 @@ std::vector<LegendEntry> legendEntries(const std::vector<Strategy> &ways, double
 }
 
 // As wide as the longest way's name, within reason: a longer name wraps.
-double legendWidth(const std::vector<Strategy> &ways, const QSize &size)
+double legendWidth(const std::vector<Way> &ways, const QSize &size)
 {
     const QFontMetricsF metrics(chartFont(textPixels));
     double longest = 0;
-    for (Strategy way : ways)
-        longest = std::max(longest, std::ceil(metrics.horizontalAdvance(strategyName(way))));
+    for (Way way : ways)
+        longest = std::max(longest, std::ceil(metrics.horizontalAdvance(wayName(way))));
     const double most = std::max(80.0, size.width() * 0.3 - 36);
     return 36 + std::clamp(longest, std::min(180.0, most), most);
 }
@@ -514,7 +514,7 @@ std::optional<QLineF> whisker(const MedianConfidence &median, double x, const Lo
 }
 
 void placeBars(MatrixChartLayout &layout, const std::vector<BarFigures> &figures, size_t groups,
-               const std::vector<Strategy> &ways)
+               const std::vector<Way> &ways)
 {
     const QRectF &plot = layout.plot;
     const double groupWidth = plot.width() / double(groups);
@@ -644,7 +644,7 @@ void drawSwatch(QPainter &painter, const LegendEntry &entry)
 MatrixChartLayout matrixChartLayout(const MatrixReport &matrix, const QSize &size)
 {
     MatrixChartLayout layout;
-    const std::vector<Strategy> &ways = matrix.settings.ways;
+    const std::vector<Way> &ways = matrix.settings.ways;
     const double legend = legendWidth(ways, size);
     const double right = size.width() - legend - 28;
     const double groupWidth

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-// The sweep on log-log axes: one line per strategy, time of one refill against the text's size,
+// The sweep on log-log axes: one line per way, time of one refill against the text's size,
 // labelled in French, with a legend giving each line's fitted exponent.
 QImage sweepChart(const SweepReport &sweep, const QSize &size = QSize(1000, 640));
 
@@ -33,7 +33,7 @@ struct ChartText
 struct MatrixBar
 {
     QString widget; // the key of the widget's backend
-    Strategy way = Strategy::Standard;
+    Way way = Way::Standard;
     int refills = 0; // the timed ones
     QColor colour;
     QRectF shown; // up to the median until shown

@@ -68,14 +68,14 @@ QJsonObject wayObject(const RunReport &run, const WayResult &way)
             clocks.insert(measureKey(measure), summaryObject(way.summary(figure, measure)));
         summary.insert(figureKey(figure), clocks);
     }
-    QJsonObject object{{QStringLiteral("way"), strategyKey(way.strategy)},
-                       {QStringLiteral("name"), strategyName(way.strategy)},
+    QJsonObject object{{QStringLiteral("way"), wayKey(way.way)},
+                       {QStringLiteral("name"), wayName(way.way)},
                        {QStringLiteral("warmup"), roundsArray(way.warmup)},
                        {QStringLiteral("refills"), roundsArray(way.refills)},
                        {QStringLiteral("stopped_as_slow"), way.stoppedAsSlow},
                        {QStringLiteral("summary"), summary},
-                       {QStringLiteral("lines_per_s"), run.linesPerSecond(way.strategy)},
-                       {QStringLiteral("mb_per_s"), run.megabytesPerSecond(way.strategy)}};
+                       {QStringLiteral("lines_per_s"), run.linesPerSecond(way.way)},
+                       {QStringLiteral("mb_per_s"), run.megabytesPerSecond(way.way)}};
     if (!way.button.empty()) {
         QJsonArray refills;
         for (const Elapsed &elapsed : way.button)
@@ -98,8 +98,8 @@ QJsonObject wayObject(const RunReport &run, const WayResult &way)
 QJsonObject ratioObject(const RatioResult &ratio)
 {
     const RatioEstimate &estimate = ratio.estimate;
-    return {{QStringLiteral("numerator"), strategyKey(ratio.numerator)},
-            {QStringLiteral("denominator"), strategyKey(ratio.denominator)},
+    return {{QStringLiteral("numerator"), wayKey(ratio.numerator)},
+            {QStringLiteral("denominator"), wayKey(ratio.denominator)},
             {QStringLiteral("figure"), figureKey(ratio.figure)},
             {QStringLiteral("clock"), measureKey(ratio.measure)},
             {QStringLiteral("ratio"),
@@ -117,18 +117,18 @@ QJsonObject sweepObject(const SweepReport &sweep)
     for (const SweepPoint &point : sweep.points)
         points.append(QJsonObject{{QStringLiteral("bytes"), point.bytes},
                                   {QStringLiteral("lines"), point.lines},
-                                  {QStringLiteral("way"), strategyKey(point.strategy)},
+                                  {QStringLiteral("way"), wayKey(point.way)},
                                   {QStringLiteral("shown_wall"), summaryObject(point.shown)},
                                   {QStringLiteral("laid_out_wall"), summaryObject(point.laidOut)}});
     QJsonObject exponents;
-    for (Strategy strategy : sweep.strategies)
+    for (Way way : sweep.ways)
         exponents.insert(
-                strategyKey(strategy),
-                QJsonObject{{QStringLiteral("shown"), sweep.exponents.at(strategy)},
-                            {QStringLiteral("laid_out"), sweep.laidOutExponents.at(strategy)}});
+                wayKey(way),
+                QJsonObject{{QStringLiteral("shown"), sweep.exponents.at(way)},
+                            {QStringLiteral("laid_out"), sweep.laidOutExponents.at(way)}});
     QJsonObject stopped;
-    for (const auto &[strategy, size] : sweep.stoppedAt)
-        stopped.insert(strategyKey(strategy), size);
+    for (const auto &[way, size] : sweep.stoppedAt)
+        stopped.insert(wayKey(way), size);
     return {{QStringLiteral("widget"), sweep.widget},
             {QStringLiteral("points"), points},
             {QStringLiteral("exponents"), exponents},
@@ -224,9 +224,9 @@ QByteArray jsonReport(const MatrixReport &run, const QJsonObject &context,
     QJsonArray order;
     for (const auto &round : run.order) {
         QJsonArray refills;
-        for (const auto &[widget, strategy] : round)
+        for (const auto &[widget, way] : round)
             refills.append(QJsonObject{{QStringLiteral("widget"), widget},
-                                       {QStringLiteral("way"), strategyKey(strategy)}});
+                                       {QStringLiteral("way"), wayKey(way)}});
         order.append(refills);
     }
     QJsonArray leftOut;

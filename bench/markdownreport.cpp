@@ -48,7 +48,7 @@ QString waysTable(const MatrixReport &run)
                      QStringLiteral("---|---|---:|---:|---:|---:"));
     for (const RunReport &widget : run.widgets)
         for (const WayResult &way : widget.ways)
-            text += row({controlName(widget.widget), strategyName(way.strategy),
+            text += row({controlName(widget.widget), wayName(way.way),
                          number(way.summary(Figure::Shown, Measure::Wall).median),
                          number(way.summary(Figure::LaidOut, Measure::Wall).median),
                          number(way.summary(Figure::Shown, Measure::Cpu).median),
@@ -67,8 +67,8 @@ QString ratiosTable(const MatrixReport &run)
         for (const RatioResult &ratio : widget.ratios) {
             const RatioEstimate &estimate = ratio.estimate;
             text += row({controlName(widget.widget),
-                         QStringLiteral("%1 / %2").arg(strategyName(ratio.numerator),
-                                                       strategyName(ratio.denominator)),
+                         QStringLiteral("%1 / %2").arg(wayName(ratio.numerator),
+                                                       wayName(ratio.denominator)),
                          figureKey(ratio.figure), measureKey(ratio.measure),
                          estimate.isValid() ? number(estimate.ratio, estimate.ratio >= 10 ? 1 : 3)
                                             : QStringLiteral("—"),

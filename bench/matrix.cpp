@@ -44,25 +44,25 @@ MatrixReport singleWidgetMatrix(const RunReport &run)
     matrix.lineByLineRepeats = run.settings.repeats;
     matrix.widgets = {run};
     matrix.precision = run.precision;
-    for (const std::vector<Strategy> &round : run.order) {
+    for (const std::vector<Way> &round : run.order) {
         matrix.order.emplace_back();
-        for (Strategy strategy : round)
-            matrix.order.back().emplace_back(run.widget, strategy);
+        for (Way way : round)
+            matrix.order.back().emplace_back(run.widget, way);
     }
     return matrix;
 }
 
-int matrixRepeats(Strategy strategy, const BenchSettings &settings)
+int matrixRepeats(Way way, const BenchSettings &settings)
 {
-    return isLineByLine(strategy) ? std::min(settings.repeats, mostLineByLineRepeats)
+    return isLineByLine(way) ? std::min(settings.repeats, mostLineByLineRepeats)
                                   : settings.bulkRepeats;
 }
 
 int plannedMatrixRefills(int widgets, const BenchSettings &settings)
 {
     int refills = 0;
-    for (Strategy strategy : settings.ways)
-        refills += settings.warmup + matrixRepeats(strategy, settings);
+    for (Way way : settings.ways)
+        refills += settings.warmup + matrixRepeats(way, settings);
     return widgets * refills;
 }
 
@@ -82,7 +82,7 @@ MatrixReport runMatrix(const std::vector<std::unique_ptr<BenchView>> &views,
     std::vector<size_t> widgetOfCell;
     for (size_t w = 0; w < views.size(); ++w) {
         for (WayResult &way : matrix.widgets[w].ways) {
-            cells.push_back({views[w].get(), &way, matrixRepeats(way.strategy, settings),
+            cells.push_back({views[w].get(), &way, matrixRepeats(way.way, settings),
                              labelOf(*views[w]), slowRefillMs()});
             widgetOfCell.push_back(w);
         }
@@ -94,7 +94,7 @@ MatrixReport runMatrix(const std::vector<std::unique_ptr<BenchView>> &views,
         matrix.order.emplace_back();
         for (int index : round)
             matrix.order.back().emplace_back(matrix.widgets[widgetOfCell[size_t(index)]].widget,
-                                             cells[size_t(index)].way->strategy);
+                                             cells[size_t(index)].way->way);
     }
     for (RunReport &report : matrix.widgets)
         addRatios(report);

@@ -16,7 +16,7 @@ struct MatrixReport
     // The widgets the build has but this process could not make: name, and why.
     std::vector<std::pair<QString, QString>> leftOut;
     // Of each timed round, the refills it ran: which widget, which way.
-    std::vector<std::vector<std::pair<QString, Strategy>>> order;
+    std::vector<std::vector<std::pair<QString, Way>>> order;
     PrecisionReached precision;
 
     const RunReport *widget(const QString &key) const;
@@ -33,4 +33,4 @@ int plannedMatrixRefills(int widgets, const BenchSettings &settings);
 MatrixReport singleWidgetMatrix(const RunReport &run);
 
 // The repeats of a way in the matrix.
-int matrixRepeats(Strategy strategy, const BenchSettings &settings);
+int matrixRepeats(Way way, const BenchSettings &settings);

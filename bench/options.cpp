@@ -44,11 +44,11 @@ QString formatKey(BenchOptions::Format format)
     return QString();
 }
 
-QStringList wayKeys(const std::vector<Strategy> &ways)
+QStringList wayKeys(const std::vector<Way> &ways)
 {
     QStringList keys;
-    for (Strategy way : ways)
-        keys.append(strategyKey(way));
+    for (Way way : ways)
+        keys.append(wayKey(way));
     return keys;
 }
 
@@ -100,7 +100,7 @@ const BenchOptionInfo optionTable[] = {
          .help = "Voies à mesurer, séparées par des virgules, ou all : %1",
          .more = "Avec --widgets, toutes les voies sauf --ways.",
          .defaultValue = [] { return wayKeys(BenchOptions().ways).join(u','); },
-         .choices = [] { return wayKeys(allStrategies()); }},
+         .choices = [] { return wayKeys(allWays()); }},
         {.name = "strategies", .help = "Toutes les voies, comme --ways all"},
         {.name = "widgets",
          .value = "LISTE",
@@ -414,7 +414,7 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
         }
     }
     if (isSet("strategies"))
-        options->ways = allStrategies();
+        options->ways = allWays();
     options->waysGiven = isSet("ways") || isSet("strategies");
     if (isSet("ways") && !parseWays(text(values["ways"]), &options->ways, error))
         return false;
@@ -423,7 +423,7 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
             return false;
         options->allWidgets = text(values["widgets"]).trimmed() == QLatin1String("all");
         if (!options->waysGiven)
-            options->ways = allStrategies();
+            options->ways = allWays();
     }
     options->display = isSet("display");
     options->check = isSet("check");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "strategy.h"
+#include "way.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,7 +22,7 @@ struct BenchOptions
     int warmup = 1;
     bool seedGiven = false;
     quint64 seed = 0;
-    std::vector<Strategy> ways = programStrategies();
+    std::vector<Way> ways = programWays();
     bool waysGiven = false;
     // Keys of the widgets of a matrix run; empty for a run on the window's widget alone.
     QStringList widgets;

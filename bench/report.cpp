@@ -16,15 +16,15 @@ namespace {
 // in instructions.
 struct LayerTarget
 {
-    Strategy numerator;
-    Strategy denominator;
+    Way numerator;
+    Way denominator;
     const char *what;
     double wall;
     double instructions;
 };
 constexpr LayerTarget layerTargets[] = {
-        {Strategy::HomeMade, Strategy::DirectLoad, "Maison / chargement direct", 1.02, 1.01},
-        {Strategy::Standard, Strategy::DirectSevenSteps, "Standard / 7 étapes direct", 1.01, 1.005},
+        {Way::HomeMade, Way::DirectLoad, "Maison / chargement direct", 1.02, 1.01},
+        {Way::Standard, Way::DirectSevenSteps, "Standard / 7 étapes direct", 1.01, 1.005},
 };
 constexpr double serialisationTarget = 1e9; // bytes per second
 constexpr qint64 peakMemoryFloor = 40 * 1000 * 1000;
@@ -77,7 +77,7 @@ QString buttonsTable(const RunReport &run)
                     + cell(QStringLiteral("Médiane ms"), 12) + cell(QStringLiteral("Min ms"), 10)
                     + cell(QStringLiteral("Max ms"), 10) + u'\n';
         const TimingSummary s = way.buttonSummary();
-        text += strategyName(way.strategy).leftJustified(32) + cell(number(s.total), 11)
+        text += wayName(way.way).leftJustified(32) + cell(number(s.total), 11)
                 + cell(number(s.first), 10) + cell(number(s.median), 12)
                 + cell(number(s.minimum), 10) + cell(number(s.maximum), 10) + u'\n';
     }
@@ -103,15 +103,15 @@ QString comparisonTable(const RunReport &run)
                 + cell(QStringLiteral("CPU ms"), 10) + cell(QStringLiteral("Aberr."), 7);
     text += cell(QStringLiteral("Lignes/s"), 11) + cell(QStringLiteral("Mo/s"), 9) + u'\n';
     for (const WayResult &way : run.ways) {
-        text += strategyName(way.strategy).leftJustified(32);
+        text += wayName(way.way).leftJustified(32);
         for (Figure figure : {Figure::Shown, Figure::LaidOut}) {
             const TimingSummary wall = way.summary(figure, Measure::Wall);
             const TimingSummary cpu = way.summary(figure, Measure::Cpu);
             text += cell(number(wall.median), 10) + cell(number(wall.interquartileRange()), 9)
                     + cell(number(cpu.median), 10) + cell(QString::number(wall.outliers), 7);
         }
-        text += cell(number(run.linesPerSecond(way.strategy), 0), 11)
-                + cell(number(run.megabytesPerSecond(way.strategy)), 9) + u'\n';
+        text += cell(number(run.linesPerSecond(way.way), 0), 11)
+                + cell(number(run.megabytesPerSecond(way.way)), 9) + u'\n';
     }
     return text;
 }
@@ -127,10 +127,10 @@ QString ratiosTable(const RunReport &run)
             + cell(QStringLiteral("Mis en page, mur"), 28)
             + cell(QStringLiteral("Mis en page, CPU"), 28) + u'\n';
     for (const auto &[numerator, denominator] : reportedRatios()) {
-        if (!run.way(numerator) || !run.way(denominator))
+        if (!run.resultOf(numerator) || !run.resultOf(denominator))
             continue;
         text += QStringLiteral("%1 / %2")
-                        .arg(strategyName(numerator), strategyName(denominator))
+                        .arg(wayName(numerator), wayName(denominator))
                         .leftJustified(58);
         for (Figure figure : {Figure::Shown, Figure::LaidOut})
             for (Measure measure : {Measure::Wall, Measure::Cpu})
@@ -169,7 +169,7 @@ QString instructionsTable(const RunReport &run)
     for (const WayResult &way : run.ways) {
         if (!way.counted())
             continue;
-        text += strategyName(way.strategy).leftJustified(32)
+        text += wayName(way.way).leftJustified(32)
                 + cell(number(way.summary(Figure::Shown, Measure::Instructions).median, 0), 16)
                 + cell(number(way.summary(Figure::LaidOut, Measure::Instructions).median, 0), 16)
                 + u'\n';
@@ -180,7 +180,7 @@ QString instructionsTable(const RunReport &run)
         if (!shown.isValid())
             continue;
         text += QStringLiteral("%1 / %2")
-                        .arg(strategyName(numerator), strategyName(denominator))
+                        .arg(wayName(numerator), wayName(denominator))
                         .leftJustified(58)
                 + cell(ratioText(shown), 28)
                 + cell(ratioText(run.ratio(numerator, denominator, Figure::LaidOut,
@@ -258,7 +258,7 @@ std::vector<QStringList> csvRows(const RunReport &run)
 {
     std::vector<QStringList> rows;
     for (const WayResult &way : run.ways) {
-        const QString key = strategyKey(way.strategy);
+        const QString key = wayKey(way.way);
         for (size_t i = 0; i < way.button.size(); ++i)
             rows.push_back({u"refill"_s, key, QString::number(i), u"button"_s, u"shown"_s,
                             u"value"_s, number(way.button[i].wallMs, 3),
@@ -274,7 +274,7 @@ std::vector<QStringList> csvRows(const RunReport &run)
                                     u""_s, u""_s, u""_s});
     }
     for (const WayResult &way : run.ways) {
-        const QString key = strategyKey(way.strategy);
+        const QString key = wayKey(way.way);
         if (!way.button.empty()) {
             const TimingSummary s = way.buttonSummary();
             rows.push_back({u"summary"_s, key, u""_s, u"button"_s, u"shown"_s, u"total"_s,
@@ -304,7 +304,7 @@ std::vector<QStringList> csvRows(const RunReport &run)
         const RatioEstimate &estimate = ratio.estimate;
         const bool interval = estimate.hasInterval();
         rows.push_back({u"ratio"_s,
-                        strategyKey(ratio.numerator) + u'/' + strategyKey(ratio.denominator), u""_s,
+                        wayKey(ratio.numerator) + u'/' + wayKey(ratio.denominator), u""_s,
                         u"timed"_s, figureKey(ratio.figure), measureKey(ratio.measure), u""_s,
                         u""_s, estimate.isValid() ? number(estimate.ratio, 4) : QString(),
                         interval ? number(estimate.low, 4) : QString(),
@@ -321,15 +321,15 @@ QString sweepTextReport(const SweepReport &sweep)
     QString text = QStringLiteral("\nBalayage des tailles (médiane d'un remplissage, ms : affiché "
                                   "/ mis en page)\n")
             + QStringLiteral("Taille").leftJustified(12);
-    for (Strategy strategy : sweep.strategies)
-        text += cell(strategyName(strategy).left(28), 30);
+    for (Way way : sweep.ways)
+        text += cell(wayName(way).left(28), 30);
     text += u'\n';
     for (qint64 size : sweep.sizes) {
         text += QString::fromStdString(FormatByteSize(size)).leftJustified(12);
-        for (Strategy strategy : sweep.strategies) {
+        for (Way way : sweep.ways) {
             const auto point = std::find_if(
                     sweep.points.begin(), sweep.points.end(), [&](const SweepPoint &candidate) {
-                        return candidate.bytes == size && candidate.strategy == strategy;
+                        return candidate.bytes == size && candidate.way == way;
                     });
             // A way that stopped at a smaller size leaves its column empty.
             text += cell(point == sweep.points.end() ? QStringLiteral("—")
@@ -342,14 +342,14 @@ QString sweepTextReport(const SweepReport &sweep)
         text += u'\n';
     }
     text += QStringLiteral("Exposant k de temps ∝ taille^k (affiché / mis en page) :");
-    for (Strategy strategy : sweep.strategies)
+    for (Way way : sweep.ways)
         text += QStringLiteral(" %1 %2 / %3 ;")
-                        .arg(strategyName(strategy), number(sweep.exponents.at(strategy), 2),
-                             number(sweep.laidOutExponents.at(strategy), 2));
+                        .arg(wayName(way), number(sweep.exponents.at(way), 2),
+                             number(sweep.laidOutExponents.at(way), 2));
     text.chop(1);
-    for (const auto &[strategy, size] : sweep.stoppedAt)
+    for (const auto &[way, size] : sweep.stoppedAt)
         text += QStringLiteral("\n%1 : un remplissage a passé %2 s à %3, la voie s'arrête là.")
-                        .arg(strategyName(strategy))
+                        .arg(wayName(way))
                         .arg(slowRefillMs() / 1000)
                         .arg(QString::fromStdString(FormatByteSize(size)));
     text += QStringLiteral(
@@ -365,7 +365,7 @@ QString sweepCsv(const SweepReport &sweep)
                                   "shown_q3_ms,laid_out_median_ms,laid_out_q1_ms,laid_out_q3_ms\n");
     for (const SweepPoint &point : sweep.points)
         text += csvLine({sweep.widget, QString::number(point.bytes), QString::number(point.lines),
-                         strategyKey(point.strategy), QString::number(point.shown.count),
+                         wayKey(point.way), QString::number(point.shown.count),
                          number(point.shown.median, 3), number(point.shown.lowerQuartile, 3),
                          number(point.shown.upperQuartile, 3), number(point.laidOut.median, 3),
                          number(point.laidOut.lowerQuartile, 3),
@@ -466,12 +466,12 @@ QString matrixTable(const MatrixReport &matrix)
             const MedianEstimate shown
                     = medianInterval(way.values(Figure::Shown, Measure::Wall), ++seed);
             text += controlName(run.widget).leftJustified(widgetColumn)
-                    + strategyName(way.strategy).leftJustified(32) + cell(number(shown.median), 12)
+                    + wayName(way.way).leftJustified(32) + cell(number(shown.median), 12)
                     + cell(QStringLiteral("[%1–%2]").arg(number(shown.low), number(shown.high)), 20)
                     + cell(number(way.summary(Figure::LaidOut, Measure::Wall).median), 13)
                     + cell(number(way.summary(Figure::Shown, Measure::Cpu).median), 10)
-                    + cell(number(run.linesPerSecond(way.strategy), 0), 11)
-                    + cell(number(run.megabytesPerSecond(way.strategy)), 9)
+                    + cell(number(run.linesPerSecond(way.way), 0), 11)
+                    + cell(number(run.megabytesPerSecond(way.way)), 9)
                     + cell(QString::number(way.refills.size()), 4) + u'\n';
         }
     }
@@ -487,7 +487,7 @@ QString matrixRatiosTable(const MatrixReport &matrix)
             + QStringLiteral("Widget").leftJustified(widgetColumn);
     for (const auto &[numerator, denominator] : reportedRatios())
         text += cell(
-                QStringLiteral("%1 / %2").arg(strategyKey(numerator), strategyKey(denominator)),
+                QStringLiteral("%1 / %2").arg(wayKey(numerator), wayKey(denominator)),
                 38);
     text += u'\n';
     for (const RunReport &run : matrix.widgets) {
@@ -534,7 +534,7 @@ QString matrixNotes(const MatrixReport &matrix)
         for (const WayResult &way : run.ways)
             if (way.stoppedAsSlow)
                 slow += QStringLiteral(" %1, %2 ;")
-                                .arg(controlName(run.widget), strategyName(way.strategy));
+                                .arg(controlName(run.widget), wayName(way.way));
     slow.chop(2);
     if (!slow.isEmpty())
         text += QStringLiteral("Un seul remplissage, plus long que %1 s, pour :%2\n")

@@ -57,11 +57,11 @@ void tst_BenchView::viewIsTheWindowsLargeView()
 void tst_BenchView::refill_data()
 {
     QTest::addColumn<QString>("backend");
-    QTest::addColumn<Strategy>("strategy");
+    QTest::addColumn<Way>("way");
     for (const ControlBackend &backend : controlBackends())
-        for (Strategy strategy : allStrategies())
-            QTest::addRow("%s: %s", qPrintable(backend.key), qPrintable(strategyKey(strategy)))
-                    << backend.key << strategy;
+        for (Way way : allWays())
+            QTest::addRow("%s: %s", qPrintable(backend.key), qPrintable(wayKey(way)))
+                    << backend.key << way;
 }
 
 // On every widget, each refill paints the view once, as closing the window's update bracket
@@ -69,7 +69,7 @@ void tst_BenchView::refill_data()
 void tst_BenchView::refill()
 {
     QFETCH(QString, backend);
-    QFETCH(Strategy, strategy);
+    QFETCH(Way, way);
     const ControlBackend *found = findControlBackend(backend);
     if (const QString unavailable = found->unavailableReason(); !unavailable.isEmpty())
         QSKIP(qPrintable(unavailable));
@@ -80,7 +80,7 @@ void tst_BenchView::refill()
     PaintProbe probe(m_bench->view()->control());
     m_bench->prepareRefill();
     QCOMPARE(probe.paints(), 0);
-    const RefillTime time = m_bench->refill(strategy);
+    const RefillTime time = m_bench->refill(way);
     // A Qt widget paints once, when the bracket closes; GTK paints that frame, then others while
     // its loop finishes the layout.
     if (m_bench->view()->widget())
@@ -99,7 +99,7 @@ void tst_BenchView::buttonRunLeavesTheLayoutToTheView()
     PaintCounter counter(textEditOf(m_bench->view())->viewport());
     std::vector<Elapsed> times;
     int progress = 0;
-    const std::string line = m_bench->timedRun(RefillWay::HomeMade, 3, &times, [&] { ++progress; });
+    const std::string line = m_bench->timedRun(Way::HomeMade, 3, &times, [&] { ++progress; });
     QCOMPARE(times.size(), size_t(3));
     QCOMPARE(progress, 3);
     QCOMPARE(counter.paints, 3);
@@ -112,8 +112,8 @@ void tst_BenchView::buttonRunLeavesTheLayoutToTheView()
 // A refill past the cell's limit is the way's last, and counts as timed even in the warm-up.
 void tst_BenchView::slowWayStopsAtItsFirstLongRefill()
 {
-    WayResult slow{Strategy::HomeMade, {}, {}, {}, {}};
-    WayResult steady{Strategy::DirectLoad, {}, {}, {}, {}};
+    WayResult slow{Way::HomeMade, {}, {}, {}, {}};
+    WayResult steady{Way::DirectLoad, {}, {}, {}, {}};
     std::vector<RefillCell> cells = {{m_bench.get(), &slow, 3, QString(), 1e-6},
                                      {m_bench.get(), &steady, 3, QString(), 0}};
     Progress progress(true);
@@ -144,9 +144,9 @@ void tst_BenchView::precisionAddsRounds()
 {
     QFETCH(double, maxSeconds);
     QFETCH(bool, outOfTime);
-    WayResult homeMade{Strategy::HomeMade, {}, {}, {}, {}};
-    WayResult direct{Strategy::DirectLoad, {}, {}, {}, {}};
-    WayResult alone{Strategy::DirectAppend, {}, {}, {}, {}};
+    WayResult homeMade{Way::HomeMade, {}, {}, {}, {}};
+    WayResult direct{Way::DirectLoad, {}, {}, {}, {}};
+    WayResult alone{Way::DirectAppend, {}, {}, {}, {}};
     std::vector<RefillCell> cells = {{m_bench.get(), &homeMade, 2, QString()},
                                      {m_bench.get(), &direct, 2, QString()},
                                      {m_bench.get(), &alone, 2, QString()}};
@@ -205,8 +205,8 @@ void tst_BenchView::pairedRounds()
 // The comparison runs neighbours of the chain side by side: each reported ratio must be one.
 void tst_BenchView::reportedRatiosArePaired()
 {
-    const std::vector<Strategy> &chain = pairingChain();
-    QCOMPARE(chain.size(), allStrategies().size());
+    const std::vector<Way> &chain = pairingChain();
+    QCOMPARE(chain.size(), allWays().size());
     for (const auto &[numerator, denominator] : reportedRatios()) {
         const auto a = std::find(chain.begin(), chain.end(), numerator);
         const auto b = std::find(chain.begin(), chain.end(), denominator);

@@ -9,13 +9,13 @@
 namespace {
 
 // A way whose refills took these times until shown, each laid out extra milliseconds later.
-WayResult wayOf(Strategy strategy, const std::vector<double> &shown, double extra = 0)
+WayResult wayOf(Way way, const std::vector<double> &shown, double extra = 0)
 {
-    WayResult way{strategy, {}, {}, {}, {}};
+    WayResult result{way, {}, {}, {}, {}};
     for (size_t i = 0; i < shown.size(); ++i)
-        way.refills.push_back(
+        result.refills.push_back(
                 {int(i), {{shown[i], shown[i]}, {shown[i] + extra, shown[i] + extra}}});
-    return way;
+    return result;
 }
 
 // 1 to n milliseconds, out of order, as interleaved rounds give them.
@@ -34,7 +34,7 @@ MatrixReport matrixOf(const std::vector<RunReport> &widgets)
     MatrixReport matrix;
     matrix.settings.ways.clear();
     for (const WayResult &way : widgets.front().ways)
-        matrix.settings.ways.push_back(way.strategy);
+        matrix.settings.ways.push_back(way.way);
     matrix.widgets = widgets;
     return matrix;
 }
@@ -54,12 +54,12 @@ MatrixReport everyWayOn(const QStringList &widgets)
     std::vector<RunReport> runs;
     for (qsizetype w = 0; w < widgets.size(); ++w) {
         std::vector<WayResult> ways;
-        for (Strategy strategy : allStrategies()) {
+        for (Way way : allWays()) {
             const double scale = std::pow(1.7, double((w + qsizetype(ways.size())) % 7));
             std::vector<double> times = spread(5);
             for (double &time : times)
                 time *= scale;
-            ways.push_back(wayOf(strategy, times, scale));
+            ways.push_back(wayOf(way, times, scale));
         }
         runs.push_back(runOf(widgets[w], ways));
     }
@@ -168,7 +168,7 @@ void tst_Chart::barMarks()
     QFETCH(int, whiskers);
     QFETCH(QString, count);
     const MatrixReport matrix = matrixOf({runOf(
-            QStringLiteral("qtextedit"), {wayOf(Strategy::HomeMade, spread(refills), extra)})});
+            QStringLiteral("qtextedit"), {wayOf(Way::HomeMade, spread(refills), extra)})});
     const MatrixChartLayout layout = matrixChartLayout(matrix);
     QCOMPARE(int(layout.bars.size()), 1);
     const MatrixBar &bar = layout.bars.front();
@@ -198,9 +198,9 @@ void tst_Chart::whiskerSpansOrderStatistics()
 {
     const MatrixReport matrix
             = matrixOf({runOf(QStringLiteral("qtextedit"),
-                              {wayOf(Strategy::Standard, spread(20)),
-                               wayOf(Strategy::HomeMade, std::vector<double>(20, 6)),
-                               wayOf(Strategy::DirectLoad, std::vector<double>(20, 15))})});
+                              {wayOf(Way::Standard, spread(20)),
+                               wayOf(Way::HomeMade, std::vector<double>(20, 6)),
+                               wayOf(Way::DirectLoad, std::vector<double>(20, 15))})});
     const MatrixChartLayout layout = matrixChartLayout(matrix);
     QCOMPARE(int(layout.bars.size()), 3);
     QVERIFY(layout.bars[0].shownWhisker);

@@ -1,7 +1,7 @@
 #include "controlcatalogue.h"
 #include "manpage.h"
 #include "options.h"
-#include "strategy.h"
+#include "way.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -178,8 +178,8 @@ void tst_Options::listsTheKeysTheParserTakes_data()
     for (const QString &key : widgets)
         QTest::addRow("widget %s", qPrintable(key))
                 << "widgets" << key << (findControlBackend(key) != nullptr);
-    for (Strategy way : allStrategies())
-        QTest::addRow("way %s", qPrintable(strategyKey(way))) << "ways" << strategyKey(way) << true;
+    for (Way way : allWays())
+        QTest::addRow("way %s", qPrintable(wayKey(way))) << "ways" << wayKey(way) << true;
     for (const char *format : {"text", "csv", "json", "markdown"})
         QTest::addRow("format %s", format) << "format" << QString::fromLatin1(format) << true;
 }

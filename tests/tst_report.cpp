@@ -10,8 +10,8 @@ RunReport runWithRatio(double ratio, qint64 textBytes)
     RunReport run;
     run.textBytes = textBytes;
     run.serialisationBytesPerSecond = 5e9;
-    WayResult homeMade{Strategy::HomeMade, {}, {}, {}, {}};
-    WayResult plain{Strategy::DirectLoad, {}, {}, {}, {}};
+    WayResult homeMade{Way::HomeMade, {}, {}, {}, {}};
+    WayResult plain{Way::DirectLoad, {}, {}, {}, {}};
     for (int round = 0; round < 5; ++round) {
         const double base = 10 + round * 0.1;
         plain.refills.push_back({round, {{base, base}, {base, base}}});
@@ -20,7 +20,7 @@ RunReport runWithRatio(double ratio, qint64 textBytes)
     run.ways = {homeMade, plain};
     for (Figure figure : {Figure::Shown, Figure::LaidOut})
         for (Measure measure : {Measure::Wall, Measure::Cpu})
-            run.ratios.push_back({Strategy::HomeMade, Strategy::DirectLoad, figure, measure,
+            run.ratios.push_back({Way::HomeMade, Way::DirectLoad, figure, measure,
                                   pairedRatio(homeMade.values(figure, measure),
                                               plain.values(figure, measure))});
     return run;
@@ -70,18 +70,18 @@ void tst_Report::sweepKeepsColumnsOfStoppedWays()
     SweepReport sweep;
     sweep.widget = QStringLiteral("qtextedit");
     sweep.sizes = {1024, 2048};
-    sweep.strategies = {Strategy::Standard, Strategy::HomeMade};
+    sweep.ways = {Way::Standard, Way::HomeMade};
     auto summary = [](double median) {
         TimingSummary s;
         s.count = 1;
         s.median = median;
         return s;
     };
-    sweep.points = {{1024, 10, Strategy::Standard, summary(50), summary(50)},
-                    {1024, 10, Strategy::HomeMade, summary(5), summary(6)},
-                    {2048, 20, Strategy::HomeMade, summary(7), summary(8)}};
-    sweep.stoppedAt[Strategy::Standard] = 1024;
-    sweep.exponents = {{Strategy::Standard, 0}, {Strategy::HomeMade, 0.5}};
+    sweep.points = {{1024, 10, Way::Standard, summary(50), summary(50)},
+                    {1024, 10, Way::HomeMade, summary(5), summary(6)},
+                    {2048, 20, Way::HomeMade, summary(7), summary(8)}};
+    sweep.stoppedAt[Way::Standard] = 1024;
+    sweep.exponents = {{Way::Standard, 0}, {Way::HomeMade, 0.5}};
     sweep.laidOutExponents = sweep.exponents;
     const QStringList lines = sweepTextReport(sweep).split(u'\n');
     const auto row = std::find_if(lines.begin(), lines.end(), [](const QString &line) {

@@ -3,18 +3,19 @@
 #include "assignmaison.h"
 #include "trichedit.h"
 
-void refillCycle(RefillWay way, const TStringList &source, TRichEdit *&view)
+void refillCycle(Way way, const TStringList &source, TRichEdit *&view)
 {
     UpdateBracket bracket(view->Lines());
     view->Clear();
-    if (way == RefillWay::Standard)
+    Q_ASSERT(isProgramWay(way));
+    if (way == Way::Standard)
         view->Lines().Assign(source);
     else
         AssignMaison(source, view);
 }
 
-const char *resultPrefix(RefillWay way)
+const char *resultPrefix(Way way)
 {
-    return way == RefillWay::Standard ? "RichEdit1.Assign Standard : mis "
+    return way == Way::Standard ? "RichEdit1.Assign Standard : mis "
                                       : "AssignMaison(SLSource,RichEdit1) : mis ";
 }

@@ -94,16 +94,16 @@ void TForm1::bChargerYartoClick(QObject *Sender)
 void TForm1::bDixFoisAssignStandardClick(QObject *Sender)
 {
     (void)Sender;
-    timedRun(RefillWay::Standard);
+    timedRun(Way::Standard);
 }
 
 void TForm1::bDixFoisAssignMaisonClick(QObject *Sender)
 {
     (void)Sender;
-    timedRun(RefillWay::HomeMade);
+    timedRun(Way::HomeMade);
 }
 
-void TForm1::timedRun(RefillWay way)
+void TForm1::timedRun(Way way)
 {
     if (!SLSource)
         throw Exception(

@@ -37,7 +37,7 @@ public:
 
 private:
     // Times ten refills of RichEdit1 from SLSource and appends the result line to RichEdit2.
-    void timedRun(RefillWay way);
+    void timedRun(Way way);
 
     std::unique_ptr<TRichEdit> m_richEdit1;
     std::unique_ptr<TRichEdit> m_richEdit2;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// A way of refilling a view: the program's two ways, which its window times, and the baselines
+// the benchmark holds them against, written directly against the same widget's own API.
+enum class Way {
+    Standard, // the program's line-by-line way, through the control's requests
+    HomeMade, // the program's one stream load: AssignMaison
+    DirectLoad, // the widget's own one-call load of the whole text
+    DirectSevenSteps, // the standard way's seven steps per line, against the widget with no layer
+    DirectAppend, // each line appended the fastest way the widget offers
+};
+
+// The program's two ways, then every way, in the order reports give them.
+const std::vector<Way> &programWays();
+const std::vector<Way> &allWays();
+
+// A short key for files and machines, and a French name for people.
+QString wayKey(Way way);
+QString wayName(Way way);
+// The way of a key; false when no way has it.
+bool wayFromKey(const QString &key, Way *way);
+
+// The ways named in a comma-separated list of keys, or "all", in the order of allWays(); false
+// with a French line naming the unknown key in error.
+bool parseWays(const QString &list, std::vector<Way> *ways, QString *error);
+
+// Whether the way inserts line by line, and so grows slow on large texts, or loads in bulk.
+bool isLineByLine(Way way);
+// Whether the way is one of the program's own, which its window runs.
+bool isProgramWay(Way way);
