@@ -1,4 +1,6 @@
-#include "report.h"
+#include "csvreport.h"
+#include "targets.h"
+#include "textreport.h"
 
 #include <QTest>
 

@@ -1,35 +1,14 @@
-#include "report.h"
+#include "textreport.h"
 
 #include "context.h"
 #include "controlcatalogue.h"
 #include "filesize.h"
-
-#include <QLocale>
+#include "jsonreport.h"
+#include "reportformat.h"
 
 #include <algorithm>
 
-using namespace Qt::StringLiterals;
-
 namespace {
-
-// What the layer may cost over the same work written against the widget, on the wall clock and
-// in instructions.
-struct LayerTarget
-{
-    Way numerator;
-    Way denominator;
-    const char *what;
-    double wall;
-    double instructions;
-};
-constexpr LayerTarget layerTargets[] = {
-        {Way::HomeMade, Way::DirectLoad, "Maison / chargement direct", 1.02, 1.01},
-        {Way::Standard, Way::DirectSevenSteps, "Standard / 7 étapes direct", 1.01, 1.005},
-};
-constexpr double serialisationTarget = 1e9; // bytes per second
-constexpr qint64 peakMemoryFloor = 40 * 1000 * 1000;
-constexpr int peakMemoryPerTextByte = 4;
-constexpr double harnessTarget = 1.0; // per cent
 
 // The source's size as the window's size field shows it (1024-based, as the window counts).
 QString sizeText(const RunReport &run)
@@ -37,29 +16,9 @@ QString sizeText(const RunReport &run)
     return QString::fromStdString(FormatByteSize(run.sourceBytes));
 }
 
-QString number(double value, int decimals = 1)
-{
-    return QString::number(value, 'f', decimals);
-}
-
 QString cell(const QString &text, int width)
 {
     return text.rightJustified(width);
-}
-
-QString ratioText(const RatioEstimate &estimate)
-{
-    if (!estimate.isValid())
-        return QStringLiteral("—");
-    const int decimals = estimate.ratio >= 10 ? 1 : 3;
-    if (!estimate.hasInterval())
-        return QStringLiteral("%1 (n < %2)")
-                .arg(number(estimate.ratio, decimals))
-                .arg(minimumIntervalSamples);
-    return QStringLiteral("%1 [%2–%3] n=%4")
-            .arg(number(estimate.ratio, decimals), number(estimate.low, decimals),
-                 number(estimate.high, decimals))
-            .arg(estimate.samples);
 }
 
 QString buttonsTable(const RunReport &run)
@@ -212,16 +171,6 @@ QString figuresText(const RunReport &run)
     return text;
 }
 
-QString quoted(const QString &text)
-{
-    return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
-QString csvLine(const QStringList &fields)
-{
-    return fields.join(u',') + u'\n';
-}
-
 } // namespace
 
 QString textReport(const RunReport &run, const QJsonObject &context)
@@ -243,78 +192,6 @@ QString textReport(const RunReport &run, const QJsonObject &context)
             + figuresText(run);
     return text;
 }
-
-namespace {
-
-QStringList csvHeader()
-{
-    return {u"record"_s,    u"way"_s,     u"round"_s,      u"phase"_s, u"figure"_s,
-            u"statistic"_s, u"wall_ms"_s, u"cpu_ms"_s,     u"ratio"_s, u"ci95_low"_s,
-            u"ci95_high"_s, u"pairs"_s,   u"result_line"_s};
-}
-
-// The rows of a run's CSV, one list of fields each.
-std::vector<QStringList> csvRows(const RunReport &run)
-{
-    std::vector<QStringList> rows;
-    for (const WayResult &way : run.ways) {
-        const QString key = wayKey(way.way);
-        for (size_t i = 0; i < way.button.size(); ++i)
-            rows.push_back({u"refill"_s, key, QString::number(i), u"button"_s, u"shown"_s,
-                            u"value"_s, number(way.button[i].wallMs, 3),
-                            number(way.button[i].cpuMs, 3), u""_s, u""_s, u""_s, u""_s, u""_s});
-        for (const auto &[phase, rounds] : {std::pair{QStringLiteral("warmup"), &way.warmup},
-                                            std::pair{QStringLiteral("timed"), &way.refills}})
-            for (const RoundTime &round : *rounds)
-                for (Figure figure : {Figure::Shown, Figure::LaidOut})
-                    rows.push_back({u"refill"_s, key, QString::number(round.round), phase,
-                                    figureKey(figure), u"value"_s,
-                                    number(pick(round.time, figure, Measure::Wall), 3),
-                                    number(pick(round.time, figure, Measure::Cpu), 3), u""_s, u""_s,
-                                    u""_s, u""_s, u""_s});
-    }
-    for (const WayResult &way : run.ways) {
-        const QString key = wayKey(way.way);
-        if (!way.button.empty()) {
-            const TimingSummary s = way.buttonSummary();
-            rows.push_back({u"summary"_s, key, u""_s, u"button"_s, u"shown"_s, u"total"_s,
-                            number(s.total, 3), u""_s, u""_s, u""_s, u""_s, u""_s,
-                            quoted(QString::fromStdString(way.resultLine))});
-        }
-        for (Figure figure : {Figure::Shown, Figure::LaidOut}) {
-            const TimingSummary wall = way.summary(figure, Measure::Wall);
-            const TimingSummary cpu = way.summary(figure, Measure::Cpu);
-            const std::pair<const char *, std::pair<double, double>> statistics[] = {
-                    {"median", {wall.median, cpu.median}},
-                    {"mean", {wall.mean, cpu.mean}},
-                    {"sd", {wall.standardDeviation, cpu.standardDeviation}},
-                    {"min", {wall.minimum, cpu.minimum}},
-                    {"max", {wall.maximum, cpu.maximum}},
-                    {"q1", {wall.lowerQuartile, cpu.lowerQuartile}},
-                    {"q3", {wall.upperQuartile, cpu.upperQuartile}},
-                    {"outliers", {wall.outliers, cpu.outliers}},
-            };
-            for (const auto &[name, values] : statistics)
-                rows.push_back({u"summary"_s, key, u""_s, u"timed"_s, figureKey(figure),
-                                QString::fromLatin1(name), number(values.first, 3),
-                                number(values.second, 3), u""_s, u""_s, u""_s, u""_s, u""_s});
-        }
-    }
-    for (const RatioResult &ratio : run.ratios) {
-        const RatioEstimate &estimate = ratio.estimate;
-        const bool interval = estimate.hasInterval();
-        rows.push_back({u"ratio"_s,
-                        wayKey(ratio.numerator) + u'/' + wayKey(ratio.denominator), u""_s,
-                        u"timed"_s, figureKey(ratio.figure), measureKey(ratio.measure), u""_s,
-                        u""_s, estimate.isValid() ? number(estimate.ratio, 4) : QString(),
-                        interval ? number(estimate.low, 4) : QString(),
-                        interval ? number(estimate.high, 4) : QString(),
-                        QString::number(estimate.samples), u""_s});
-    }
-    return rows;
-}
-
-} // namespace
 
 QString sweepTextReport(const SweepReport &sweep)
 {
@@ -356,88 +233,6 @@ QString sweepTextReport(const SweepReport &sweep)
                     "\nLes voies ligne par ligne ne se répètent que %1 fois au-delà de %2.\n")
                     .arg(sweep.slowRepeats)
                     .arg(QString::fromStdString(FormatByteSize(sweep.slowFrom)));
-    return text;
-}
-
-QString sweepCsv(const SweepReport &sweep)
-{
-    QString text = QStringLiteral("widget,bytes,lines,way,repeats,shown_median_ms,shown_q1_ms,"
-                                  "shown_q3_ms,laid_out_median_ms,laid_out_q1_ms,laid_out_q3_ms\n");
-    for (const SweepPoint &point : sweep.points)
-        text += csvLine({sweep.widget, QString::number(point.bytes), QString::number(point.lines),
-                         wayKey(point.way), QString::number(point.shown.count),
-                         number(point.shown.median, 3), number(point.shown.lowerQuartile, 3),
-                         number(point.shown.upperQuartile, 3), number(point.laidOut.median, 3),
-                         number(point.laidOut.lowerQuartile, 3),
-                         number(point.laidOut.upperQuartile, 3)});
-    return text;
-}
-
-namespace {
-
-// What the layer may cost over the same work written against the widget: on a bulk load, and
-// per line; in instructions too, where callgrind counted them. The clocks under callgrind measure
-// callgrind, so then only the instructions are checked.
-void addLayerChecks(const RunReport &run, const QString &prefix, std::vector<TargetCheck> *checks)
-{
-    for (const LayerTarget &target : layerTargets) {
-        const RatioEstimate wall = run.ratio(target.numerator, target.denominator, Figure::Shown,
-                                             Measure::Wall);
-        if (wall.isValid() && !run.settings.counting)
-            checks->push_back({prefix
-                                       + QStringLiteral("%1, affiché, mur (au plus %2)")
-                                                 .arg(QString::fromUtf8(target.what))
-                                                 .arg(QLocale(QLocale::French)
-                                                              .toString(target.wall, 'f', 2)),
-                               ratioText(wall), wall.ratio <= target.wall});
-        const RatioEstimate counted = run.ratio(target.numerator, target.denominator,
-                                                Figure::Shown, Measure::Instructions);
-        if (counted.isValid())
-            checks->push_back({prefix
-                                       + QStringLiteral("%1, affiché, instructions (au plus %2)")
-                                                 .arg(QString::fromUtf8(target.what))
-                                                 .arg(QLocale(QLocale::French)
-                                                              .toString(target.instructions, 'f',
-                                                                        3)),
-                               ratioText(counted), counted.ratio <= target.instructions});
-    }
-}
-
-} // namespace
-
-std::vector<TargetCheck> checkTargets(const RunReport &run)
-{
-    std::vector<TargetCheck> checks;
-    if (run.textBytes == 0)
-        return checks; // an empty text measures nothing a target could be about
-    addLayerChecks(run, QString(), &checks);
-    if (run.serialisationBytesPerSecond > 0)
-        checks.push_back({QStringLiteral("Écriture dans le flux, Go/s (au moins 1)"),
-                          number(run.serialisationBytesPerSecond / 1e9, 2),
-                          run.serialisationBytesPerSecond >= serialisationTarget});
-    if (!run.settings.counting && run.peakMemory >= 0 && run.memoryAfterLoad >= 0
-        && run.peakSinceLoad) {
-        const qint64 above = run.peakMemory - run.memoryAfterLoad;
-        const qint64 limit = qMax(peakMemoryFloor, peakMemoryPerTextByte * run.textBytes);
-        checks.push_back({QStringLiteral("Pic mémoire au-dessus du chargement, Mo (au plus %1)")
-                                  .arg(number(limit / 1e6, 0)),
-                          number(above / 1e6), above <= limit});
-    }
-    if (run.harnessPercent > 0)
-        checks.push_back({QStringLiteral("Coût du banc, % d'un remplissage maison (sous 1)"),
-                          number(run.harnessPercent, 4), run.harnessPercent < harnessTarget});
-    return checks;
-}
-
-QString targetsText(const std::vector<TargetCheck> &checks)
-{
-    QString text = QStringLiteral("\nCibles du projet\n");
-    if (checks.empty())
-        return text + QStringLiteral("  aucune ne s'applique à ce passage\n");
-    for (const TargetCheck &check : checks)
-        text += QStringLiteral("  %1 %2  %3\n")
-                        .arg(check.what.leftJustified(58), check.value.rightJustified(22),
-                             check.met ? QStringLiteral("atteinte") : QStringLiteral("MANQUÉE"));
     return text;
 }
 
@@ -567,22 +362,4 @@ QString matrixTextReport(const MatrixReport &matrix, const QJsonObject &context)
                     .arg(matrix.settings.warmup)
                     .arg(matrix.settings.seed);
     return text + matrixTable(matrix) + matrixRatiosTable(matrix) + matrixNotes(matrix);
-}
-
-QString csvReport(const MatrixReport &matrix)
-{
-    QString text = csvLine(QStringList{u"widget"_s} + csvHeader());
-    for (const RunReport &run : matrix.widgets)
-        for (const QStringList &row : csvRows(run))
-            text += csvLine(QStringList{run.widget} + row);
-    return text;
-}
-
-std::vector<TargetCheck> checkMatrixTargets(const MatrixReport &matrix)
-{
-    std::vector<TargetCheck> checks;
-    for (const RunReport &run : matrix.widgets)
-        if (run.textBytes > 0)
-            addLayerChecks(run, controlName(run.widget) + QStringLiteral(" : "), &checks);
-    return checks;
 }

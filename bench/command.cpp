@@ -1,0 +1,227 @@
+#include "command.h"
+
+#include "benchmark.h"
+#include "benchview.h"
+#include "chart.h"
+#include "compare.h"
+#include "context.h"
+#include "controlcatalogue.h"
+#include "csvreport.h"
+#include "exception.h"
+#include "filesize.h"
+#include "matrix.h"
+#include "progress.h"
+#include "reporter.h"
+#include "schedule.h"
+#include "sysutils.h"
+#include "targets.h"
+#include "textcodec.h"
+#include "textreport.h"
+#include "tmemorystream.h"
+#include "yartotext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <memory>
+
+#include <cstdio>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw EStreamError(
+                QStringLiteral("Impossible d'écrire \"%1\". %2").arg(path, file.errorString()));
+}
+
+void writeImage(const QString &path, const QImage &image)
+{
+    if (!image.save(path, "PNG"))
+        throw EStreamError(QStringLiteral("Impossible d'écrire \"%1\"").arg(path));
+}
+
+// Loads the text the options name into the view and says what it was.
+void load(const BenchOptions &options, BenchView &view, RunReport *report)
+{
+    if (options.size >= 0) {
+        view.loadBytes(generateYartoText(options.size));
+        report->source = QStringLiteral("texte de test généré");
+        report->sourceBytes = options.size;
+    } else {
+        const std::string path = options.file.empty()
+                ? FileInFolder(ExtractFilePath(ExeName()), "Yarto1Mo.txt")
+                : options.file;
+        view.loadFile(path);
+        report->source = decodeAnsiText(path);
+        report->sourceBytes = FileSizeByName(path);
+    }
+}
+
+// Before the first refill, so that a long run does not end in a file it cannot write.
+void checkOutputDirectory(const QString &path)
+{
+    const QFileInfo directory(path);
+    if (!directory.isDir())
+        throw EStreamError(QStringLiteral("--output-dir : « %1 » n'est pas un dossier").arg(path));
+    if (!directory.isWritable())
+        throw EStreamError(
+                QStringLiteral("--output-dir : le dossier « %1 » n'est pas accessible en écriture")
+                        .arg(path));
+}
+
+QByteArray readWhole(const std::string &path)
+{
+    TMemoryStream stream;
+    stream.LoadFromFile(path);
+    return QByteArray(stream.Memory(), qsizetype(stream.Size()));
+}
+
+BenchSettings settingsOf(const BenchOptions &options)
+{
+    BenchSettings settings;
+    settings.ways = options.ways;
+    settings.repeats = options.repeat;
+    settings.bulkRepeats = options.bulkRepeat;
+    settings.precision = options.precision;
+    settings.maxSeconds = options.maxSeconds;
+    settings.counting = options.counts;
+    settings.warmup = options.warmup;
+    settings.seed = options.seedGiven ? options.seed : freshSeed();
+    return settings;
+}
+
+// Writes the sweep's CSV and chart into the directory, each name ending with the suffix; returns
+// the lines that say where they went.
+QString writeSweep(const SweepReport &sweep, const QString &directoryPath, const QString &suffix)
+{
+    const QDir directory(directoryPath);
+    const QString csv = directory.filePath(QStringLiteral("lenteur-sweep%1.csv").arg(suffix));
+    const QString png = directory.filePath(QStringLiteral("lenteur-sweep%1.png").arg(suffix));
+    writeFile(csv, sweepCsv(sweep).toUtf8());
+    writeImage(png, sweepChart(sweep));
+    return QStringLiteral("CSV : %1\nGraphique : %2\n").arg(csv, png);
+}
+
+// Prints the targets, into the report or beside it; the command's status.
+int reportTargets(const BenchOptions &options, const std::vector<TargetCheck> &checks)
+{
+    const QString targets = targetsText(checks);
+    if (options.format == BenchOptions::Format::Text)
+        printText(targets);
+    else
+        std::fputs(targets.toUtf8().constData(), stderr);
+    const bool allMet = std::all_of(checks.begin(), checks.end(),
+                                    [](const TargetCheck &check) { return check.met; });
+    return allMet ? 0 : missedTargetStatus;
+}
+
+QString outputDirectoryOf(const BenchOptions &options)
+{
+    return QFile::decodeName(QByteArray::fromStdString(options.outputDirectory));
+}
+
+// The widgets a matrix measures: a widget this process cannot make is left out of "all", with
+// its reason, and refused when named.
+QStringList matrixWidgets(const BenchOptions &options,
+                          std::vector<std::pair<QString, QString>> *leftOut)
+{
+    QStringList widgets;
+    for (const QString &key : options.widgets) {
+        const ControlBackend &backend = *findControlBackend(key);
+        const QString unavailable = backend.unavailableReason();
+        if (unavailable.isEmpty())
+            widgets.append(key);
+        else if (options.allWidgets)
+            leftOut->emplace_back(backend.name, unavailable);
+        else
+            throw EStreamError(QStringLiteral("--widgets : %1").arg(unavailable));
+    }
+    return widgets;
+}
+
+} // namespace
+
+void printText(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+int runCommand(const BenchOptions &options, const QStringList &arguments)
+{
+    // Without --widgets, the window's widget alone, measured as the window measures it too.
+    const bool matrixRun = !options.widgets.isEmpty();
+    const QString outputDirectory = outputDirectoryOf(options);
+    if (matrixRun || options.sweep)
+        checkOutputDirectory(outputDirectory);
+    const BenchSettings settings = settingsOf(options);
+
+    std::vector<std::pair<QString, QString>> leftOut;
+    const QStringList widgets = matrixRun ? matrixWidgets(options, &leftOut)
+                                          : QStringList{windowControlBackend().key};
+    std::vector<std::unique_ptr<BenchView>> views;
+    RunReport loaded;
+    for (const QString &key : widgets) {
+        views.push_back(std::make_unique<BenchView>(*findControlBackend(key)));
+        load(options, *views.back(), &loaded);
+    }
+    const std::vector<qint64> sizes = options.sweep
+            ? doublingSizes(options.sweepFrom, options.sweepTo)
+            : std::vector<qint64>();
+    Progress progress(options.quiet);
+    progress.plan((matrixRun ? plannedMatrixRefills(int(views.size()), settings)
+                             : plannedRefills(settings))
+                  + int(views.size()) * plannedSweepRefills(sizes, settings));
+
+    RunOutput output;
+    if (matrixRun) {
+        output.matrix = runMatrix(views, settings, progress);
+        output.matrix.leftOut = leftOut;
+    } else {
+        RunReport report = runBenchmark(*views.front(), settings, progress);
+        report.load = views.front()->loadTime();
+        output.matrix = singleWidgetMatrix(report);
+    }
+    views.clear();
+    for (RunReport &report : output.matrix.widgets) {
+        report.source = loaded.source;
+        report.sourceBytes = loaded.sourceBytes;
+    }
+    if (matrixRun) {
+        output.chart = QDir(outputDirectory).filePath(QStringLiteral("lenteur-matrice.png"));
+        writeImage(output.chart, matrixChart(output.matrix));
+    }
+    for (const QString &key : options.sweep ? widgets : QStringList()) {
+        output.sweeps.push_back(runSweep(sizes, settings, progress, *findControlBackend(key)));
+        output.sweepTexts += sweepTextReport(output.sweeps.back())
+                + writeSweep(output.sweeps.back(), outputDirectory,
+                             matrixRun ? u'-' + key : QString());
+    }
+    progress.finish();
+
+    output.context = runContext(arguments);
+    printText(reporterFor(options.format)->write(output));
+    if (!options.check)
+        return 0;
+    return reportTargets(options, matrixRun ? checkMatrixTargets(output.matrix)
+                                            : checkTargets(output.matrix.widgets.front()));
+}
+
+int compareCommand(const BenchOptions &options)
+{
+    const std::string &before = options.compared.at(0);
+    const std::string &after = options.compared.at(1);
+    Comparison comparison;
+    QString error;
+    if (!compareRuns(decodeAnsiText(before), readWhole(before), decodeAnsiText(after),
+                     readWhole(after), options.threshold,
+                     options.format == BenchOptions::Format::Markdown, &comparison, &error))
+        throw EStreamError(error);
+    printText(comparison.report);
+    return comparison.regressions.isEmpty() ? 0 : regressedStatus;
+}

@@ -1,0 +1,111 @@
+#include "csvreport.h"
+
+#include "jsonreport.h"
+#include "reportformat.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString quoted(const QString &text)
+{
+    return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+QString csvLine(const QStringList &fields)
+{
+    return fields.join(u',') + u'\n';
+}
+
+QStringList csvHeader()
+{
+    return {u"record"_s,    u"way"_s,     u"round"_s,      u"phase"_s, u"figure"_s,
+            u"statistic"_s, u"wall_ms"_s, u"cpu_ms"_s,     u"ratio"_s, u"ci95_low"_s,
+            u"ci95_high"_s, u"pairs"_s,   u"result_line"_s};
+}
+
+// The rows of a run's CSV, one list of fields each.
+std::vector<QStringList> csvRows(const RunReport &run)
+{
+    std::vector<QStringList> rows;
+    for (const WayResult &way : run.ways) {
+        const QString key = wayKey(way.way);
+        for (size_t i = 0; i < way.button.size(); ++i)
+            rows.push_back({u"refill"_s, key, QString::number(i), u"button"_s, u"shown"_s,
+                            u"value"_s, number(way.button[i].wallMs, 3),
+                            number(way.button[i].cpuMs, 3), u""_s, u""_s, u""_s, u""_s, u""_s});
+        for (const auto &[phase, rounds] : {std::pair{QStringLiteral("warmup"), &way.warmup},
+                                            std::pair{QStringLiteral("timed"), &way.refills}})
+            for (const RoundTime &round : *rounds)
+                for (Figure figure : {Figure::Shown, Figure::LaidOut})
+                    rows.push_back({u"refill"_s, key, QString::number(round.round), phase,
+                                    figureKey(figure), u"value"_s,
+                                    number(pick(round.time, figure, Measure::Wall), 3),
+                                    number(pick(round.time, figure, Measure::Cpu), 3), u""_s, u""_s,
+                                    u""_s, u""_s, u""_s});
+    }
+    for (const WayResult &way : run.ways) {
+        const QString key = wayKey(way.way);
+        if (!way.button.empty()) {
+            const TimingSummary s = way.buttonSummary();
+            rows.push_back({u"summary"_s, key, u""_s, u"button"_s, u"shown"_s, u"total"_s,
+                            number(s.total, 3), u""_s, u""_s, u""_s, u""_s, u""_s,
+                            quoted(QString::fromStdString(way.resultLine))});
+        }
+        for (Figure figure : {Figure::Shown, Figure::LaidOut}) {
+            const TimingSummary wall = way.summary(figure, Measure::Wall);
+            const TimingSummary cpu = way.summary(figure, Measure::Cpu);
+            const std::pair<const char *, std::pair<double, double>> statistics[] = {
+                    {"median", {wall.median, cpu.median}},
+                    {"mean", {wall.mean, cpu.mean}},
+                    {"sd", {wall.standardDeviation, cpu.standardDeviation}},
+                    {"min", {wall.minimum, cpu.minimum}},
+                    {"max", {wall.maximum, cpu.maximum}},
+                    {"q1", {wall.lowerQuartile, cpu.lowerQuartile}},
+                    {"q3", {wall.upperQuartile, cpu.upperQuartile}},
+                    {"outliers", {wall.outliers, cpu.outliers}},
+            };
+            for (const auto &[name, values] : statistics)
+                rows.push_back({u"summary"_s, key, u""_s, u"timed"_s, figureKey(figure),
+                                QString::fromLatin1(name), number(values.first, 3),
+                                number(values.second, 3), u""_s, u""_s, u""_s, u""_s, u""_s});
+        }
+    }
+    for (const RatioResult &ratio : run.ratios) {
+        const RatioEstimate &estimate = ratio.estimate;
+        const bool interval = estimate.hasInterval();
+        rows.push_back({u"ratio"_s,
+                        wayKey(ratio.numerator) + u'/' + wayKey(ratio.denominator), u""_s,
+                        u"timed"_s, figureKey(ratio.figure), measureKey(ratio.measure), u""_s,
+                        u""_s, estimate.isValid() ? number(estimate.ratio, 4) : QString(),
+                        interval ? number(estimate.low, 4) : QString(),
+                        interval ? number(estimate.high, 4) : QString(),
+                        QString::number(estimate.samples), u""_s});
+    }
+    return rows;
+}
+
+} // namespace
+
+QString sweepCsv(const SweepReport &sweep)
+{
+    QString text = QStringLiteral("widget,bytes,lines,way,repeats,shown_median_ms,shown_q1_ms,"
+                                  "shown_q3_ms,laid_out_median_ms,laid_out_q1_ms,laid_out_q3_ms\n");
+    for (const SweepPoint &point : sweep.points)
+        text += csvLine({sweep.widget, QString::number(point.bytes), QString::number(point.lines),
+                         wayKey(point.way), QString::number(point.shown.count),
+                         number(point.shown.median, 3), number(point.shown.lowerQuartile, 3),
+                         number(point.shown.upperQuartile, 3), number(point.laidOut.median, 3),
+                         number(point.laidOut.lowerQuartile, 3),
+                         number(point.laidOut.upperQuartile, 3)});
+    return text;
+}
+
+QString csvReport(const MatrixReport &matrix)
+{
+    QString text = csvLine(QStringList{u"widget"_s} + csvHeader());
+    for (const RunReport &run : matrix.widgets)
+        for (const QStringList &row : csvRows(run))
+            text += csvLine(QStringList{run.widget} + row);
+    return text;
+}
