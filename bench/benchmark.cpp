@@ -7,17 +7,8 @@
 #include "progress.h"
 #include "schedule.h"
 #include "tmemorystream.h"
-#include "yartotext.h"
 
 #include <algorithm>
-
-namespace {
-
-// Above this size, line-by-line ways repeat fewer times in a sweep.
-constexpr qint64 slowSweepSize = 1024 * 1024;
-constexpr int slowSweepRepeats = 3;
-
-} // namespace
 
 namespace {
 
@@ -375,81 +366,4 @@ double serialisationRate(const TStringList &lines)
     }
     const double middle = median(seconds);
     return middle > 0 ? double(bytes) / middle : 0;
-}
-
-std::vector<qint64> doublingSizes(qint64 first, qint64 last)
-{
-    std::vector<qint64> sizes;
-    for (qint64 size = first; size > 0 && size <= last; size *= 2)
-        sizes.push_back(size);
-    return sizes;
-}
-
-namespace {
-
-int sweepRepeats(Way way, qint64 size, const BenchSettings &settings)
-{
-    const int repeats = settings.repeatsOf(way);
-    return isLineByLine(way) && size > slowSweepSize ? std::min(repeats, slowSweepRepeats)
-                                                          : repeats;
-}
-
-} // namespace
-
-int plannedSweepRefills(const std::vector<qint64> &sizes, const BenchSettings &settings)
-{
-    int refills = 0;
-    for (qint64 size : sizes)
-        for (Way way : settings.ways)
-            refills += settings.warmup + sweepRepeats(way, size, settings);
-    return refills;
-}
-
-SweepReport runSweep(const std::vector<qint64> &sizes, const BenchSettings &settings,
-                     Progress &progress, const ControlBackend &backend)
-{
-    const QString label = backend.key == windowControlBackend().key
-            ? QString()
-            : backend.name + QStringLiteral(", ");
-    SweepReport sweep;
-    sweep.widget = backend.key;
-    sweep.sizes = sizes;
-    sweep.ways = settings.ways;
-    sweep.repeats = settings.repeats;
-    sweep.slowRepeats = std::min(settings.repeats, slowSweepRepeats);
-    sweep.slowFrom = slowSweepSize;
-    for (size_t s = 0; s < sizes.size(); ++s) {
-        const qint64 size = sizes[s];
-        BenchView view(backend);
-        view.loadBytes(generateYartoText(size));
-        std::vector<WayResult> ways;
-        for (Way way : settings.ways)
-            if (!sweep.stoppedAt.count(way))
-                ways.push_back({way, {}, {}, {}, {}});
-        std::vector<RefillCell> cells;
-        for (WayResult &way : ways)
-            cells.push_back(
-                    {&view, &way, sweepRepeats(way.way, size, settings), label, slowRefillMs()});
-        compareInterleaved(cells, settings.warmup, settings.seed + s, progress, nullptr);
-        for (const WayResult &way : ways) {
-            sweep.points.push_back({size, view.lineCount(), way.way,
-                                    way.summary(Figure::Shown, Measure::Wall),
-                                    way.summary(Figure::LaidOut, Measure::Wall)});
-            if (way.stoppedAsSlow)
-                sweep.stoppedAt[way.way] = size;
-        }
-    }
-    for (Way way : settings.ways) {
-        std::vector<SizeTiming> shown;
-        std::vector<SizeTiming> laidOut;
-        for (const SweepPoint &point : sweep.points) {
-            if (point.way != way)
-                continue;
-            shown.push_back({double(point.bytes), point.shown.median});
-            laidOut.push_back({double(point.bytes), point.laidOut.median});
-        }
-        sweep.exponents[way] = fitExponent(shown);
-        sweep.laidOutExponents[way] = fitExponent(laidOut);
-    }
-    return sweep;
 }

@@ -13,6 +13,7 @@
 #include "progress.h"
 #include "reporter.h"
 #include "schedule.h"
+#include "sweep.h"
 #include "sysutils.h"
 #include "targets.h"
 #include "textcodec.h"

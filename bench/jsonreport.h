@@ -1,6 +1,7 @@
 #pragma once
 
 #include "matrix.h"
+#include "sweep.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -3,6 +3,7 @@
 #include "benchmark.h"
 #include "matrix.h"
 #include "options.h"
+#include "sweep.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include "benchmark.h"
 #include "matrix.h"
+#include "sweep.h"
 
 #include <QJsonObject>
 #include <QString>
