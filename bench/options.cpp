@@ -155,11 +155,14 @@ const BenchOptionInfo optionTable[] = {
          .defaultValue = [] { return QStringLiteral("le dossier courant"); }},
         {.name = "counts",
          .help = "Compte aussi les instructions de chaque remplissage sous callgrind (valgrind), "
-                 "5 remplissages par voie sauf --repeat, sans les passages comme les boutons ; "
-                 "les temps sont alors ceux de callgrind",
+                 "sans les passages comme les boutons ; les temps sont alors ceux de callgrind",
          .more = "Le programme se relance sous valgrind --tool=callgrind, qui ne compte que "
                  "pendant les remplissages chronométrés, et chaque rapport est aussi donné en "
-                 "instructions. Sans valgrind, statut 1."},
+                 "instructions. Sans valgrind, statut 1.",
+         .defaultValue = [] {
+             return QStringLiteral("%1 remplissages par voie sauf --repeat ou --bulk-repeat")
+                     .arg(countedRepeats);
+         }},
         {.name = "quiet", .help = "N'affiche pas la progression"},
         {.name = "display",
          .help = "Utilise l'écran réel au lieu de la plateforme offscreen de Qt",
