@@ -37,12 +37,8 @@ BenchView::BenchView(const ControlBackend &backend)
     m_host->resize(WindowDesign::clientSize());
     m_edit = std::make_unique<TRichEdit>(backend.create(m_host.get()));
     m_view = m_edit.get();
-    QWidget *widget = m_view->widget();
-    if (widget)
-        widget->setGeometry(WindowDesign::largeViewGeometry());
+    m_view->control().placeView(WindowDesign::largeViewGeometry());
     m_host->show();
-    if (!widget)
-        m_view->control().showInOwnWindow(WindowDesign::largeViewGeometry().size());
     waitUntilExposed(m_host.get());
 }
 

@@ -3,12 +3,24 @@
 #include "rtfreader.h"
 #include "textbreaks.h"
 #include "textcodec.h"
+#include "widgetpaintwatch.h"
+
+#include <QWidget>
 
 #include <numeric>
 
 RichEditControl::~RichEditControl() = default;
 
-void RichEditControl::showInOwnWindow(const QSize &) { }
+void RichEditControl::placeView(const QRect &geometry)
+{
+    if (QWidget *view = widget())
+        view->setGeometry(geometry);
+}
+
+std::unique_ptr<PaintWatch> RichEditControl::watchPaints()
+{
+    return std::make_unique<WidgetPaintWatch>(widget());
+}
 
 int RichEditControl::lineCount()
 {

@@ -3,9 +3,11 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 
 class DirectWays;
-class QSize;
+class PaintWatch;
+class QRect;
 class QWidget;
 struct RtfDocument;
 
@@ -54,9 +56,13 @@ public:
     // The widget, for a window to place; it belongs to the parent the backend was given. Null for
     // a widget of another toolkit, which shows in a window of its own.
     virtual QWidget *widget() const = 0;
-    // Gives a widget of another toolkit the size of the view it stands for, shows it and waits
-    // until it has painted; a Qt widget is placed by its window instead.
-    virtual void showInOwnWindow(const QSize &size);
+    // Puts the view at a geometry of the parent the backend was given, where a Qt widget shows
+    // with its window. A widget of another toolkit, which cannot live in a Qt window, shows in a
+    // window of its own of that size instead, and has painted once when this returns; such a
+    // backend overrides this and watchPaints().
+    virtual void placeView(const QRect &geometry);
+    // Watches the view's paints from now on.
+    virtual std::unique_ptr<PaintWatch> watchPaints();
     // What a developer would write against this widget without the requests.
     virtual DirectWays &directWays() = 0;
 

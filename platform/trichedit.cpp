@@ -1,7 +1,6 @@
 #include "trichedit.h"
 
 #include "exception.h"
-#include "qtexteditcontrol.h"
 #include "textcodec.h"
 #include "tmemorystream.h"
 
@@ -71,8 +70,6 @@ void TRichEditStrings::SetUpdateState(bool updating)
     if (!updating)
         m_control.redraw();
 }
-
-TRichEdit::TRichEdit(QWidget *parent) : TRichEdit(std::make_unique<QTextEditControl>(parent)) { }
 
 TRichEdit::TRichEdit(std::unique_ptr<RichEditControl> control)
     : m_control(std::move(control)), m_lines(*m_control)

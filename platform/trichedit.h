@@ -36,13 +36,11 @@ private:
     QString m_inserted; // the line being inserted, its memory kept for the next
 };
 
-// A rich view: a rich edit control and its lines.
+// A rich view: a rich edit control and its lines. It reaches its widget only through the control,
+// whichever backend made it.
 class TRichEdit
 {
 public:
-    // Over a QTextEdit, as a window has it.
-    explicit TRichEdit(QWidget *parent);
-    // Over any backend's control.
     explicit TRichEdit(std::unique_ptr<RichEditControl> control);
     TRichEdit(const TRichEdit &) = delete;
     TRichEdit &operator=(const TRichEdit &) = delete;

@@ -2,11 +2,19 @@
 # Installs the Debian packages the build and the tests need, when some are missing, then builds.
 # Usage: scripts/setup.sh BUILD_DIR [cmake options...]
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core
-          xvfb xauth xdotool xclip locales clang libclang-rt-14-dev
-          libqscintilla2-qt6-dev qt6-declarative-dev qml6-module-qtquick python3-jsonschema
-          qml6-module-qtqml-workerscript libgtk-4-dev valgrind)
+          xvfb xauth xdotool xclip locales clang libclang-rt-14-dev python3-jsonschema valgrind)
+
+# Every widget's own, from the backend.conf of each folder that controls/CMakeLists.txt adds: the
+# packages its build needs and those it loads at run time.
+while read -r folder; do
+    declaration="$root/controls/$folder/backend.conf"
+    [ -f "$declaration" ] || continue
+    read -r -a own <<<"$(sed -n 's/^packages=//p; s/^runtime=//p' "$declaration" | tr '\n' ' ')"
+    packages+=("${own[@]}")
+done < <(sed -n 's/^add_subdirectory(\([^) ]*\))$/\1/p' "$root/controls/CMakeLists.txt")
 
 missing=()
 for package in "${packages[@]}"; do
@@ -21,7 +29,6 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-root=$(cd "$(dirname "$0")/.." && pwd)
 build=$1
 shift
 cmake -S "$root" -B "$build" -G Ninja "$@"

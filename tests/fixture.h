@@ -4,9 +4,7 @@
 #include "textcodec.h"
 #include "trichedit.h"
 
-#include <QAbstractScrollArea>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -85,35 +83,6 @@ public:
     QStringList captions;
     QStringList texts;
 };
-
-// Counts the paint events that reach a widget or any widget inside it.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget)
-    {
-        widget->installEventFilter(this);
-        for (QWidget *child : widget->findChildren<QWidget *>())
-            child->installEventFilter(this);
-    }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-// Where a view draws its text: a scroll area's viewport, or else the widget itself.
-inline QWidget *textSurfaceOf(QWidget *widget)
-{
-    if (auto *area = qobject_cast<QAbstractScrollArea *>(widget))
-        return area->viewport();
-    return widget;
-}
 
 // The window's QTextEdit under a view.
 inline QTextEdit *textEditOf(const TRichEdit &edit)

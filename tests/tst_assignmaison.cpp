@@ -1,5 +1,6 @@
 #include "assignmaison.h"
 #include "fixture.h"
+#include "windowview.h"
 
 #include <QTest>
 
@@ -48,8 +49,8 @@ private:
 void tst_AssignMaison::init()
 {
     m_host = std::make_unique<QWidget>();
-    m_standard = std::make_unique<TRichEdit>(m_host.get());
-    m_homeMade = std::make_unique<TRichEdit>(m_host.get());
+    m_standard = windowView(m_host.get());
+    m_homeMade = windowView(m_host.get());
     // Both views as after a load: the limit raised, then cleared.
     for (TRichEdit *view : {m_standard.get(), m_homeMade.get()}) {
         view->control().setTextLimit(TRichEditStrings::LoadedTextLimit);

@@ -2,7 +2,7 @@
 #include "benchview.h"
 #include "controlcatalogue.h"
 #include "fixture.h"
-#include "paintprobe.h"
+#include "paintwatch.h"
 #include "progress.h"
 #include "schedule.h"
 #include "yartotext.h"
@@ -77,16 +77,16 @@ void tst_BenchView::refill()
         m_bench = std::make_unique<BenchView>(*found);
         m_bench->loadBytes(generateYartoText(50000));
     }
-    PaintProbe probe(m_bench->view()->control());
+    const std::unique_ptr<PaintWatch> watch = m_bench->view()->control().watchPaints();
     m_bench->prepareRefill();
-    QCOMPARE(probe.paints(), 0);
+    QCOMPARE(watch->paints(), 0);
     const RefillTime time = m_bench->refill(way);
     // A Qt widget paints once, when the bracket closes; GTK paints that frame, then others while
     // its loop finishes the layout.
-    if (m_bench->view()->widget())
-        QCOMPARE(probe.paints(), 1);
+    if (watch->paintsOfItsOwnAccord())
+        QVERIFY(watch->paints() >= 1);
     else
-        QVERIFY(probe.paints() >= 1);
+        QCOMPARE(watch->paints(), 1);
     QVERIFY(m_bench->isLaidOut());
     QVERIFY(time.shown.wallMs > 0);
     QVERIFY(time.laidOut.wallMs >= time.shown.wallMs);
@@ -96,13 +96,13 @@ void tst_BenchView::refill()
 
 void tst_BenchView::buttonRunLeavesTheLayoutToTheView()
 {
-    PaintCounter counter(textEditOf(m_bench->view())->viewport());
+    const std::unique_ptr<PaintWatch> watch = m_bench->view()->control().watchPaints();
     std::vector<Elapsed> times;
     int progress = 0;
     const std::string line = m_bench->timedRun(Way::HomeMade, 3, &times, [&] { ++progress; });
     QCOMPARE(times.size(), size_t(3));
     QCOMPARE(progress, 3);
-    QCOMPARE(counter.paints, 3);
+    QCOMPARE(watch->paints(), 3);
     QVERIFY(QString::fromStdString(line).startsWith(
             QStringLiteral("AssignMaison(SLSource,RichEdit1) : mis ")));
     // The one-call load lays out what it shows; the rest waits for the event loop.

@@ -3,7 +3,7 @@
 #include "controlcatalogue.h"
 #include "directways.h"
 #include "fixture.h"
-#include "paintprobe.h"
+#include "paintwatch.h"
 #include "richeditcontrol.h"
 #include "trichedit.h"
 
@@ -52,6 +52,8 @@ private Q_SLOTS:
     void modifiedFlag();
     void redrawOffAndOn_data();
     void redrawOffAndOn();
+    void paintWatchOutlivesTheView_data();
+    void paintWatchOutlivesTheView();
     void addMakesSevenRequestsPerLine_data();
     void addMakesSevenRequestsPerLine();
     void directWaysFillTheSameText_data();
@@ -91,10 +93,7 @@ RichEditControl &tst_Controls::control()
     const ControlBackend *found = findControlBackend(backend);
     m_control = found->create(m_host.get());
     m_host->show();
-    if (QWidget *widget = m_control->widget())
-        widget->setGeometry(0, 0, 400, 300);
-    else
-        m_control->showInOwnWindow(QSize(400, 300));
+    m_control->placeView(QRect(0, 0, 400, 300));
     if (!QTest::qWaitForWindowExposed(m_host.get()))
         qWarning("the window was not exposed");
     return *m_control;
@@ -376,18 +375,38 @@ void tst_Controls::redrawOffAndOn()
 {
     RichEditControl &edit = control();
     QCoreApplication::processEvents();
-    PaintProbe probe(edit);
+    const std::unique_ptr<PaintWatch> watch = edit.watchPaints();
+    QVERIFY(watch->mayPaint());
     edit.setRedraw(false);
-    QVERIFY(!probe.mayPaint());
+    QVERIFY(!watch->mayPaint());
     edit.setText(QStringLiteral("un\ndeux"));
     QCoreApplication::processEvents();
-    QCOMPARE(probe.paints(), 0);
+    QCOMPARE(watch->paints(), 0);
     edit.setRedraw(true);
-    QVERIFY(probe.mayPaint());
-    probe.reset();
+    QVERIFY(watch->mayPaint());
+    watch->reset();
     // The repaint happens within the request, before any event is handled.
     edit.redraw();
-    QVERIFY(probe.paints() > 0);
+    QVERIFY(watch->paints() > 0);
+}
+
+void tst_Controls::paintWatchOutlivesTheView_data()
+{
+    QTest::addColumn<QString>("backend");
+    addRowsForEveryBackend("view gone first", [](QTestData &) {});
+}
+
+// A watch ended after its control and the control's window, whatever owns the widget, neither
+// reaches the widget nor says that it may paint.
+void tst_Controls::paintWatchOutlivesTheView()
+{
+    RichEditControl &edit = control();
+    const std::unique_ptr<PaintWatch> watch = edit.watchPaints();
+    QVERIFY(watch->mayPaint());
+    m_control.reset();
+    m_host.reset();
+    QCoreApplication::processEvents();
+    QVERIFY(!watch->mayPaint());
 }
 
 void tst_Controls::addMakesSevenRequestsPerLine_data()

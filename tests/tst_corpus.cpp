@@ -2,6 +2,7 @@
 #include "fixture.h"
 #include "rtfreader.h"
 #include "tmemorystream.h"
+#include "windowview.h"
 
 #include <QDirIterator>
 #include <QHash>
@@ -75,7 +76,7 @@ void tst_Corpus::replay()
     readRtf(bytes.constData(), bytes.size(), &document, &error);
 
     QWidget host;
-    auto view = std::make_unique<TRichEdit>(&host);
+    const std::unique_ptr<TRichEdit> view = windowView(&host);
     TMemoryStream stream;
     stream.Write(bytes.constData(), bytes.size());
     stream.SetPosition(0);

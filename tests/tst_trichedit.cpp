@@ -3,6 +3,7 @@
 #include "textcodec.h"
 #include "tmemorystream.h"
 #include "trichedit.h"
+#include "windowview.h"
 
 #include <QTest>
 #include <QTextCursor>
@@ -48,7 +49,7 @@ private:
 void tst_TRichEdit::init()
 {
     m_host = std::make_unique<QWidget>();
-    m_edit = std::make_unique<TRichEdit>(m_host.get());
+    m_edit = windowView(m_host.get());
 }
 
 void tst_TRichEdit::cleanup()

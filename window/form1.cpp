@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "controlcatalogue.h"
 #include "exception.h"
 #include "filesize.h"
 #include "hourglass.h"
@@ -30,8 +31,8 @@ TForm1::TForm1(const std::string &testTextDirectory, QWidget *parent)
       bChargerYarto(makeButton("Charger Yarto", this)),
       bDixFoisAssignStandard(makeButton("10 fois Assign Standard", this)),
       bDixFoisAssignMaison(makeButton("10 fois Assign Maison", this)),
-      m_richEdit1(std::make_unique<TRichEdit>(this)),
-      m_richEdit2(std::make_unique<TRichEdit>(this)),
+      m_richEdit1(std::make_unique<TRichEdit>(windowControlBackend().create(this))),
+      m_richEdit2(std::make_unique<TRichEdit>(windowControlBackend().create(this))),
       m_testTextDirectory(testTextDirectory.empty() ? ExtractFilePath(ExeName())
                                                     : testTextDirectory)
 {

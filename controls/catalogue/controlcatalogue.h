@@ -20,8 +20,9 @@ struct ControlBackend
     QString unavailableReason() const { return unavailable ? unavailable() : QString(); }
 };
 
-// Every backend this build has, the window's QTextEdit first. A backend whose library was not
-// found when the build was configured is not among them.
+// Every backend this build has, in the order controls/CMakeLists.txt adds their folders, the
+// window's QTextEdit first. A backend whose library was not found when the build was configured
+// is not among them.
 const std::vector<ControlBackend> &controlBackends();
 // The backends this process can make now, in the same order.
 std::vector<ControlBackend> availableControlBackends();
@@ -29,5 +30,6 @@ std::vector<ControlBackend> availableControlBackends();
 const ControlBackend *findControlBackend(const QString &key);
 // The name of the widget with a key, for people; the key itself when the build has none.
 QString controlName(const QString &key);
-// The window's own: QTextEdit.
+// The window's own, the first added: QTextEdit. The same backend as the first of
+// controlBackends(), though not the same object: compare keys.
 const ControlBackend &windowControlBackend();

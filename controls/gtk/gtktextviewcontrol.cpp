@@ -1,12 +1,13 @@
 #include "gtktextviewcontrol.h"
 
+#include "paintwatch.h"
 #include "rtfdocumentwriter.h"
 #include "textbreaks.h"
 #include "textcodec.h"
 
 #include <QDeadlineTimer>
 #include <QFont>
-#include <QSize>
+#include <QRect>
 #include <QWidget>
 
 #include <algorithm>
@@ -41,6 +42,48 @@ void countPaint(GdkFrameClock *, void *painted)
 {
     *static_cast<bool *>(painted) = true;
 }
+
+// The frames painted while the view is on screen, from its frame clock; it may paint while it is
+// mapped, which redraw off undoes. The view and its clock are held, so that the watch ends safely
+// even after its control.
+class FramePaintWatch final : public PaintWatch
+{
+public:
+    explicit FramePaintWatch(GtkWidget *view) : m_view(GTK_WIDGET(g_object_ref(view)))
+    {
+        // A view never shown has no clock, and paints nothing.
+        if (GdkFrameClock *clock = gtk_widget_get_frame_clock(m_view)) {
+            m_clock = GDK_FRAME_CLOCK(g_object_ref(clock));
+            m_handler = g_signal_connect(m_clock, "after-paint", G_CALLBACK(framePainted), this);
+        }
+    }
+    ~FramePaintWatch() override
+    {
+        if (m_clock) {
+            // A clock whose window has gone was disposed, its handlers with it.
+            if (g_signal_handler_is_connected(m_clock, m_handler))
+                g_signal_handler_disconnect(m_clock, m_handler);
+            g_object_unref(m_clock);
+        }
+        g_object_unref(m_view);
+    }
+
+    bool mayPaint() const override { return gtk_widget_get_mapped(m_view); }
+    bool paintsOfItsOwnAccord() const override { return true; }
+
+private:
+    // The clock paints the whole window: a frame counts only while the view is in it.
+    static void framePainted(GdkFrameClock *, void *watch)
+    {
+        auto *self = static_cast<FramePaintWatch *>(watch);
+        if (gtk_widget_get_mapped(self->m_view))
+            self->notePaint();
+    }
+
+    GtkWidget *m_view;
+    GdkFrameClock *m_clock = nullptr;
+    unsigned long m_handler = 0;
+};
 
 } // namespace
 
@@ -103,12 +146,17 @@ void GtkTextViewControl::bufferChanged(GtkTextBuffer *, void *control)
     static_cast<GtkTextViewControl *>(control)->m_laidOut = false;
 }
 
-void GtkTextViewControl::showInOwnWindow(const QSize &size)
+void GtkTextViewControl::placeView(const QRect &geometry)
 {
-    gtk_window_set_default_size(GTK_WINDOW(m_window), size.width(), size.height());
+    gtk_window_set_default_size(GTK_WINDOW(m_window), geometry.width(), geometry.height());
     gtk_window_present(GTK_WINDOW(m_window));
     iterateUntil([this] { return gtk_widget_get_mapped(m_view); }, frameDeadlineMs);
     paintNow();
+}
+
+std::unique_ptr<PaintWatch> GtkTextViewControl::watchPaints()
+{
+    return std::make_unique<FramePaintWatch>(m_view);
 }
 
 void GtkTextViewControl::noteText(const QString &text)

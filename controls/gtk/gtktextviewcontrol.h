@@ -24,9 +24,11 @@ public:
     static QString unavailableReason();
 
     QWidget *widget() const override { return nullptr; }
-    void showInOwnWindow(const QSize &size) override;
+    // Gives the GTK window the geometry's size, shows it and waits until it has painted.
+    void placeView(const QRect &geometry) override;
+    // The frames GTK paints while the view is on screen.
+    std::unique_ptr<PaintWatch> watchPaints() override;
     DirectWays &directWays() override { return *this; }
-    GtkWidget *textView() const { return m_view; }
 
     void clear() override;
     void load(const WholeText &text) override;

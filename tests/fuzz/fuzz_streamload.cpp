@@ -1,5 +1,6 @@
 // libFuzzer target: a whole stream load into the rich view's control, rich text first and plain
 // text when that is refused, on inputs of up to 1.2 MB, then the view's lines read back.
+#include "controlcatalogue.h"
 #include "tmemorystream.h"
 #include "trichedit.h"
 
@@ -23,7 +24,7 @@ TRichEdit *view()
     }();
     (void)application;
     static QWidget *host = new QWidget;
-    static TRichEdit *edit = new TRichEdit(host);
+    static TRichEdit *edit = new TRichEdit(windowControlBackend().create(host));
     return edit;
 }
 
