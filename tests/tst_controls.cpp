@@ -7,6 +7,7 @@
 #include "richeditcontrol.h"
 #include "trichedit.h"
 
+#include <QAbstractScrollArea>
 #include <QTest>
 #include <QWidget>
 
@@ -46,6 +47,8 @@ private Q_SLOTS:
     void selection();
     void replaceSelection_data();
     void replaceSelection();
+    void replaceSelectionTheUserMoved_data();
+    void replaceSelectionTheUserMoved();
     void streamIn_data();
     void streamIn();
     void modifiedFlag_data();
@@ -277,6 +280,29 @@ void tst_Controls::replaceSelection()
     QCOMPARE(edit.directWays().text(), text);
     QCOMPARE(edit.selection().start, caret);
     QCOMPARE(edit.selection().end, caret);
+}
+
+void tst_Controls::replaceSelectionTheUserMoved_data()
+{
+    QTest::addColumn<QString>("backend");
+    addRowsForEveryBackend("click after a selection", [](QTestData &) { });
+}
+
+// The selection replaced is the widget's own, even when the user moved it after the program
+// last set it: a backend that remembers the selection it made must hear of the move.
+void tst_Controls::replaceSelectionTheUserMoved()
+{
+    RichEditControl &edit = control();
+    QWidget *widget = edit.widget();
+    if (!widget)
+        QSKIP("pas de widget Qt à cliquer");
+    edit.setText(QStringLiteral("abcd efgh"));
+    edit.setSelection(0, 0);
+    auto *area = qobject_cast<QAbstractScrollArea *>(widget);
+    QWidget *surface = area ? area->viewport() : widget;
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(surface->width() - 10, 8));
+    edit.replaceSelection(QStringLiteral("X"));
+    QCOMPARE(edit.directWays().text(), QStringLiteral("abcd efghX"));
 }
 
 void tst_Controls::streamIn_data()

@@ -16,6 +16,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace {
 
 // Qt Quick draws through OpenGL unless told otherwise; a platform without it, such as the
@@ -50,6 +52,33 @@ const QUrl &viewSource()
 }
 
 } // namespace
+
+// Holds a selection until the TextEdit says its own selection has moved.
+class SelectionWatch : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SelectionWatch(QObject *edit)
+    {
+        connect(edit, SIGNAL(selectionStartChanged()), this, SLOT(forget()));
+        connect(edit, SIGNAL(selectionEndChanged()), this, SLOT(forget()));
+    }
+
+    void remember(RichEditControl::Selection selection)
+    {
+        m_selection = selection;
+        m_known = true;
+    }
+    bool known() const { return m_known; }
+    RichEditControl::Selection selection() const { return m_selection; }
+
+private Q_SLOTS:
+    void forget() { m_known = false; }
+
+private:
+    RichEditControl::Selection m_selection;
+    bool m_known = false;
+};
 
 QString QuickTextEditControl::unavailableReason()
 {
@@ -86,7 +115,10 @@ QuickTextEditControl::QuickTextEditControl(QWidget *parent)
     m_selectionStart = propertyOf(m_edit, "selectionStart");
     m_selectionEnd = propertyOf(m_edit, "selectionEnd");
     m_text = propertyOf(m_edit, "text");
+    m_selected = std::make_unique<SelectionWatch>(m_edit);
 }
+
+QuickTextEditControl::~QuickTextEditControl() = default;
 
 QWidget *QuickTextEditControl::widget() const
 {
@@ -209,10 +241,13 @@ int QuickTextEditControl::characterCount()
 void QuickTextEditControl::select(int start, int end)
 {
     m_select.invoke(m_edit, Q_ARG(int, start), Q_ARG(int, end));
+    m_selected->remember({std::min(start, end), std::max(start, end)});
 }
 
 RichEditControl::Selection QuickTextEditControl::currentSelection()
 {
+    if (m_selected->known())
+        return m_selected->selection();
     return {selectionStart(), m_selectionEnd.read(m_edit).toInt()};
 }
 
@@ -257,3 +292,5 @@ bool QuickTextEditControl::modifiedFlag()
 {
     return m_document->isModified();
 }
+
+#include "quicktexteditcontrol.moc"

@@ -6,9 +6,12 @@
 #include <QMetaMethod>
 #include <QMetaProperty>
 
+#include <memory>
+
 class QQuickItem;
 class QQuickWidget;
 class QTextDocument;
+class SelectionWatch;
 
 // Qt Quick's TextEdit, in a Flickable, in a QQuickWidget. The requests go through the TextEdit's
 // own QML API (select, insert, selectionStart, text) and the text document it exposes; Qt Quick
@@ -17,6 +20,7 @@ class QuickTextEditControl final : public RichEditControl, public DirectWays
 {
 public:
     explicit QuickTextEditControl(QWidget *parent);
+    ~QuickTextEditControl() override;
 
     // Why the view's QML cannot be made here (a QML module missing, say), in French; empty
     // when it can.
@@ -65,6 +69,9 @@ private:
     void insertAt(int position, const QString &text);
     int selectionStart() const;
 
+    // The selection this control last made, while the TextEdit has not changed it since: reading
+    // it back costs two property reads through the meta-object system.
+    std::unique_ptr<SelectionWatch> m_selected;
     QQuickWidget *m_view;
     QQuickItem *m_edit = nullptr;
     QTextDocument *m_document = nullptr;
