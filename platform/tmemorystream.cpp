@@ -10,6 +10,34 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// No more is kept: a stream of a larger text gives its memory back as it goes.
+constexpr size_t largestSpare = 16 * 1024 * 1024;
+
+} // namespace
+
+TMemoryStream::Bytes &TMemoryStream::spareMemory()
+{
+    thread_local Bytes spare;
+    return spare;
+}
+
+void TMemoryStream::takeSpareMemory()
+{
+    if (m_data.capacity() == 0)
+        m_data.swap(spareMemory());
+}
+
+TMemoryStream::~TMemoryStream()
+{
+    Bytes &spare = spareMemory();
+    if (m_data.capacity() <= largestSpare && m_data.capacity() > spare.capacity()) {
+        m_data.clear();
+        spare.swap(m_data);
+    }
+}
+
 void TMemoryStream::SetPosition(qint64 position)
 {
     if (position < 0)
@@ -21,6 +49,7 @@ void TMemoryStream::SetSize(qint64 size)
 {
     if (size < 0)
         throw EStreamError(QStringLiteral("Taille de flux invalide (%1)").arg(size));
+    takeSpareMemory();
     m_data.resize(size_t(size));
     m_position = qMin(m_position, size);
 }
@@ -45,6 +74,7 @@ void TMemoryStream::Write(const void *buffer, qint64 count)
     if (count <= 0)
         return;
     const char *bytes = static_cast<const char *>(buffer);
+    takeSpareMemory();
     if (m_position == Size()) {
         // Appending: the new bytes are copied once, with no zeroes written first.
         m_data.insert(m_data.end(), bytes, bytes + count);

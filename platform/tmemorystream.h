@@ -11,6 +11,9 @@ class TMemoryStream
 {
 public:
     TMemoryStream() = default;
+    ~TMemoryStream();
+    TMemoryStream(const TMemoryStream &) = delete;
+    TMemoryStream &operator=(const TMemoryStream &) = delete;
 
     qint64 Size() const { return qint64(m_data.size()); }
     qint64 Position() const { return m_position; }
@@ -43,6 +46,13 @@ private:
         void construct(char *p, char c) { *p = c; }
     };
 
-    std::vector<char, UninitializedAllocator> m_data;
+    using Bytes = std::vector<char, UninitializedAllocator>;
+    // A stream's memory outlives it, for the next stream of this thread to grow into: a refill
+    // that writes a megabyte into a fresh stream then takes no fresh pages, which the system
+    // zeroes one by one as they are first touched.
+    static Bytes &spareMemory();
+    void takeSpareMemory();
+
+    Bytes m_data;
     qint64 m_position = 0;
 };

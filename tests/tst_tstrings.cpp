@@ -37,6 +37,7 @@ private Q_SLOTS:
     void updateBracketClosesOnThrow();
     void indexOutOfRange();
     void memoryStream();
+    void streamMemoryGoesToTheNext();
 };
 
 void tst_TStrings::loadFromStream_data()
@@ -168,6 +169,27 @@ void tst_TStrings::memoryStream()
     QCOMPARE(stream.Read(buffer, 4), qint64(0));
     QCOMPARE(stream.RemainingSize(), qint64(0));
     QVERIFY_THROWS_EXCEPTION(EStreamError, stream.SetPosition(-1));
+}
+
+// A refill's stream grows into the memory the last one left, and holds only what it was given.
+void tst_TStrings::streamMemoryGoesToTheNext()
+{
+    const char *left = nullptr;
+    {
+        TMemoryStream first;
+        first.Write(QByteArray(4096, 'a').constData(), 4096);
+        left = first.Memory();
+    }
+    TMemoryStream second;
+    second.SetSize(3);
+    second.Write("xyz", 3);
+    QCOMPARE(second.Memory(), left);
+    QCOMPARE(bytesOf(second), QByteArray("xyz"));
+    // A third, made while the second holds that memory, grows into fresh memory of its own.
+    TMemoryStream third;
+    third.Write("uvw", 3);
+    QVERIFY(third.Memory() != left);
+    QCOMPARE(bytesOf(third), QByteArray("uvw"));
 }
 
 QTEST_APPLESS_MAIN(tst_TStrings)
