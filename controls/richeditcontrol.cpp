@@ -65,11 +65,15 @@ void RichEditControl::replaceSelection(const QString &text)
 {
     count(Request::ReplaceSelection);
     QString stored = singleBreaks(text);
-    const Selection selected = currentSelection();
-    const qint64 room = qint64(m_textLimit) - characterCount() + (selected.end - selected.start);
-    if (stored.size() > room)
-        stored.truncate(qMax<qint64>(0, room));
-    insertAtSelection(stored, selected);
+    // The selection, which goes, adds to the room; it is read only when the text may not fit.
+    qint64 room = qint64(m_textLimit) - characterCount();
+    if (stored.size() > room) {
+        const Selection selected = currentSelection();
+        room += selected.end - selected.start;
+        if (stored.size() > room)
+            stored.truncate(qMax<qint64>(0, room));
+    }
+    insertAtSelection(stored);
 }
 
 bool RichEditControl::streamIn(const char *data, qint64 size, StreamFormat format)

@@ -118,8 +118,9 @@ protected:
     virtual int characterCount() = 0;
     virtual void select(int start, int end) = 0;
     virtual Selection currentSelection() = 0;
-    // Replaces the selection, which the caller has just read, with the text.
-    virtual void insertAtSelection(const QString &text, Selection selected) = 0;
+    // Replaces the selection with the text; a backend reads the selection only if its widget
+    // needs it for that.
+    virtual void insertAtSelection(const QString &text) = 0;
     // The plain text may hold CR LF and lone CR; each is one break, as in the requests.
     virtual void loadPlainText(const QString &text) = 0;
     // A widget that stores UTF-8 takes the plain text's bytes here, short of the limit, without

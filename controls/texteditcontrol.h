@@ -102,7 +102,7 @@ protected:
         return {cursor.selectionStart(), cursor.selectionEnd()};
     }
 
-    void insertAtSelection(const QString &text, Selection) override
+    void insertAtSelection(const QString &text) override
     {
         if (text.size() <= longRun || !hasLongRun(text)) {
             m_edit->insertPlainText(text);

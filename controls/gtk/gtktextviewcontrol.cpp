@@ -299,14 +299,14 @@ int GtkTextViewControl::paragraphLength(int position)
 {
     GtkTextIter start;
     iterAt(position, &start);
-    gtk_text_iter_set_line_offset(&start, 0);
+    const int line = gtk_text_iter_get_line(&start);
     if (m_hasAstral)
-        return int(paragraphText(gtk_text_iter_get_line(&start)).size());
-    // Without characters beyond the BMP, GTK's characters are UTF-16 units: no text to read.
-    GtkTextIter end = start;
-    if (!gtk_text_iter_ends_line(&end))
-        gtk_text_iter_forward_to_line_end(&end);
-    return gtk_text_iter_get_offset(&end) - gtk_text_iter_get_offset(&start);
+        return int(paragraphText(line).size());
+    // Without characters beyond the BMP, GTK's characters are UTF-16 units: no text to read. Every
+    // line but the last ends with its one break, an LF.
+    gtk_text_iter_set_line_offset(&start, 0);
+    const int characters = gtk_text_iter_get_chars_in_line(&start);
+    return line + 1 < gtk_text_buffer_get_line_count(m_buffer) ? characters - 1 : characters;
 }
 
 QString GtkTextViewControl::paragraphText(int paragraph)
@@ -344,12 +344,12 @@ RichEditControl::Selection GtkTextViewControl::currentSelection()
             utf16Position(gtk_text_iter_get_offset(&end))};
 }
 
-void GtkTextViewControl::insertAtSelection(const QString &text, Selection selected)
+void GtkTextViewControl::insertAtSelection(const QString &text)
 {
     noteText(text);
     const QByteArray bytes = text.toUtf8();
-    if (selected.end != selected.start)
-        gtk_text_buffer_delete_selection(m_buffer, TRUE, TRUE);
+    // Nothing happens when nothing is selected.
+    gtk_text_buffer_delete_selection(m_buffer, TRUE, TRUE);
     gtk_text_buffer_insert_at_cursor(m_buffer, bytes.constData(), int(bytes.size()));
 }
 

@@ -171,7 +171,7 @@ RichEditControl::Selection QScintillaControl::currentSelection()
             utf16Position(send(QsciScintillaBase::SCI_GETSELECTIONEND))};
 }
 
-void QScintillaControl::insertAtSelection(const QString &text, Selection)
+void QScintillaControl::insertAtSelection(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
     m_edit->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, uintptr_t(0), bytes.constData());

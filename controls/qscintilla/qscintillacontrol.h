@@ -42,7 +42,7 @@ protected:
     int characterCount() override;
     void select(int start, int end) override;
     Selection currentSelection() override;
-    void insertAtSelection(const QString &text, Selection selected) override;
+    void insertAtSelection(const QString &text) override;
     void loadPlainText(const QString &text) override;
     bool loadPlainBytes(const char *data, qint64 size) override;
     void loadRichText(const RtfDocument &document, int characterLimit) override;

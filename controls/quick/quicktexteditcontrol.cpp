@@ -251,8 +251,9 @@ RichEditControl::Selection QuickTextEditControl::currentSelection()
     return {selectionStart(), m_selectionEnd.read(m_edit).toInt()};
 }
 
-void QuickTextEditControl::insertAtSelection(const QString &text, Selection selected)
+void QuickTextEditControl::insertAtSelection(const QString &text)
 {
+    const Selection selected = currentSelection();
     if (m_rich) {
         // TextEdit's insert() would read the text as HTML in a rich document.
         QTextCursor cursor(m_document);

@@ -54,7 +54,7 @@ protected:
     int characterCount() override;
     void select(int start, int end) override;
     Selection currentSelection() override;
-    void insertAtSelection(const QString &text, Selection selected) override;
+    void insertAtSelection(const QString &text) override;
     void loadPlainText(const QString &text) override;
     void loadRichText(const RtfDocument &document, int characterLimit) override;
     void replaceText(const QString &text) override;
