@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every shape of run lenteur-bench can write, checked against the JSON Schema the README points
-# to: one widget or many, a sweep, an empty text, ratios with and without an interval.
-# Usage: schema_test.sh LENTEUR_BENCH SCHEMA
+# to: one widget or many, a sweep, an empty text, ratios with and without an interval, and
+# instruction counts.
+# Usage: schema_test.sh LENTEUR_BENCH SCHEMA [COUNTED]
 set -euo pipefail
 bench=$(realpath "$1")
 schema=$(realpath "$2")
@@ -17,6 +18,10 @@ runs=(
     "matrix:--size 4000 --repeat 2 --widgets all --sweep --sweep-from 4096 --sweep-to 4096"
     "precision:--size 4000 --repeat 5 --ways maison,direct-chargement --precision 0.5"
 )
+# Instruction counts, where valgrind can run this build (COUNTED: yes; not under AddressSanitizer).
+if [ "${3:-yes}" = yes ] && command -v valgrind >/dev/null; then
+    runs+=("counts:--counts --size 4000 --repeat 5 --ways maison,direct-chargement")
+fi
 for run in "${runs[@]}"; do
     name=${run%%:*}
     read -r -a arguments <<<"${run#*:}"
