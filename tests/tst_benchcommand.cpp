@@ -626,26 +626,29 @@ void tst_BenchCommand::matrix()
 // left out of "all" with its reason.
 void tst_BenchCommand::widgetWithoutDisplay()
 {
+#if !defined(LENTEUR_DISPLAY_WIDGET)
+    QSKIP("this build has no widget that needs a display");
+#else
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QStringList options = small + QStringList{"--output-dir", dir.path()};
-    const Outcome named = runBench(options + QStringList{"--widgets", "gtk"}, environment);
-    if (named.status == 2)
-        QSKIP("this build has no GTK 4 widget");
+    const Outcome named = runBench(
+            options + QStringList{"--widgets", QStringLiteral(LENTEUR_DISPLAY_WIDGET)}, environment);
     QCOMPARE(named.status, 1);
     QCOMPARE(named.err.count(u'\n'), 1);
-    QVERIFY2(named.err.contains(QStringLiteral("GTK 4 : aucun écran accessible")),
-             qPrintable(named.err));
+    QVERIFY2(named.err.contains(QStringLiteral("aucun écran accessible")), qPrintable(named.err));
 
     const Outcome all
             = runBench(options + QStringList{"--widgets", "all", "--ways", "maison"}, environment);
     QCOMPARE(all.status, 0);
-    QVERIFY2(all.out.contains(QStringLiteral("Laissé de côté : GtkTextView (GTK 4) ; GTK 4 : aucun "
-                                             "écran accessible")),
-             qPrintable(all.out));
+    const QString leftOut = QStringLiteral("Laissé de côté : %1 ; ")
+                                    .arg(QString::fromUtf8(LENTEUR_DISPLAY_WIDGET_NAME));
+    QVERIFY2(all.out.contains(leftOut), qPrintable(all.out));
+    QVERIFY2(all.out.contains(QStringLiteral("aucun écran accessible")), qPrintable(all.out));
+#endif
 }
 
 QTEST_APPLESS_MAIN(tst_BenchCommand)
