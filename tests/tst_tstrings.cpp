@@ -174,7 +174,7 @@ void tst_TStrings::memoryStream()
 // A refill's stream grows into the memory the last one left, and holds only what it was given.
 void tst_TStrings::streamMemoryGoesToTheNext()
 {
-    const char *left = nullptr;
+    const void *left = nullptr;
     {
         TMemoryStream first;
         first.Write(QByteArray(4096, 'a').constData(), 4096);
@@ -183,12 +183,12 @@ void tst_TStrings::streamMemoryGoesToTheNext()
     TMemoryStream second;
     second.SetSize(3);
     second.Write("xyz", 3);
-    QCOMPARE(second.Memory(), left);
+    QCOMPARE(static_cast<const void *>(second.Memory()), left);
     QCOMPARE(bytesOf(second), QByteArray("xyz"));
     // A third, made while the second holds that memory, grows into fresh memory of its own.
     TMemoryStream third;
     third.Write("uvw", 3);
-    QVERIFY(third.Memory() != left);
+    QVERIFY(static_cast<const void *>(third.Memory()) != left);
     QCOMPARE(bytesOf(third), QByteArray("uvw"));
 }
 
