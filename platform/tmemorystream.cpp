@@ -81,6 +81,10 @@ void TMemoryStream::Write(const void *buffer, qint64 count)
         m_position += count;
         return;
     }
+    if (m_position > Size()) {
+        // The gap before a write past the end holds zeroes, not what the memory held before.
+        m_data.resize(size_t(m_position), '\0');
+    }
     if (m_position + count > Size())
         m_data.resize(size_t(m_position + count));
     std::memcpy(m_data.data() + m_position, buffer, size_t(count));

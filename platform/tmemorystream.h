@@ -24,7 +24,8 @@ public:
 
     // Reads up to count bytes from the position on; returns how many were read.
     qint64 Read(void *buffer, qint64 count);
-    // Writes count bytes at the position, growing the stream as needed.
+    // Writes count bytes at the position, growing the stream as needed; written past the end, it
+    // leaves zeroes in the gap.
     void Write(const void *buffer, qint64 count);
 
     // The bytes from the position to the end, without copying them.

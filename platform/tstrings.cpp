@@ -16,7 +16,7 @@ void TStrings::AddStrings(const TStrings &source)
 {
     UpdateBracket bracket(*this);
     const int count = source.Count();
-    // A list appended to itself grows as it is read: its lines are copied out first.
+    // A list appended to itself grows as it is read: each of its lines is copied before it goes in.
     const bool itself = &source == this;
     for (int i = 0; i < count; ++i) {
         if (const std::string *line = itself ? nullptr : source.storedLine(i))

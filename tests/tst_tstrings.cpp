@@ -180,6 +180,13 @@ void tst_TStrings::streamMemoryGoesToTheNext()
         first.Write(QByteArray(4096, 'a').constData(), 4096);
         left = first.Memory();
     }
+    {
+        // Past the end, a write leaves zeroes before it, not the bytes of the stream before.
+        TMemoryStream gap;
+        gap.SetPosition(3);
+        gap.Write("z", 1);
+        QCOMPARE(bytesOf(gap), QByteArray("\0\0\0z", 4));
+    }
     TMemoryStream second;
     second.SetSize(3);
     second.Write("xyz", 3);
