@@ -1,5 +1,7 @@
 #include "instructions.h"
 
+#include "exception.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -47,10 +49,16 @@ qint64 take()
     const QString path = QDir(dumpFolder()).filePath(QStringLiteral("lenteur.out.%1").arg(++dumps));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return -1;
+        throw EStreamError(QStringLiteral("--counts : impossible de lire le décompte de callgrind "
+                                          "\"%1\" (%2)")
+                                   .arg(path, file.errorString()));
     const qint64 count = totalsOf(file.readAll());
     file.close();
     file.remove(); // a long run makes thousands
+    if (count < 0)
+        throw EStreamError(QStringLiteral("--counts : le décompte de callgrind \"%1\" ne donne "
+                                          "pas de total")
+                                   .arg(path));
     return count;
 }
 

@@ -19,7 +19,9 @@ bool underValgrind();
 
 // Counting starts from zero.
 void start();
-// Counting stops; the instructions since start(), or -1 when the dump cannot be read.
+// Counting stops; the instructions since start(), or -1 when this process does not count.
+// Throws EStreamError, in French, when callgrind's dump cannot be read: a run that counts
+// nothing must not end as if it had.
 qint64 take();
 
 // The dump file's totals line read as a count; -1 when it has none.
