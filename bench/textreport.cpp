@@ -255,14 +255,17 @@ QString matrixTable(const MatrixReport &matrix)
             + cell(QStringLiteral("IC 95 %"), 20) + cell(QStringLiteral("Mis en page"), 13)
             + cell(QStringLiteral("CPU ms"), 10) + cell(QStringLiteral("Lignes/s"), 11)
             + cell(QStringLiteral("Mo/s"), 9) + cell(QStringLiteral("n"), 4) + u'\n';
-    quint64 seed = matrix.settings.seed;
     for (const RunReport &run : matrix.widgets) {
         for (const WayResult &way : run.ways) {
-            const MedianEstimate shown
-                    = medianInterval(way.values(Figure::Shown, Measure::Wall), ++seed);
+            // The same interval as the chart's whiskers.
+            const MedianConfidence shown
+                    = exactMedianInterval(way.values(Figure::Shown, Measure::Wall));
+            const QString interval = shown.hasInterval()
+                    ? QStringLiteral("[%1–%2]").arg(number(shown.low), number(shown.high))
+                    : QStringLiteral("n < %1").arg(minimumIntervalSamples);
             text += controlName(run.widget).leftJustified(widgetColumn)
                     + wayName(way.way).leftJustified(32) + cell(number(shown.median), 12)
-                    + cell(QStringLiteral("[%1–%2]").arg(number(shown.low), number(shown.high)), 20)
+                    + cell(interval, 20)
                     + cell(number(way.summary(Figure::LaidOut, Measure::Wall).median), 13)
                     + cell(number(way.summary(Figure::Shown, Measure::Cpu).median), 10)
                     + cell(number(run.linesPerSecond(way.way), 0), 11)

@@ -4,14 +4,26 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 // A whole text in both the forms widgets store, made before any timer starts: a baseline hands
 // its widget the text as the widget keeps it, and converts nothing while it is timed.
 struct WholeText
 {
-    explicit WholeText(const QString &text = QString()) : utf16(text), utf8(text.toUtf8()) { }
+    explicit WholeText(const QString &text = QString())
+        : utf16(text), utf8(text.toUtf8()), astral(utf8.size() > 0 && hasAstral(utf8))
+    {
+    }
 
     QString utf16;
     QByteArray utf8;
+    bool astral; // a character beyond U+FFFF is in it
+
+private:
+    static bool hasAstral(const QByteArray &utf8)
+    {
+        return std::any_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) >= 0xF0; });
+    }
 };
 
 // What a developer writes straight against one text widget, with no requests in between: the

@@ -39,7 +39,8 @@ void decodePlainText(const char *data, qsizetype size, QString *text);
 // CR made one LF, in one pass into utf8 (its memory reused as above); astral tells whether any
 // character lies beyond U+FFFF. False, with utf8 undefined, when reading the bytes as
 // decodePlainText does would change more than the breaks: a byte that is not UTF-8 (a UTF-16
-// byte-order mark among them), a structure character, a NUL. Such bytes take the decoding road.
+// byte-order mark among them), a structure character; or a NUL, which a widget taking a C string
+// would stop at. Such bytes take the decoding road.
 bool plainTextAsUtf8(const char *data, qsizetype size, QByteArray *utf8, bool *astral);
 
 // The 8-bit (UTF-8) form of a text.

@@ -207,7 +207,7 @@ void GtkTextViewControl::clear()
 void GtkTextViewControl::load(const WholeText &text)
 {
     gtk_text_buffer_set_text(m_buffer, text.utf8.constData(), int(text.utf8.size()));
-    m_hasAstral = hasSurrogate(text.utf16);
+    m_hasAstral = text.astral;
 }
 
 bool GtkTextViewControl::insertBySevenSteps(const QStringList &lines)
@@ -371,7 +371,7 @@ bool GtkTextViewControl::loadPlainBytes(const char *data, qint64 size)
 
 void GtkTextViewControl::loadRichText(const RtfDocument &document, int characterLimit)
 {
-    setBufferText(rtfPlainText(document, characterLimit));
+    setBufferText(singleBreaks(rtfPlainText(document, characterLimit)));
 }
 
 void GtkTextViewControl::replaceText(const QString &text)

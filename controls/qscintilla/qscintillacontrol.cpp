@@ -71,7 +71,8 @@ void QScintillaControl::load(const WholeText &text)
 
 void QScintillaControl::setBytes(const QByteArray &bytes)
 {
-    // As QsciScintilla::setText does once it has its bytes.
+    // As QsciScintilla::setText does once it has its bytes, on a view that is never read-only.
+    send(QsciScintillaBase::SCI_CLEARDOCUMENTSTYLE);
     m_edit->SendScintilla(QsciScintillaBase::SCI_SETTEXT, uintptr_t(0), bytes.constData());
     send(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
 }
