@@ -85,28 +85,65 @@ qsizetype widenAscii(const unsigned char *in, const unsigned char *end, char16_t
     return done;
 }
 
-// Copies the bytes at the start of [in, end) that are ASCII and neither CR nor NUL into out, and
-// returns how many there were. Like widenAscii, it writes sixteen at a time within the output.
-qsizetype copyPlainAscii(const unsigned char *in, const unsigned char *end, char *out)
+#if defined(__SSE2__)
+// How many of sixteen bytes, from the first, are plain text as UTF-8 stores it: ASCII other than
+// CR and NUL, and whole two-byte sequences (U+0080 to U+07FF, the accented letters of most
+// European text), the last not cut by the block's end.
+int plainPrefix(__m128i bytes)
+{
+    const int high = _mm_movemask_epi8(bytes);
+    const int stop = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')))
+            | _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+    const int continuation = _mm_movemask_epi8(_mm_cmpeq_epi8(
+            _mm_and_si128(bytes, _mm_set1_epi8(char(0xC0))), _mm_set1_epi8(char(0x80))));
+    // C2 to DF: subtracting C2 leaves 0 to 1D, and only them.
+    const __m128i shifted = _mm_sub_epi8(bytes, _mm_set1_epi8(char(0xC2)));
+    const int lead = _mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(0x1D)), shifted));
+    // Marked: a CR or a NUL; a byte past ASCII that is neither a lead nor a continuation; where a
+    // lead's continuation is missing, or a continuation's lead; a lead whose continuation is in
+    // the next block.
+    const int marked = stop | (high & ~(lead | continuation))
+            | (continuation ^ ((lead << 1) & 0xFFFF)) | (lead & 0x8000);
+    if (marked == 0)
+        return 16;
+    int plain = __builtin_ctz(unsigned(marked));
+    // A lead just before the mark has no continuation: it is not plain either.
+    if (plain > 0 && (lead >> (plain - 1)) & 1)
+        --plain;
+    return plain;
+}
+#endif
+
+// Copies the plain bytes at the start of [in, end) into out, ASCII other than CR and NUL and
+// whole two-byte sequences, and returns how many there were; it stops at a byte the caller must
+// look at. Sixteen go at a time, all sixteen written even when fewer are plain, which stays
+// within the output because it never holds more bytes than were read.
+qsizetype copyPlainRun(const unsigned char *in, const unsigned char *end, char *out)
 {
     qsizetype done = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i cr = _mm_set1_epi8('\r');
     while (end - in - done >= 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + done));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out + done), bytes);
-        const int stop = _mm_movemask_epi8(bytes)
-                | _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr))
-                | _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero));
-        if (stop != 0)
-            return done + __builtin_ctz(unsigned(stop));
-        done += 16;
+        const int plain = plainPrefix(bytes);
+        done += plain;
+        if (plain < 16)
+            return done;
     }
 #endif
-    while (in + done < end && in[done] < 0x80 && in[done] != '\r' && in[done] != 0) {
-        out[done] = char(in[done]);
-        ++done;
+    while (done < end - in) {
+        const unsigned char byte = in[done];
+        if (byte >= 0x80 && isTwoByteSequence(in + done, end)) {
+            out[done] = char(byte);
+            out[done + 1] = char(in[done + 1]);
+            done += 2;
+        } else if (byte >= 0x80 || byte == '\r' || byte == 0) {
+            return done;
+        } else {
+            out[done] = char(byte);
+            ++done;
+        }
     }
     return done;
 }
@@ -231,7 +268,7 @@ bool plainTextAsUtf8(const char *data, qsizetype size, QByteArray *utf8, bool *a
     const auto *const end = in + size;
     bool beyondBmp = false;
     while (in < end) {
-        const qsizetype plain = copyPlainAscii(in, end, out);
+        const qsizetype plain = copyPlainRun(in, end, out);
         in += plain;
         out += plain;
         if (in == end)
@@ -239,12 +276,6 @@ bool plainTextAsUtf8(const char *data, qsizetype size, QByteArray *utf8, bool *a
         if (*in == '\r') {
             *out++ = '\n';
             in += end - in >= 2 && in[1] == '\n' ? 2 : 1;
-            continue;
-        }
-        if (isTwoByteSequence(in, end)) {
-            *out++ = char(in[0]);
-            *out++ = char(in[1]);
-            in += 2;
             continue;
         }
         char32_t codePoint;

@@ -1,6 +1,10 @@
 #include "textcodec.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <algorithm>
+#include <iterator>
 
 class tst_TextCodec : public QObject
 {
@@ -10,6 +14,7 @@ private Q_SLOTS:
     void decode();
     void plainTextAsUtf8_data();
     void plainTextAsUtf8();
+    void plainTextAsUtf8AgreesWithDecoding();
 };
 
 void tst_TextCodec::decode_data()
@@ -104,6 +109,39 @@ void tst_TextCodec::plainTextAsUtf8()
     decoded.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     QCOMPARE(utf8, decoded.toUtf8());
     QCOMPARE(beyondBmp, astral);
+}
+
+// Seeded random texts of the bytes that matter, in short and long runs across the sixteen-byte
+// blocks: the bytes are taken exactly when the decoding road would read them as they are, and
+// then give what it gives.
+void tst_TextCodec::plainTextAsUtf8AgreesWithDecoding()
+{
+    const QByteArray pieces[] = {
+            "a", " ", "\r", "\n", "\r\n", QByteArray("\0", 1), "\xC3\xA9", "\xC3", "\xA9",
+            "\xDF\xBF", "\xE2\x82\xAC", "\xE2\x80\xA9", "\xF0\x9F\x98\x80", "\xFF\xFE",
+            "\xC0\x80", "\xED\xA0\x80", QByteArray(15, 'x'), QByteArray(16, 'y'),
+            QByteArray(17, 'z'), "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+    };
+    QRandomGenerator random(2026);
+    QByteArray utf8;
+    for (int i = 0; i < 20000; ++i) {
+        QByteArray bytes;
+        const int count = random.bounded(12);
+        for (int p = 0; p < count; ++p)
+            bytes += pieces[random.bounded(int(std::size(pieces)))];
+        QString decoded;
+        decodePlainText(bytes.constData(), bytes.size(), &decoded);
+        const bool readAsItIs = !bytes.contains('\0') && decoded.toUtf8() == bytes;
+        bool astral = false;
+        const bool taken = ::plainTextAsUtf8(bytes.constData(), bytes.size(), &utf8, &astral);
+        QVERIFY2(taken == readAsItIs, bytes.toHex().constData());
+        if (!taken)
+            continue;
+        decoded.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        QVERIFY2(utf8 == decoded.toUtf8(), bytes.toHex().constData());
+        QCOMPARE(astral, std::any_of(decoded.begin(), decoded.end(),
+                                     [](QChar c) { return c.isSurrogate(); }));
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_TextCodec)
