@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <memory>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -147,10 +148,23 @@ QStringList matrixWidgets(const BenchOptions &options,
 
 } // namespace
 
+namespace {
+
+int firstOutputError = 0;
+
+} // namespace
+
 void printText(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size())
+        && firstOutputError == 0)
+        firstOutputError = errno != 0 ? errno : EIO;
+}
+
+int outputError()
+{
+    return firstOutputError;
 }
 
 int runCommand(const BenchOptions &options, const QStringList &arguments)

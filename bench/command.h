@@ -21,5 +21,7 @@ int runCommand(const BenchOptions &options, const QStringList &arguments);
 // Compares two saved runs; regressedStatus when a way slowed beyond the threshold.
 int compareCommand(const BenchOptions &options);
 
-// Writes text to stdout as UTF-8.
+// Writes text to stdout as UTF-8; a write that fails is remembered for outputError().
 void printText(const QString &text);
+// The system's error of the first write to stdout that failed; 0 when none has.
+int outputError();

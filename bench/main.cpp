@@ -9,7 +9,9 @@
 
 #include <QApplication>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -28,9 +30,33 @@ void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &me
         std::fprintf(stderr, "lenteur-bench : %s\n", qPrintable(message));
 }
 
+int runProgram(int argc, char *argv[]);
+
+// The report is only as good as its last byte: a full disk or a closed stdout is a failure, not
+// a run that went well.
+int checkedOutput(int status)
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return status;
+    const int error = outputError() != 0 ? outputError() : errno;
+    const QString reason = error != 0 ? QString::fromLocal8Bit(std::strerror(error))
+                                      : QStringLiteral("erreur d'écriture");
+    return fail(QStringLiteral("impossible d'écrire le rapport sur la sortie standard (%1)")
+                        .arg(reason),
+                failedStatus);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
+{
+    return checkedOutput(runProgram(argc, argv));
+}
+
+namespace {
+
+int runProgram(int argc, char *argv[])
 {
     qInstallMessageHandler(quietMessages);
     QCoreApplication::setApplicationName(QStringLiteral("lenteur-bench"));
@@ -94,3 +120,5 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("Mémoire insuffisante"), failedStatus);
     }
 }
+
+} // namespace

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -340,6 +341,11 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
         *error = QStringLiteral("--threshold attend une fraction de 0 à 10, 0.05 pour 5 % "
                                 "(reçu : %1)")
                          .arg(text(values["threshold"]));
+        return false;
+    }
+    // An empty name names no file: it must not fall back on the test text.
+    if (std::find(positional.begin(), positional.end(), std::string()) != positional.end()) {
+        *error = QStringLiteral("nom de fichier vide");
         return false;
     }
     if (options->compare) {

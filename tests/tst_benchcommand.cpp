@@ -68,6 +68,8 @@ private Q_SLOTS:
     void badArguments_data();
     void badArguments();
     void missingFile();
+    void reportThatCannotBeWritten_data();
+    void reportThatCannotBeWritten();
     void namesAreBytes();
     void fileThatReportsNoSize();
     void outOfMemory();
@@ -96,6 +98,8 @@ void tst_BenchCommand::badArguments_data()
     QTest::newRow("size and file") << QStringList{"--size", "10", "texte.txt"} << "--size";
     QTest::newRow("unknown format") << QStringList{"--format", "xml"} << "xml";
     QTest::newRow("two files") << QStringList{"a.txt", "b.txt"} << "b.txt";
+    QTest::newRow("empty file name") << QStringList{""} << "vide";
+    QTest::newRow("empty file to compare") << QStringList{"--compare", "a.json", ""} << "vide";
     QTest::newRow("unknown way") << QStringList{"--ways", "maison,rapide"} << "rapide";
     QTest::newRow("negative warm-up") << QStringList{"--warmup", "-1"} << "--warmup";
     QTest::newRow("seed not a number") << QStringList{"--seed", "graine"} << "graine";
@@ -114,6 +118,33 @@ void tst_BenchCommand::badArguments()
     QCOMPARE(outcome.out, QString());
     QCOMPARE(outcome.err.count(u'\n'), 1);
     QVERIFY2(outcome.err.contains(named), qPrintable(outcome.err));
+}
+
+void tst_BenchCommand::reportThatCannotBeWritten_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+
+    // /dev/full takes no byte: the help fails at the last flush, a large report at its write.
+    QTest::newRow("help") << QStringList{"--help"};
+    QTest::newRow("report") << (small + QStringList{"--format", "json", "--quiet"});
+}
+
+// A report lost on a full disk is a failed run, said in one line.
+void tst_BenchCommand::reportThatCannotBeWritten()
+{
+    QFETCH(QStringList, arguments);
+    QProcess process;
+    process.setProgram(QStringLiteral(LENTEUR_BENCH));
+    process.setArguments(arguments);
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start();
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(err.count(u'\n'), 1);
+    QVERIFY2(err.contains(QStringLiteral("impossible d'écrire le rapport sur la sortie standard")),
+             qPrintable(err));
 }
 
 void tst_BenchCommand::missingFile()
