@@ -153,14 +153,17 @@ QImage sweepChart(const SweepReport &sweep, const QSize &size)
         painter.setPen(QPen(colour, 2.5));
         painter.drawLine(QPointF(legendX, legendY), QPointF(legendX + 28, legendY));
         painter.setPen(Qt::black);
-        const double k = sweep.exponents.count(way) ? sweep.exponents.at(way) : 0;
+        const double k = sweep.exponents.count(way) ? sweep.exponents.at(way) : qQNaN();
         const double laidOutK
-                = sweep.laidOutExponents.count(way) ? sweep.laidOutExponents.at(way) : 0;
+                = sweep.laidOutExponents.count(way) ? sweep.laidOutExponents.at(way) : qQNaN();
         painter.drawText(QRectF(legendX + 36, legendY - 10, size.width() - legendX - 44, 20),
                          Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("%1 (k = %2 / %3)")
-                                 .arg(wayName(way), QString::number(k, 'f', 2),
-                                      QString::number(laidOutK, 'f', 2)));
+                         hasExponent(k) ? QStringLiteral("%1 (k = %2 / %3)")
+                                                  .arg(wayName(way), QString::number(k, 'f', 2),
+                                                       hasExponent(laidOutK)
+                                                               ? QString::number(laidOutK, 'f', 2)
+                                                               : QStringLiteral("—"))
+                                        : wayName(way));
         legendY += 26;
     }
     painter.setPen(Qt::black);

@@ -15,6 +15,11 @@ QJsonValue orNull(bool present, double value)
     return present ? QJsonValue(value) : QJsonValue();
 }
 
+QJsonValue exponentValue(double k)
+{
+    return orNull(hasExponent(k), k);
+}
+
 // The source's size as the window's size field shows it (1024-based, as the window counts).
 QString sizeText(const RunReport &run)
 {
@@ -124,8 +129,9 @@ QJsonObject sweepObject(const SweepReport &sweep)
     for (Way way : sweep.ways)
         exponents.insert(
                 wayKey(way),
-                QJsonObject{{QStringLiteral("shown"), sweep.exponents.at(way)},
-                            {QStringLiteral("laid_out"), sweep.laidOutExponents.at(way)}});
+                QJsonObject{{QStringLiteral("shown"), exponentValue(sweep.exponents.at(way))},
+                            {QStringLiteral("laid_out"),
+                             exponentValue(sweep.laidOutExponents.at(way))}});
     QJsonObject stopped;
     for (const auto &[way, size] : sweep.stoppedAt)
         stopped.insert(wayKey(way), size);

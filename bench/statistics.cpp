@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <random>
 
@@ -219,6 +220,6 @@ double fitExponent(const std::vector<SizeTiming> &points)
     }
     const double denominator = n * sumXX - sumX * sumX;
     if (n < 2 || std::abs(denominator) < 1e-12)
-        return 0;
+        return std::numeric_limits<double>::quiet_NaN();
     return (n * sumXY - sumX * sumY) / denominator;
 }

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <cmath>
 #include <vector>
 
 // Summary of repeated timings, in milliseconds.
@@ -120,5 +121,9 @@ struct SizeTiming
 };
 
 // The exponent k of time ∝ size^k that fits the points best, by least squares on log-log axes;
-// 0 when fewer than two distinct sizes are given.
+// NaN, no exponent, when fewer than two distinct sizes are given: there is nothing to fit.
 double fitExponent(const std::vector<SizeTiming> &points);
+inline bool hasExponent(double k)
+{
+    return std::isfinite(k);
+}

@@ -221,8 +221,8 @@ QString sweepTextReport(const SweepReport &sweep)
     text += QStringLiteral("Exposant k de temps ∝ taille^k (affiché / mis en page) :");
     for (Way way : sweep.ways)
         text += QStringLiteral(" %1 %2 / %3 ;")
-                        .arg(wayName(way), number(sweep.exponents.at(way), 2),
-                             number(sweep.laidOutExponents.at(way), 2));
+                        .arg(wayName(way), exponentText(sweep.exponents.at(way)),
+                             exponentText(sweep.laidOutExponents.at(way)));
     text.chop(1);
     for (const auto &[way, size] : sweep.stoppedAt)
         text += QStringLiteral("\n%1 : un remplissage a passé %2 s à %3, la voie s'arrête là.")

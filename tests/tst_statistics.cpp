@@ -224,8 +224,9 @@ void tst_Statistics::exponent_data()
     QTest::newRow("constant") << QList<double>{1e5, 1e6} << QList<double>{7, 7} << 0.0;
     QTest::newRow("noisy, about 1.5")
             << QList<double>{1, 2, 4, 8} << QList<double>{1.0, 2.9, 7.7, 23.5} << 1.507;
-    QTest::newRow("one point") << QList<double>{1e5} << QList<double>{3} << 0.0;
-    QTest::newRow("one size twice") << QList<double>{1e5, 1e5} << QList<double>{3, 4} << 0.0;
+    QTest::newRow("one point: none") << QList<double>{1e5} << QList<double>{3} << qQNaN();
+    QTest::newRow("one size twice: none")
+            << QList<double>{1e5, 1e5} << QList<double>{3, 4} << qQNaN();
     QTest::newRow("zero time left out") << QList<double>{1, 2, 4} << QList<double>{0, 2, 4} << 1.0;
 }
 
@@ -238,7 +239,9 @@ void tst_Statistics::exponent()
     for (qsizetype i = 0; i < sizes.size(); ++i)
         points.push_back({sizes[i], times[i]});
     const double fitted = fitExponent(points);
-    QVERIFY2(qAbs(fitted - k) < 0.01, QByteArray::number(fitted));
+    QCOMPARE(hasExponent(fitted), hasExponent(k));
+    if (hasExponent(k))
+        QVERIFY2(qAbs(fitted - k) < 0.01, QByteArray::number(fitted));
 }
 
 QTEST_APPLESS_MAIN(tst_Statistics)
