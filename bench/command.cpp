@@ -21,11 +21,14 @@
 #include "tmemorystream.h"
 #include "yartotext.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include <cerrno>
@@ -33,18 +36,45 @@
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
+// A file a run leaves: its path, and how to make its bytes once the report is out.
+struct OutputFile
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw EStreamError(
-                QStringLiteral("Impossible d'écrire \"%1\". %2").arg(path, file.errorString()));
+    QString path;
+    std::function<QByteArray()> bytes;
+};
+
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
-void writeImage(const QString &path, const QImage &image)
+// A symbolic link in a result's place is refused rather than followed or replaced: in a shared
+// folder it may point anywhere.
+void refuseLink(const QString &path)
 {
-    if (!image.save(path, "PNG"))
-        throw EStreamError(QStringLiteral("Impossible d'écrire \"%1\"").arg(path));
+    if (QFileInfo(path).isSymLink())
+        throw EStreamError(QStringLiteral("« %1 » est un lien symbolique : lenteur-bench n'écrit "
+                                          "pas à travers")
+                                   .arg(path));
+}
+
+// Written beside its final name, then renamed into place: a run stopped midway, or a full disk,
+// leaves the file that was there before, whole.
+void saveFile(const OutputFile &file)
+{
+    refuseLink(file.path);
+    const QByteArray bytes = file.bytes();
+    QSaveFile save(file.path);
+    if (bytes.isEmpty() || !save.open(QIODevice::WriteOnly) || save.write(bytes) != bytes.size()
+        || !save.commit())
+        throw EStreamError(QStringLiteral("Impossible d'écrire \"%1\" : %2")
+                                   .arg(file.path,
+                                        bytes.isEmpty() ? QStringLiteral("image vide")
+                                                        : save.errorString()));
 }
 
 // Loads the text the options name into the view and says what it was.
@@ -97,16 +127,35 @@ BenchSettings settingsOf(const BenchOptions &options)
     return settings;
 }
 
-// Writes the sweep's CSV and chart into the directory, each name ending with the suffix; returns
-// the lines that say where they went.
-QString writeSweep(const SweepReport &sweep, const QString &directoryPath, const QString &suffix)
+// The sweep's CSV and chart in the directory, each name ending with the suffix; returns the lines
+// that say where they go.
+QString planSweepFiles(const SweepReport &sweep, const QString &directoryPath,
+                       const QString &suffix, std::vector<OutputFile> *files)
 {
     const QDir directory(directoryPath);
     const QString csv = directory.filePath(QStringLiteral("lenteur-sweep%1.csv").arg(suffix));
     const QString png = directory.filePath(QStringLiteral("lenteur-sweep%1.png").arg(suffix));
-    writeFile(csv, sweepCsv(sweep).toUtf8());
-    writeImage(png, sweepChart(sweep));
+    files->push_back({csv, [sweep] { return sweepCsv(sweep).toUtf8(); }});
+    files->push_back({png, [sweep] { return pngOf(sweepChart(sweep)); }});
     return QStringLiteral("CSV : %1\nGraphique : %2\n").arg(csv, png);
+}
+
+// The files of a run, before its first refill: a measurement of minutes must not end in a path
+// it cannot write.
+void checkOutputPaths(const QString &directory, const QStringList &widgets, bool matrixRun,
+                      bool sweep)
+{
+    const QDir folder(directory);
+    QStringList names;
+    if (matrixRun)
+        names.append(QStringLiteral("lenteur-matrice.png"));
+    for (const QString &key : sweep ? widgets : QStringList()) {
+        const QString suffix = matrixRun ? u'-' + key : QString();
+        names << QStringLiteral("lenteur-sweep%1.csv").arg(suffix)
+              << QStringLiteral("lenteur-sweep%1.png").arg(suffix);
+    }
+    for (const QString &name : names)
+        refuseLink(folder.filePath(name));
 }
 
 // Prints the targets, into the report or beside it; the command's status.
@@ -179,6 +228,8 @@ int runCommand(const BenchOptions &options, const QStringList &arguments)
     std::vector<std::pair<QString, QString>> leftOut;
     const QStringList widgets = matrixRun ? matrixWidgets(options, &leftOut)
                                           : QStringList{windowControlBackend().key};
+    if (matrixRun || options.sweep)
+        checkOutputPaths(outputDirectory, widgets, matrixRun, options.sweep);
     std::vector<std::unique_ptr<BenchView>> views;
     RunReport loaded;
     for (const QString &key : widgets) {
@@ -207,20 +258,25 @@ int runCommand(const BenchOptions &options, const QStringList &arguments)
         report.source = loaded.source;
         report.sourceBytes = loaded.sourceBytes;
     }
+    std::vector<OutputFile> files;
     if (matrixRun) {
         output.chart = QDir(outputDirectory).filePath(QStringLiteral("lenteur-matrice.png"));
-        writeImage(output.chart, matrixChart(output.matrix));
+        const MatrixReport matrix = output.matrix;
+        files.push_back({output.chart, [matrix] { return pngOf(matrixChart(matrix)); }});
     }
     for (const QString &key : options.sweep ? widgets : QStringList()) {
         output.sweeps.push_back(runSweep(sizes, settings, progress, *findControlBackend(key)));
         output.sweepTexts += sweepTextReport(output.sweeps.back())
-                + writeSweep(output.sweeps.back(), outputDirectory,
-                             matrixRun ? u'-' + key : QString());
+                + planSweepFiles(output.sweeps.back(), outputDirectory,
+                                 matrixRun ? u'-' + key : QString(), &files);
     }
     progress.finish();
 
     output.context = runContext(arguments);
+    // The report first: a file that cannot be written then loses nothing of the measurement.
     printText(reporterFor(options.format)->write(output));
+    for (const OutputFile &file : files)
+        saveFile(file);
     if (!options.check)
         return 0;
     return reportTargets(options, matrixRun ? checkMatrixTargets(output.matrix)

@@ -1,4 +1,5 @@
 #include <QDateTime>
+#include <QDir>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void missingFile();
     void reportThatCannotBeWritten_data();
     void reportThatCannotBeWritten();
+    void resultFileInTheWay_data();
+    void resultFileInTheWay();
     void namesAreBytes();
     void fileThatReportsNoSize();
     void outOfMemory();
@@ -145,6 +148,38 @@ void tst_BenchCommand::reportThatCannotBeWritten()
     QCOMPARE(err.count(u'\n'), 1);
     QVERIFY2(err.contains(QStringLiteral("impossible d'écrire le rapport sur la sortie standard")),
              qPrintable(err));
+}
+
+void tst_BenchCommand::resultFileInTheWay_data()
+{
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<bool>("reported");
+
+    // A link is refused before the first refill; a folder in the way is found when the file is
+    // written, after the report.
+    QTest::newRow("symbolic link") << true << false;
+    QTest::newRow("folder") << false << true;
+}
+
+void tst_BenchCommand::resultFileInTheWay()
+{
+    QFETCH(bool, link);
+    QFETCH(bool, reported);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString chart = dir.filePath(QStringLiteral("lenteur-matrice.png"));
+    const QString target = dir.filePath(QStringLiteral("autre.txt"));
+    QVERIFY(writeFile(target, "à garder"));
+    QVERIFY(link ? QFile::link(target, chart)
+                 : QDir(dir.path()).mkdir(QStringLiteral("lenteur-matrice.png")));
+    const Outcome outcome
+            = runBench({"--size", "2000", "--repeat", "1", "--widgets", "qtextedit", "--ways",
+                        "maison", "--format", "json", "--quiet", "--output-dir", dir.path()});
+    QCOMPARE(outcome.status, 1);
+    QCOMPARE(outcome.err.count(u'\n'), 1);
+    QVERIFY2(outcome.err.contains(chart), qPrintable(outcome.err));
+    QCOMPARE(QJsonDocument::fromJson(outcome.out.toUtf8()).isObject(), reported);
+    QCOMPARE(readFile(target), QByteArray("à garder"));
 }
 
 void tst_BenchCommand::missingFile()
