@@ -1,9 +1,24 @@
 #include "progress.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include <sys/ioctl.h>
 #include <unistd.h>
+
+namespace {
+
+// The terminal's width in columns, 80 where it does not say.
+int terminalColumns()
+{
+    winsize size{};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    return 80;
+}
+
+} // namespace
 
 Progress::Progress(bool quiet) : m_quiet(quiet), m_terminal(isatty(STDERR_FILENO)) { }
 
@@ -41,16 +56,20 @@ void Progress::advance(const QString &phase)
         left = QStringLiteral(", reste environ %1")
                        .arg(durationText(perRefill * (total - m_done + 1)));
     }
-    const QByteArray text
-            = QStringLiteral("%1 %2/%3%4").arg(phase).arg(m_done).arg(total).arg(left).toUtf8();
+    QString text = QStringLiteral("%1 %2/%3%4").arg(phase).arg(m_done).arg(total).arg(left);
     if (!m_terminal) {
-        std::fprintf(stderr, "%s\n", text.constData());
+        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
         return;
     }
     constexpr int width = 30;
     const int filled = width * (m_done - 1) / total;
     const QByteArray bar = QByteArray(filled, '#') + QByteArray(width - filled, '.');
-    std::fprintf(stderr, "\r\033[K[%s] %s", bar.constData(), text.constData());
+    // One line that the terminal never wraps, or every update would start a new one: the bar,
+    // its brackets and a space, then as much of the text as fits before the last column.
+    const int room = std::max(0, terminalColumns() - 1 - (width + 3));
+    if (text.size() > room)
+        text = room > 1 ? text.left(room - 1) + u'…' : QString();
+    std::fprintf(stderr, "\r\033[K[%s] %s", bar.constData(), text.toUtf8().constData());
     std::fflush(stderr);
     m_barShown = true;
 }
