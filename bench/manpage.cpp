@@ -7,7 +7,8 @@ namespace {
 // The statuses main() returns, and when.
 const char *const exitStatuses[][2] = {
         {"0", "La mesure, la comparaison, l'aide ou la version s'est bien passée."},
-        {"1", "Un chargement, une mesure ou une comparaison a échoué."},
+        {"1", "Un chargement, une mesure ou une comparaison a échoué, ou le rapport ou l'un de "
+              "ses fichiers n'a pas pu être écrit."},
         {"2", "Un argument est invalide."},
         {"3", "--check a trouvé une cible manquée."},
         {"4", "--compare a trouvé une voie ralentie au-delà de --threshold."},
