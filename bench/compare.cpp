@@ -12,6 +12,20 @@ namespace {
 // The intervals of a comparison do not depend on when it is made.
 constexpr quint64 compareSeed = 20261222;
 
+// A text from a file, for a terminal: its control characters shown as escapes, not obeyed.
+QString printable(const QString &text)
+{
+    QString shown;
+    for (QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x20 || (unit >= 0x7F && unit < 0xA0))
+            shown += QStringLiteral("\\x%1").arg(uint(unit), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 bool readReport(const QString &name, const QByteArray &bytes, QJsonObject *root, QString *error)
 {
     QJsonParseError parse;
@@ -24,16 +38,38 @@ bool readReport(const QString &name, const QByteArray &bytes, QJsonObject *root,
     return true;
 }
 
-std::vector<double> samples(const QJsonObject &way, const QString &figure)
+// More timed refills of one way than any run writes: the timed rounds a run plans, and those its
+// precision may add.
+constexpr qsizetype mostRefills = 2000;
+
+// The wall times of a way's timed refills for one figure; false, with the file and the key named
+// in error, when one is not a duration or there are more than any run makes.
+bool samples(const QString &file, const QString &key, const QJsonObject &way,
+             const QString &figure, std::vector<double> *values, QString *error)
 {
-    std::vector<double> values;
-    for (const QJsonValue &refill : way.value(QStringLiteral("refills")).toArray())
-        values.push_back(refill.toObject()
-                                 .value(figure)
-                                 .toObject()
-                                 .value(QStringLiteral("wall_ms"))
-                                 .toDouble());
-    return values;
+    const QJsonArray refills = way.value(QStringLiteral("refills")).toArray();
+    if (refills.size() > mostRefills) {
+        *error = QStringLiteral("« %1 » : %2 a %3 remplissages, plus qu'aucun passage n'en fait "
+                                "(%4 au plus)")
+                         .arg(file, printable(key))
+                         .arg(refills.size())
+                         .arg(mostRefills);
+        return false;
+    }
+    values->clear();
+    for (qsizetype i = 0; i < refills.size(); ++i) {
+        const QJsonValue time
+                = refills[i].toObject().value(figure).toObject().value(QStringLiteral("wall_ms"));
+        if (!time.isDouble() || !(time.toDouble() >= 0)) {
+            *error = QStringLiteral("« %1 » : %2, remplissage %3, %4.wall_ms n'est pas une durée")
+                             .arg(file, printable(key))
+                             .arg(i)
+                             .arg(figure);
+            return false;
+        }
+        values->push_back(time.toDouble());
+    }
+    return true;
 }
 
 QString verdict(const RatioEstimate &change, bool regression)
@@ -164,14 +200,18 @@ bool compareRuns(const QString &beforeName, const QByteArray &before, const QStr
             for (const auto &[figure, label] :
                  {std::pair{figureKey(Figure::Shown), QStringLiteral("affiché")},
                   std::pair{figureKey(Figure::LaidOut), QStringLiteral("mis en page")}}) {
-                const std::vector<double> a = samples(oldWay, figure);
-                const std::vector<double> b = samples(freshWay, figure);
+                std::vector<double> a;
+                std::vector<double> b;
+                if (!samples(beforeName, key, oldWay, figure, &a, error)
+                    || !samples(afterName, key, freshWay, figure, &b, error))
+                    return false;
                 const RatioEstimate change = medianRatio(b, a, compareSeed + quint64(compared));
                 if (!change.isValid())
                     continue;
                 ++compared;
-                const QString widget = freshWay.value(QStringLiteral("widget_name")).toString();
-                const QString name = freshWay.value(QStringLiteral("name")).toString();
+                const QString widget
+                        = printable(freshWay.value(QStringLiteral("widget_name")).toString());
+                const QString name = printable(freshWay.value(QStringLiteral("name")).toString());
                 const bool regression = change.hasInterval() && change.low > 1 + threshold;
                 if (regression)
                     comparison->regressions.append(

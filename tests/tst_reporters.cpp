@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 // A way whose refills took these times, each laid out 5 ms later.
@@ -81,6 +83,9 @@ private Q_SLOTS:
     void compare_data();
     void compare();
     void compareRefusesAnotherText();
+    void compareRefusesWhatNoRunWrites_data();
+    void compareRefusesWhatNoRunWrites();
+    void compareShowsNamesEscaped();
 };
 
 void tst_Reporters::everyFormatGivesTheRatio_data()
@@ -174,6 +179,85 @@ void tst_Reporters::compareRefusesAnotherText()
                          savedRun(runOf(1.1, 6, QStringLiteral("bb"))), 0.05, false, &comparison,
                          &error));
     QVERIFY2(error.contains(QStringLiteral("pas mesuré le même texte")), qPrintable(error));
+}
+
+// A saved run with the first timed refill of its home-made way changed as told.
+QByteArray forgedRun(const std::function<void(QJsonArray &)> &forge)
+{
+    QJsonObject root = QJsonDocument::fromJson(savedRun(runOf(1.1))).object();
+    QJsonArray widgets = root.value(QStringLiteral("widgets")).toArray();
+    QJsonObject widget = widgets.at(0).toObject();
+    QJsonArray ways = widget.value(QStringLiteral("ways")).toArray();
+    QJsonObject way = ways.at(0).toObject();
+    QJsonArray refills = way.value(QStringLiteral("refills")).toArray();
+    forge(refills);
+    way.insert(QStringLiteral("refills"), refills);
+    ways.replace(0, way);
+    widget.insert(QStringLiteral("ways"), ways);
+    widgets.replace(0, widget);
+    root.insert(QStringLiteral("widgets"), widgets);
+    return QJsonDocument(root).toJson();
+}
+
+void setShownTime(QJsonArray &refills, const QJsonValue &time)
+{
+    QJsonObject refill = refills.at(0).toObject();
+    QJsonObject shown = refill.value(QStringLiteral("shown")).toObject();
+    shown.insert(QStringLiteral("wall_ms"), time);
+    refill.insert(QStringLiteral("shown"), shown);
+    refills.replace(0, refill);
+}
+
+void tst_Reporters::compareRefusesWhatNoRunWrites_data()
+{
+    QTest::addColumn<QByteArray>("forged");
+    QTest::addColumn<QString>("named");
+
+    const QString notATime = QStringLiteral("shown.wall_ms n'est pas une durée");
+    QTest::newRow("a string")
+            << forgedRun([](QJsonArray &r) { setShownTime(r, QStringLiteral("12")); }) << notATime;
+    QTest::newRow("null") << forgedRun([](QJsonArray &r) { setShownTime(r, QJsonValue()); })
+                          << notATime;
+    QTest::newRow("negative") << forgedRun([](QJsonArray &r) { setShownTime(r, -3.0); })
+                              << notATime;
+    QTest::newRow("too many refills") << forgedRun([](QJsonArray &r) {
+        const QJsonValue first = r.at(0);
+        while (r.size() <= 2000)
+            r.append(first);
+    }) << QStringLiteral("plus qu'aucun passage n'en fait");
+}
+
+// A time that is no time, or more refills than any run makes, refuses the file and names the key,
+// instead of reading as 0 or running for minutes.
+void tst_Reporters::compareRefusesWhatNoRunWrites()
+{
+    QFETCH(QByteArray, forged);
+    QFETCH(QString, named);
+    Comparison comparison;
+    QString error;
+    QVERIFY(!compareRuns(QStringLiteral("avant.json"), savedRun(runOf(1.1)),
+                         QStringLiteral("après.json"), forged, 0.05, false, &comparison, &error));
+    QVERIFY2(error.contains(QStringLiteral("« après.json » : qtextedit/maison")), qPrintable(error));
+    QVERIFY2(error.contains(named), qPrintable(error));
+}
+
+void tst_Reporters::compareShowsNamesEscaped()
+{
+    QJsonObject root = QJsonDocument::fromJson(savedRun(runOf(1.1))).object();
+    QJsonArray widgets = root.value(QStringLiteral("widgets")).toArray();
+    QJsonObject widget = widgets.at(0).toObject();
+    widget.insert(QStringLiteral("name"), QStringLiteral("Vue\x1b[31m\nrouge"));
+    widgets.replace(0, widget);
+    root.insert(QStringLiteral("widgets"), widgets);
+    Comparison comparison;
+    QString error;
+    QVERIFY2(compareRuns(QStringLiteral("avant.json"), savedRun(runOf(1.1)),
+                         QStringLiteral("après.json"), QJsonDocument(root).toJson(), 0.05, false,
+                         &comparison, &error),
+             qPrintable(error));
+    QVERIFY(!comparison.report.contains(QChar(0x1b)));
+    QVERIFY2(comparison.report.contains(QStringLiteral("Vue\\x1b[31m\\x0arouge")),
+             qPrintable(comparison.report));
 }
 
 QTEST_MAIN(tst_Reporters)
