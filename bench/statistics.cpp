@@ -76,24 +76,6 @@ double resampledMedian(std::mt19937_64 &generator, const std::vector<double> &va
 
 } // namespace
 
-MedianEstimate medianInterval(const std::vector<double> &values, quint64 seed, int resamples)
-{
-    MedianEstimate estimate;
-    if (values.empty())
-        return estimate;
-    estimate.median = median(values);
-    std::mt19937_64 generator(seed);
-    std::vector<double> medians;
-    medians.reserve(size_t(resamples));
-    std::vector<double> sample(values.size());
-    for (int i = 0; i < resamples; ++i)
-        medians.push_back(resampledMedian(generator, values, sample));
-    std::sort(medians.begin(), medians.end());
-    estimate.low = quantile(medians, 0.025);
-    estimate.high = quantile(medians, 0.975);
-    return estimate;
-}
-
 double RatioEstimate::relativeHalfWidth() const
 {
     return hasInterval() ? (high - low) / 2 / ratio : 0;

@@ -84,18 +84,6 @@ RatioEstimate medianRatio(const std::vector<double> &numerator,
                           const std::vector<double> &denominator, quint64 seed,
                           int resamples = 2000);
 
-// A median with its 95 % interval, from a percentile bootstrap.
-struct MedianEstimate
-{
-    double median = 0;
-    double low = 0;
-    double high = 0;
-};
-
-// An estimate of zeros when there are no values. The same seed gives the same interval.
-MedianEstimate medianInterval(const std::vector<double> &values, quint64 seed,
-                              int resamples = 2000);
-
 // A median with its exact, distribution-free 95 % interval.
 struct MedianConfidence
 {
