@@ -4,7 +4,7 @@
 #include "exception.h"
 #include "instructions.h"
 #include "options.h"
-#include "sysutils.h"
+#include "platformstart.h"
 #include "textcodec.h"
 
 #include <QApplication>
@@ -20,14 +20,6 @@ int fail(const QString &message, int status)
 {
     std::fprintf(stderr, "lenteur-bench : %s\n", qPrintable(message));
     return status;
-}
-
-// Qt's own notices (a runtime directory it had to choose, say) are not the user's business; its
-// critical messages still reach stderr.
-void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "lenteur-bench : %s\n", qPrintable(message));
 }
 
 int runProgram(int argc, char *argv[]);
@@ -58,7 +50,7 @@ namespace {
 
 int runProgram(int argc, char *argv[])
 {
-    qInstallMessageHandler(quietMessages);
+    installPlatformMessages("lenteur-bench");
     QCoreApplication::setApplicationName(QStringLiteral("lenteur-bench"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LENTEUR_VERSION));
     const std::vector<std::string> arguments(argv, argv + argc);
@@ -99,19 +91,19 @@ int runProgram(int argc, char *argv[])
         const int status = runUnderCallgrind(argv, &error);
         return status >= 0 ? status : fail(error, failedStatus);
     }
+    // Without --display the view is drawn offscreen whatever the session's platform is.
     if (!options.display)
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    else if (!DisplayReachable())
-        return fail(
-                QStringLiteral(
-                        "--display : aucun écran accessible (DISPLAY et WAYLAND_DISPLAY absents ou "
-                        "sans réponse)"),
-                failedStatus);
+    if (const QString problem = platformStartProblem(); !problem.isEmpty())
+        return fail(options.display ? QStringLiteral("--display : ") + problem : problem,
+                    failedStatus);
 
     // Qt sees the program's name only: an option of ours after --display is not its display.
     int qtArgc = 1;
     char *qtArgv[] = {argv[0], nullptr};
     QApplication application(qtArgc, qtArgv);
+    if (const QString problem = platformStarted(); !problem.isEmpty())
+        return fail(problem, failedStatus);
     try {
         return runCommand(options, shownArguments);
     } catch (const Exception &e) {

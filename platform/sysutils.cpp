@@ -8,10 +8,7 @@
 #include <clocale>
 #include <cstring>
 
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 std::string ExeName()
 {
@@ -42,46 +39,6 @@ std::string FileInFolder(const std::string &folder, const std::string &name)
                                          "peut pas y être cherché")
                                   .arg(decodeAnsiText(name)));
     return folder + name;
-}
-
-namespace {
-
-bool x11DisplayAnswers()
-{
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        return false;
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    const bool answers = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return answers;
-}
-
-// The compositor's socket: WAYLAND_DISPLAY names it in XDG_RUNTIME_DIR, or is its full path.
-bool waylandDisplayAnswers()
-{
-    const QByteArray name = qgetenv("WAYLAND_DISPLAY");
-    if (name.isEmpty())
-        return false;
-    const QByteArray path = name.startsWith('/') ? name : qgetenv("XDG_RUNTIME_DIR") + '/' + name;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (size_t(path.size()) >= sizeof(address.sun_path))
-        return false;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    const bool answers
-            = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0;
-    ::close(fd);
-    return answers;
-}
-
-} // namespace
-
-bool DisplayReachable()
-{
-    return x11DisplayAnswers() || waylandDisplayAnswers();
 }
 
 QChar DecimalSeparator()

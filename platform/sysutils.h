@@ -11,10 +11,6 @@ std::string ExtractFilePath(const std::string &fileName);
 // The file of that name in a folder. An empty folder, as when the program's own folder cannot be
 // known, throws EFOpenError: a bare name would look in the current folder instead.
 std::string FileInFolder(const std::string &folder, const std::string &name);
-// Whether a window system answers: the X server that DISPLAY names accepts a connection, or the
-// Wayland compositor that WAYLAND_DISPLAY names does. A display that is named but does not answer
-// is not reachable, so that a program can say so instead of aborting inside Qt.
-bool DisplayReachable();
 // The first character of the current locale's decimal separator, read at each call; "." when
 // there is no such character.
 QChar DecimalSeparator();
