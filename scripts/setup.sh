@@ -5,7 +5,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core
-          xvfb xauth xdotool xclip locales clang libclang-rt-14-dev python3-jsonschema valgrind)
+          xvfb xauth xdotool xclip locales clang libclang-rt-14-dev python3-jsonschema valgrind
+          lintian x11-utils libqt6svg6)
 
 # Every widget's own, from the backend.conf of each folder that controls/CMakeLists.txt adds: the
 # packages its build needs and those it loads at run time.
