@@ -2,6 +2,7 @@
 #include "platformstart.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,12 @@ int main(int, char *argv[])
         std::fprintf(stderr, "lenteur : %s\n", qPrintable(problem));
         return EXIT_FAILURE;
     }
+    // The desktop entry's name, by which a Wayland compositor finds the entry and its icon; the
+    // icon itself for the window system and the task bar, the theme's when it has one (installed,
+    // or restyled by an icon theme), else the copy compiled in.
+    QGuiApplication::setDesktopFileName(QStringLiteral("lenteur"));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("lenteur"), QIcon(QStringLiteral(":/lenteur.svg"))));
     TForm1 form;
     Form1 = &form;
     form.show();
