@@ -90,6 +90,16 @@ bool RichEditControl::streamIn(const char *data, qint64 size, StreamFormat forma
     return true;
 }
 
+qint64 RichEditControl::loadMemory(const char *data, qint64 size) const
+{
+    // What the limit cuts off costs nothing; the part kept is taken to have the whole's shape.
+    const qint64 kept = qMin<qint64>(size, m_textLimit);
+    const TextShape shape = isRichText(data, size) ? richTextShape(data, size)
+                                                   : plainTextShape(data, size);
+    const double share = size > 0 ? double(kept) / double(size) : 0;
+    return qint64(double(estimatedMemory(memoryCost(), shape)) * share);
+}
+
 bool RichEditControl::loadPlainBytes(const char *, qint64)
 {
     return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "memorycost.h"
+
 #include <QString>
 
 #include <array>
@@ -97,6 +99,12 @@ public:
     void setRedraw(bool on);
     // Paints the view now, without waiting for the event loop.
     void redraw();
+
+    // What the widget spends on a text, as measured on it.
+    virtual MemoryCost memoryCost() const = 0;
+    // The memory a stream load of these bytes would take the widget, as far as the text-length
+    // limit lets the text in; not a request.
+    qint64 loadMemory(const char *data, qint64 size) const;
 
     quint64 requestCount(Request request) const { return m_requests[size_t(request)]; }
     quint64 totalRequestCount() const;

@@ -45,3 +45,10 @@ class EStringListError : public Exception
 public:
     using Exception::Exception;
 };
+
+// A text or a file that would take more memory than the process may still use.
+class EOutOfMemory : public Exception
+{
+public:
+    using Exception::Exception;
+};

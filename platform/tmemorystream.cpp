@@ -2,6 +2,8 @@
 
 #include "exception.h"
 #include "fileerror.h"
+#include "memoryroom.h"
+#include "textcodec.h"
 
 #include <cstring>
 #include <new>
@@ -103,6 +105,16 @@ void TMemoryStream::LoadFromFile(const std::string &fileName)
         error = EISDIR;
     else if (error == 0 && !S_ISREG(info.st_mode))
         error = EINVAL;
+    if (error == 0) {
+        try {
+            requireMemory(qint64(info.st_size) + 1,
+                          QStringLiteral("lire le fichier « %1 » de %2")
+                                  .arg(decodeAnsiText(fileName), memorySizeText(info.st_size)));
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+    }
     // Read to the end, not to the reported size: a file of /proc reports 0 and has content, and a
     // file may grow or shrink while it is read.
     decltype(m_data) data;

@@ -1,6 +1,7 @@
 #include "trichedit.h"
 
 #include "exception.h"
+#include "memoryroom.h"
 #include "textcodec.h"
 #include "tmemorystream.h"
 
@@ -58,6 +59,9 @@ void TRichEditStrings::LoadFromStream(TMemoryStream &stream)
     m_control.setTextLimit(LoadedTextLimit);
     const char *data = stream.Remaining();
     const qint64 size = stream.RemainingSize();
+    // Before the widget sees the text: Qt's text document, for one, does not survive running out.
+    requireMemory(m_control.loadMemory(data, size),
+                  QStringLiteral("charger ce texte de %1 dans la vue").arg(memorySizeText(size)));
     if (!m_control.streamIn(data, size, RichEditControl::StreamFormat::RichText)
         && !m_control.streamIn(data, size, RichEditControl::StreamFormat::PlainText))
         throw EStreamError(QStringLiteral("Erreur de chargement du flux dans le RichEdit"));

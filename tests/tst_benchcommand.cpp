@@ -246,7 +246,11 @@ void tst_BenchCommand::outOfMemory()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     const QString err = QString::fromUtf8(process.readAllStandardError());
     QCOMPARE(process.exitCode(), 1);
-    QCOMPARE(err, QStringLiteral("lenteur-bench : Mémoire insuffisante\n"));
+    // Refused before the view is given the text, with the sizes.
+    QVERIFY2(err.startsWith(QStringLiteral("lenteur-bench : Mémoire insuffisante : charger ce "
+                                           "texte de 191 Mo dans la vue demanderait environ ")),
+             qPrintable(err));
+    QCOMPARE(err.count(u'\n'), 1);
 }
 
 void tst_BenchCommand::text()

@@ -12,6 +12,9 @@ public:
     explicit QPlainTextEditControl(QWidget *parent);
 
     bool isLaidOut() const override { return true; }
+    // Peak resident memory of loads shown and laid out (Qt 6.4): the test text, 300-byte lines,
+    // empty lines, lines of one unbroken 100,000-byte run.
+    MemoryCost memoryCost() const override { return {4.5, 450, 2}; }
 
 protected:
     // Rich text comes in as its plain text.

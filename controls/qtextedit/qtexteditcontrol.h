@@ -9,6 +9,9 @@ class QTextEditControl final : public TextEditControl<QTextEdit>
 {
 public:
     explicit QTextEditControl(QWidget *parent);
+    // Peak resident memory of loads shown and laid out (Qt 6.4): the test text, 300-byte lines,
+    // empty lines, lines of one unbroken 100,000-byte run.
+    MemoryCost memoryCost() const override { return {5.0, 565, 36}; }
 
 protected:
     void loadRichText(const RtfDocument &document, int characterLimit) override;
