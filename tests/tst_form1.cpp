@@ -17,6 +17,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 QWidget *nextTabStop(QWidget *widget)
@@ -63,7 +65,8 @@ private Q_SLOTS:
     void load_data();
     void load();
     void loadTwice();
-    void missingFileKeepsTheState();
+    void failedLoadForgetsTheText_data();
+    void failedLoadForgetsTheText();
     void run_data();
     void run();
     void runsAccumulateUntilTheNextLoad();
@@ -262,32 +265,57 @@ void tst_Form1::loadTwice()
     QCOMPARE(m_form->Edit1->Text(), FormatByteSize(15));
 }
 
-void tst_Form1::missingFileKeepsTheState()
+// How the test text is put out of reach after a good load; false where this file system cannot.
+using Spoiler = bool (*)(const QString &path);
+
+void tst_Form1::failedLoadForgetsTheText_data()
 {
+    QTest::addColumn<Spoiler>("spoil");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << Spoiler([](const QString &path) { return QFile::remove(path); })
+                             << QStringLiteral("Le fichier n'existe pas");
+    QTest::newRow("fifo") << Spoiler([](const QString &path) {
+        return QFile::remove(path) && ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    }) << QStringLiteral("Ce n'est pas un fichier ordinaire");
+    // Sparse, so that it costs no disk: more than any machine's memory, refused before it is read.
+    QTest::newRow("larger than memory") << Spoiler([](const QString &path) {
+        QFile file(path);
+        return file.resize(qint64(8) << 40);
+    }) << QStringLiteral("Mémoire insuffisante : lire le fichier");
+}
+
+void tst_Form1::failedLoadForgetsTheText()
+{
+    QFETCH(Spoiler, spoil);
+    QFETCH(QString, reason);
     QVERIFY(m_folder->write("a\r\n"));
     clickLoad();
-    const TStringList *snapshot = SLSource.get();
     m_form->RichEdit2->Lines().Add("résultat");
-    m_form->Edit1->SetText("inchangé");
-    QVERIFY(m_folder->remove());
+    if (!spoil(m_folder->filePath()))
+        QSKIP("this file system cannot make the file");
 
     clickLoad();
     QCOMPARE(m_errors->texts.size(), 1);
-    QVERIFY2(m_errors->texts.first().contains(m_folder->filePath()),
-             qPrintable(m_errors->texts.first()));
-    QVERIFY(m_errors->texts.first().contains(QStringLiteral("Le fichier n'existe pas")));
+    QVERIFY2(m_errors->texts.first().contains(reason), qPrintable(m_errors->texts.first()));
     QCOMPARE(m_errors->captions.first(), QCoreApplication::applicationName());
     QVERIFY(m_form->RichEdit1->widget()->updatesEnabled());
     QCOMPARE(m_form->RichEdit1->Lines().UpdateCount(), 0);
-    QCOMPARE(m_form->Edit1->Text(), std::string("inchangé"));
-    QCOMPARE(SLSource.get(), snapshot);
+    // What the window shows and what a run would refill agree: nothing.
+    QCOMPARE(viewText(*m_form->RichEdit1), QString());
+    QCOMPARE(m_form->Edit1->Text(), std::string());
+    QVERIFY(!SLSource);
+    clickHomeMade();
+    QCOMPARE(m_errors->texts.size(), 2);
+    QVERIFY(m_errors->texts.last().contains(QStringLiteral("Aucun texte chargé")));
     QCOMPARE(linesOf(m_form->RichEdit2->Lines()), QStringList{"résultat"});
 
-    // The view redraws again, and a later good load works as the first one did.
+    // A later good load works as the first one did.
+    QFile::remove(m_folder->filePath());
     QVERIFY(m_folder->write("b\r\n"));
     clickLoad();
     QCOMPARE(linesOf(*SLSource), QStringList{"b"});
-    QCOMPARE(m_errors->texts.size(), 1);
+    QCOMPARE(m_form->Edit1->Text(), FormatByteSize(3));
+    QCOMPARE(m_errors->texts.size(), 2);
 }
 
 QPushButton *tst_Form1::runButton(const QString &way) const

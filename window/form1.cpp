@@ -80,16 +80,28 @@ void TForm1::bChargerYartoClick(QObject *Sender)
 {
     (void)Sender;
     const std::string path = testTextPath();
-    {
+    try {
         // Closed on every way out, so that a failed load leaves the view redrawing.
         UpdateBracket bracket(RichEdit1->Lines());
         RichEdit1->Clear();
         RichEdit1->Lines().LoadFromFile(path);
+    } catch (...) {
+        forgetText();
+        throw;
     }
     Edit1->SetText(FormatByteSize(FileSizeByName(path)));
     SLSource = std::make_unique<TStringList>();
     SLSource->Assign(RichEdit1->Lines());
     RichEdit2->Clear();
+}
+
+void TForm1::forgetText()
+{
+    // The view was cleared before the file was read: the snapshot and the size go with its
+    // text, so that a run cannot refill the view with a text it no longer shows.
+    RichEdit1->Clear();
+    SLSource.reset();
+    Edit1->SetText(std::string());
 }
 
 void TForm1::bDixFoisAssignStandardClick(QObject *Sender)

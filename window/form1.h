@@ -10,7 +10,8 @@
 #include <memory>
 #include <string>
 
-// The snapshot of RichEdit1's lines taken by the last successful load; none before the first.
+// The snapshot of RichEdit1's lines taken by the last load; none before the first, nor after a load
+// that failed.
 extern std::unique_ptr<TStringList> SLSource;
 
 // The benchmark window: a load command and two timed ways of refilling the large view.
@@ -36,6 +37,8 @@ public:
     std::string testTextPath() const;
 
 private:
+    // After a load that failed: no text, no size, no snapshot, as before the first load.
+    void forgetText();
     // Times ten refills of RichEdit1 from SLSource and appends the result line to RichEdit2.
     void timedRun(Way way);
 
