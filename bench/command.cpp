@@ -287,12 +287,17 @@ int compareCommand(const BenchOptions &options)
 {
     const std::string &before = options.compared.at(0);
     const std::string &after = options.compared.at(1);
+    CompareSettings settings;
+    settings.threshold = options.threshold;
+    settings.markdown = options.format == BenchOptions::Format::Markdown;
+    settings.allowDifferentContext = options.allowDifferentContext;
     Comparison comparison;
     QString error;
     if (!compareRuns(decodeAnsiText(before), readWhole(before), decodeAnsiText(after),
-                     readWhole(after), options.threshold,
-                     options.format == BenchOptions::Format::Markdown, &comparison, &error))
+                     readWhole(after), settings, &comparison, &error))
         throw EStreamError(error);
+    for (const QString &warning : comparison.warnings)
+        std::fprintf(stderr, "lenteur-bench : %s\n", warning.toUtf8().constData());
     printText(comparison.report);
     return comparison.regressions.isEmpty() ? 0 : regressedStatus;
 }

@@ -1,6 +1,8 @@
 #include "compare.h"
 
+#include "context.h"
 #include "jsonreport.h"
+#include "readback.h"
 #include "statistics.h"
 
 #include <QJsonArray>
@@ -11,20 +13,6 @@ namespace {
 
 // The intervals of a comparison do not depend on when it is made.
 constexpr quint64 compareSeed = 20261222;
-
-// A text from a file, for a terminal: its control characters shown as escapes, not obeyed.
-QString printable(const QString &text)
-{
-    QString shown;
-    for (QChar c : text) {
-        const char16_t unit = c.unicode();
-        if (unit < 0x20 || (unit >= 0x7F && unit < 0xA0))
-            shown += QStringLiteral("\\x%1").arg(uint(unit), 2, 16, QLatin1Char('0'));
-        else
-            shown += c;
-    }
-    return shown;
-}
 
 bool readReport(const QString &name, const QByteArray &bytes, QJsonObject *root, QString *error)
 {
@@ -51,7 +39,7 @@ bool samples(const QString &file, const QString &key, const QJsonObject &way,
     if (refills.size() > mostRefills) {
         *error = QStringLiteral("« %1 » : %2 a %3 remplissages, plus qu'aucun passage n'en fait "
                                 "(%4 au plus)")
-                         .arg(file, printable(key))
+                         .arg(file, escapedText(key))
                          .arg(refills.size())
                          .arg(mostRefills);
         return false;
@@ -62,7 +50,7 @@ bool samples(const QString &file, const QString &key, const QJsonObject &way,
                 = refills[i].toObject().value(figure).toObject().value(QStringLiteral("wall_ms"));
         if (!time.isDouble() || !(time.toDouble() >= 0)) {
             *error = QStringLiteral("« %1 » : %2, remplissage %3, %4.wall_ms n'est pas une durée")
-                             .arg(file, printable(key))
+                             .arg(file, escapedText(key))
                              .arg(i)
                              .arg(figure);
             return false;
@@ -136,6 +124,64 @@ bool sameText(const QString &beforeName, const QJsonObject &old, const QString &
     return false;
 }
 
+// What of two contexts differs, "label old → new" each; the labels a context does not say go
+// into its unknowns instead.
+QStringList contextDifferences(const QJsonObject &old, const QJsonObject &fresh,
+                               QStringList *unknownBefore, QStringList *unknownAfter)
+{
+    const auto aspectsOf = [](const QJsonObject &root) {
+        return comparableAspects(root.value(QStringLiteral("context")).toObject());
+    };
+    const std::vector<ContextAspect> before = aspectsOf(old);
+    const std::vector<ContextAspect> after = aspectsOf(fresh);
+    QStringList differences;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (before[i].value.isNull())
+            unknownBefore->append(before[i].label);
+        if (after[i].value.isNull())
+            unknownAfter->append(after[i].label);
+        if (!before[i].value.isNull() && !after[i].value.isNull()
+            && before[i].value != after[i].value)
+            differences.append(QStringLiteral("%1 %2 → %3")
+                                       .arg(before[i].label, escapedText(before[i].value),
+                                            escapedText(after[i].value)));
+    }
+    return differences;
+}
+
+// Platform, scale and font change what a refill paints: two runs that differ in one of them
+// measured different work, and their change is no regression nor speed-up of the code. A file
+// saved before the context recorded them is compared still, with what cannot be checked said.
+bool sameContext(const QString &beforeName, const QJsonObject &old, const QString &afterName,
+                 const QJsonObject &fresh, const CompareSettings &settings, Comparison *comparison,
+                 QString *error)
+{
+    QStringList unknownBefore;
+    QStringList unknownAfter;
+    const QStringList differences = contextDifferences(old, fresh, &unknownBefore, &unknownAfter);
+    for (const auto &[name, unknown] :
+         {std::pair{beforeName, unknownBefore}, std::pair{afterName, unknownAfter}})
+        if (!unknown.isEmpty())
+            comparison->warnings.append(QStringLiteral("attention : le contexte ne peut pas être "
+                                                       "vérifié sur ce que « %1 » n'enregistre "
+                                                       "pas : %2")
+                                                .arg(name, unknown.join(QStringLiteral(", "))));
+    if (differences.isEmpty())
+        return true;
+    const QString named = differences.join(QStringLiteral(" ; "));
+    if (settings.allowDifferentContext) {
+        comparison->warnings.append(
+                QStringLiteral("attention : passages de contextes différents, comparés quand "
+                               "même : %1")
+                        .arg(named));
+        return true;
+    }
+    *error = QStringLiteral("les deux passages n'ont pas été mesurés dans le même contexte : %1 ; "
+                            "--allow-different-context les compare quand même")
+                     .arg(named);
+    return false;
+}
+
 QString headerOf(bool markdown)
 {
     if (markdown)
@@ -164,7 +210,7 @@ QString rowOf(bool markdown, const QStringList &cells)
 } // namespace
 
 bool compareRuns(const QString &beforeName, const QByteArray &before, const QString &afterName,
-                 const QByteArray &after, double threshold, bool markdown, Comparison *comparison,
+                 const QByteArray &after, const CompareSettings &settings, Comparison *comparison,
                  QString *error)
 {
     QJsonObject old;
@@ -181,8 +227,11 @@ bool compareRuns(const QString &beforeName, const QByteArray &before, const QStr
                               QString::fromLatin1(jsonSchema));
         return false;
     }
-    if (!sameText(beforeName, old, afterName, fresh, error))
+    if (!sameText(beforeName, old, afterName, fresh, error)
+        || !sameContext(beforeName, old, afterName, fresh, settings, comparison, error))
         return false;
+    const double threshold = settings.threshold;
+    const bool markdown = settings.markdown;
 
     QString &report = comparison->report;
     report = QStringLiteral("Comparaison de %1 (avant) et %2 (après), médianes du temps mur, "
@@ -210,8 +259,8 @@ bool compareRuns(const QString &beforeName, const QByteArray &before, const QStr
                     continue;
                 ++compared;
                 const QString widget
-                        = printable(freshWay.value(QStringLiteral("widget_name")).toString());
-                const QString name = printable(freshWay.value(QStringLiteral("name")).toString());
+                        = escapedText(freshWay.value(QStringLiteral("widget_name")).toString());
+                const QString name = escapedText(freshWay.value(QStringLiteral("name")).toString());
                 const bool regression = change.hasInterval() && change.low > 1 + threshold;
                 if (regression)
                     comparison->regressions.append(

@@ -133,12 +133,21 @@ const BenchOptionInfo optionTable[] = {
                  "4 si une voie a ralenti au-delà du seuil",
          .more = "Voie par voie, la variation du temps réel médian avec son intervalle à 95 %, et "
                  "un verdict : plus rapide, plus lente ou sans changement significatif. Deux "
-                 "passages de textes ou de schémas différents sont refusés."},
+                 "passages de textes ou de schémas différents sont refusés, comme deux passages "
+                 "de contextes différents sans --allow-different-context."},
         {.name = "threshold",
          .value = "FRACTION",
          .help = "Avec --compare, le ralentissement dont tout l'intervalle doit passer au-delà "
                  "pour échouer",
          .defaultValue = [] { return decimalText(BenchOptions().threshold); }},
+        {.name = "allow-different-context",
+         .help = "Avec --compare, compare quand même deux passages de plateformes Qt, d'échelles "
+                 "d'écran ou de polices différentes, avec un avertissement",
+         .more = "Sans elle, deux passages que séparent la plateforme (offscreen ou --display), "
+                 "le rapport de pixels ou le DPI logique de l'écran, QT_SCALE_FACTOR, "
+                 "QT_SCREEN_SCALE_FACTORS ou la police des vues sont refusés, statut 1 : ils "
+                 "n'ont pas peint le même travail. Un passage enregistré sans ces clés est "
+                 "comparé, avec un avertissement."},
         {.name = "sweep",
          .help = "Balaye les tailles de texte, écrit lenteur-sweep.csv et lenteur-sweep.png",
          .more = "Des textes générés, de --sweep-from à --sweep-to en doublant la taille."},
@@ -266,7 +275,7 @@ std::span<const BenchOptionInfo> benchOptionTable()
 
 QString benchHelpText()
 {
-    constexpr int column = 26;
+    constexpr int column = 28;
     QString help = QStringLiteral(
             "Utilisation : lenteur-bench [options] [FICHIER]\n"
             "              lenteur-bench --compare ANCIEN.json NOUVEAU.json [options]\n"
@@ -335,6 +344,7 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
     options->help = isSet("help");
     options->version = isSet("version");
     options->compare = isSet("compare");
+    options->allowDifferentContext = isSet("allow-different-context");
     if (!readFormat(values, options, error))
         return false;
     if (isSet("threshold") && !readFraction(values["threshold"], 0, 10, &options->threshold)) {

@@ -20,7 +20,7 @@ int terminalColumns()
 
 } // namespace
 
-Progress::Progress(bool quiet) : m_quiet(quiet), m_terminal(isatty(STDERR_FILENO)) { }
+Progress::Progress(bool quiet) : m_shown(!quiet && isatty(STDERR_FILENO)) { }
 
 Progress::~Progress()
 {
@@ -44,7 +44,7 @@ QString Progress::durationText(double seconds)
 
 void Progress::advance(const QString &phase)
 {
-    if (m_quiet)
+    if (!m_shown)
         return;
     ++m_done;
     const int total = std::max(m_total, m_done);
@@ -56,11 +56,11 @@ void Progress::advance(const QString &phase)
         left = QStringLiteral(", reste environ %1")
                        .arg(durationText(perRefill * (total - m_done + 1)));
     }
-    QString text = QStringLiteral("%1 %2/%3%4").arg(phase).arg(m_done).arg(total).arg(left);
-    if (!m_terminal) {
-        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-        return;
-    }
+    draw(QStringLiteral("%1 %2/%3%4").arg(phase).arg(m_done).arg(total).arg(left), total);
+}
+
+void Progress::draw(QString text, int total)
+{
     constexpr int width = 30;
     const int filled = width * (m_done - 1) / total;
     const QByteArray bar = QByteArray(filled, '#') + QByteArray(width - filled, '.');

@@ -4,8 +4,9 @@
 
 #include <QString>
 
-// Tells on stderr how far the whole run is: one bar on a terminal, a line per refill elsewhere,
-// each with the phase and an estimate of the time left; nothing at all when quiet.
+// Tells on stderr how far the whole run is: one bar on a terminal, with the phase and an estimate
+// of the time left. Nothing elsewhere, where a line per refill would flood a CI log, nor when
+// quiet.
 class Progress
 {
 public:
@@ -24,8 +25,10 @@ public:
     static QString durationText(double seconds);
 
 private:
-    bool m_quiet;
-    bool m_terminal;
+    // The bar, then as much of the text as fits on the terminal's line.
+    void draw(QString text, int total);
+
+    bool m_shown; // on a terminal, unless quiet
     bool m_barShown = false;
     int m_total = 0;
     int m_done = 0;

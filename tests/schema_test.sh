@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every shape of run lenteur-bench can write, checked against the JSON Schema the README points
-# to: one widget or many, a sweep, an empty text, ratios with and without an interval, and
-# instruction counts.
+# to: one widget or many, a sweep, an empty text, ratios with and without an interval, Qt's scale
+# variables, and instruction counts.
 # Usage: schema_test.sh LENTEUR_BENCH SCHEMA [COUNTED]
 set -euo pipefail
 bench=$(realpath "$1")
@@ -17,6 +17,7 @@ runs=(
     "sweep:--size 4000 --repeat 2 --ways maison --sweep --sweep-from 4096 --sweep-to 8192"
     "matrix:--size 4000 --repeat 2 --widgets all --sweep --sweep-from 4096 --sweep-to 4096"
     "precision:--size 4000 --repeat 5 --ways maison,direct-chargement --precision 0.5"
+    "scaled:--size 4000 --repeat 2 --ways maison"
 )
 # Instruction counts, where valgrind can run this build (COUNTED: yes; not under AddressSanitizer).
 if [ "${3:-yes}" = yes ] && command -v valgrind >/dev/null; then
@@ -25,7 +26,12 @@ fi
 for run in "${runs[@]}"; do
     name=${run%%:*}
     read -r -a arguments <<<"${run#*:}"
-    (cd "$work" && "$bench" "${arguments[@]}" --quiet --format json --seed 3) >"$work/$name.json"
+    environment=()
+    if [ "$name" = scaled ]; then
+        environment=(QT_SCALE_FACTOR=2 QT_SCREEN_SCALE_FACTORS=1.5)
+    fi
+    (cd "$work" && env "${environment[@]}" "$bench" "${arguments[@]}" --quiet --format json --seed 3) \
+        >"$work/$name.json"
 done
 
 /usr/bin/python3 - "$schema" "$work"/*.json <<'PY'

@@ -82,6 +82,7 @@ private Q_SLOTS:
     void seedReproducesTheOrder();
     void check();
     void compare();
+    void compareAnotherContext();
     void counts();
     void sweep();
     void matrix();
@@ -267,12 +268,13 @@ void tst_BenchCommand::text()
     QVERIFY(outcome.out.contains(QStringLiteral("\nChargement : ")));
     // Figures, not the project's targets, unless asked.
     QVERIFY(!outcome.out.contains(QStringLiteral("Cibles")));
-    // One progress line per refill: 3 of each way as the buttons, then 1 + 3 of each compared.
-    QCOMPARE(outcome.err.count(u'\n'), 14);
-    QVERIFY2(outcome.err.contains(QStringLiteral("comparaison, Assign Maison")),
-             qPrintable(outcome.err));
-    QVERIFY(outcome.err.contains(QStringLiteral(" 14/14")));
-    QCOMPARE(runBench(small + QStringList{"--quiet"}).err, QString());
+    // The scale and the font the views painted with.
+    static const QRegularExpression scaleAndFont(
+            QStringLiteral("^Contexte : .*, écran ×[0-9.]+ à [0-9.]+ ppp, police [^,]+ 11 px, "),
+            QRegularExpression::MultilineOption);
+    QVERIFY2(scaleAndFont.match(outcome.out).hasMatch(), qPrintable(outcome.out));
+    // stderr is a pipe here, as in a CI log: no progress line at all, not one per refill.
+    QCOMPARE(outcome.err, QString());
 }
 
 void tst_BenchCommand::csv()
@@ -326,9 +328,9 @@ void tst_BenchCommand::json()
 
     // Every key the README documents.
     const QJsonObject context = root.value(QStringLiteral("context")).toObject();
-    for (const char *key : {"date", "host", "cpu", "memory_bytes", "os", "kernel", "qt", "build",
-                            "project", "command_line", "text", "seed", "repeats", "bulk_repeats",
-                            "line_by_line_repeats", "warmup"})
+    for (const char *key : {"date", "host", "cpu", "memory_bytes", "os", "kernel", "qt", "screen",
+                            "font", "build", "project", "command_line", "text", "seed", "repeats",
+                            "bulk_repeats", "line_by_line_repeats", "warmup"})
         QVERIFY2(context.contains(QLatin1String(key)), key);
     QVERIFY(QDateTime::fromString(context.value(QStringLiteral("date")).toString(), Qt::ISODate)
                     .isValid());
@@ -336,6 +338,10 @@ void tst_BenchCommand::json()
     const QJsonObject qt = context.value(QStringLiteral("qt")).toObject();
     QCOMPARE(qt.value(QStringLiteral("platform")).toString(), QStringLiteral("offscreen"));
     QVERIFY(!qt.value(QStringLiteral("runtime")).toString().isEmpty());
+    // The window's font at its designed size, by the family the views found for it.
+    const QJsonObject font = context.value(QStringLiteral("font")).toObject();
+    QVERIFY(!font.value(QStringLiteral("family")).toString().isEmpty());
+    QCOMPARE(font.value(QStringLiteral("pixel_size")).toInt(), 11);
     const QJsonObject text = context.value(QStringLiteral("text")).toObject();
     QCOMPARE(text.value(QStringLiteral("source_bytes")).toInteger(), 20000);
     QCOMPARE(text.value(QStringLiteral("sha256")).toString().size(), 64);
@@ -563,6 +569,68 @@ void tst_BenchCommand::compare()
         QCOMPARE(outcome.out, QString());
         QCOMPARE(outcome.err.count(u'\n'), 1);
         QVERIFY2(outcome.err.contains(refusal.named), qPrintable(outcome.err));
+    }
+}
+
+// A run at another scale painted other pixels: its context says so, and comparing it with an
+// unscaled one is refused unless asked; a run saved before the context held the scale and the
+// font is compared with a warning.
+void tst_BenchCommand::compareAnotherContext()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QStringList arguments = QStringList{"--size", "2000",     "--repeat", "5",      "--ways",
+                                              "maison", "--format", "json",     "--quiet"};
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_SCREEN_SCALE_FACTORS"));
+    environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    environment.remove(QStringLiteral("QT_FONT_DPI"));
+    const QString plain = dir.filePath(QStringLiteral("normal.json"));
+    QVERIFY(writeFile(plain, runBench(arguments, environment).out.toUtf8()));
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    const QString scaled = dir.filePath(QStringLiteral("double.json"));
+    QVERIFY(writeFile(scaled, runBench(arguments, environment).out.toUtf8()));
+    const QJsonObject screen = QJsonDocument::fromJson(readFile(scaled))
+                                       .object()
+                                       .value(QStringLiteral("context"))
+                                       .toObject()
+                                       .value(QStringLiteral("screen"))
+                                       .toObject();
+    QCOMPARE(screen.value(QStringLiteral("device_pixel_ratio")).toDouble(), 2.0);
+    QCOMPARE(screen.value(QStringLiteral("qt_scale_factor")).toString(), QStringLiteral("2"));
+    QVERIFY(screen.value(QStringLiteral("qt_screen_scale_factors")).isNull());
+
+    QJsonObject root = QJsonDocument::fromJson(readFile(plain)).object();
+    QJsonObject context = root.value(QStringLiteral("context")).toObject();
+    context.remove(QStringLiteral("screen"));
+    context.remove(QStringLiteral("font"));
+    root.insert(QStringLiteral("context"), context);
+    const QString older = dir.filePath(QStringLiteral("ancien.json"));
+    QVERIFY(writeFile(older, QJsonDocument(root).toJson()));
+
+    // A threshold no scale reaches: the status says whether the runs were compared.
+    const QStringList compare{"--threshold", "10", "--compare"};
+    const QString change = QStringLiteral("échelle de l'écran ×1 à 96 ppp → ×2 à 96 ppp "
+                                          "(QT_SCALE_FACTOR=2)");
+    const struct
+    {
+        QStringList arguments;
+        int status;
+        QString named; // in the one line on stderr
+    } cases[] = {
+            {compare + QStringList{plain, scaled}, 1, change},
+            {compare + QStringList{plain, scaled, "--allow-different-context"}, 0,
+             QStringLiteral("comparés quand même : ") + change},
+            {compare + QStringList{older, plain}, 0,
+             QStringLiteral("« %1 » n'enregistre pas : échelle de l'écran, police des vues")
+                     .arg(older)},
+    };
+    for (const auto &test : cases) {
+        const Outcome outcome = runBench(test.arguments);
+        QCOMPARE(outcome.status, test.status);
+        QCOMPARE(outcome.out.isEmpty(), test.status != 0);
+        QCOMPARE(outcome.err.count(u'\n'), 1);
+        QVERIFY2(outcome.err.contains(test.named), qPrintable(outcome.err));
     }
 }
 

@@ -52,9 +52,46 @@ QJsonObject contextOf(const RunReport &run)
                          {QStringLiteral("bytes"), run.textBytes}}}};
 }
 
-QByteArray savedRun(const RunReport &run)
+// With what of a context the comparison checks, besides the text, added or replaced.
+QByteArray savedRun(const RunReport &run, const QJsonObject &more = {})
 {
-    return jsonReport(singleWidgetMatrix(run), contextOf(run), {});
+    QJsonObject context = contextOf(run);
+    for (auto it = more.begin(); it != more.end(); ++it)
+        context.insert(it.key(), it.value());
+    return jsonReport(singleWidgetMatrix(run), context, {});
+}
+
+CompareSettings settingsOf(double threshold)
+{
+    CompareSettings settings;
+    settings.threshold = threshold;
+    return settings;
+}
+
+// What a run on the offscreen platform records of its platform, its screen and its font.
+QJsonObject offscreenContext()
+{
+    return {{QStringLiteral("qt"),
+             QJsonObject{{QStringLiteral("platform"), QStringLiteral("offscreen")}}},
+            {QStringLiteral("screen"),
+             QJsonObject{{QStringLiteral("device_pixel_ratio"), 1},
+                         {QStringLiteral("logical_dpi"), 96},
+                         {QStringLiteral("qt_scale_factor"), QJsonValue()},
+                         {QStringLiteral("qt_screen_scale_factors"), QJsonValue()}}},
+            {QStringLiteral("font"),
+             QJsonObject{{QStringLiteral("family"), QStringLiteral("DejaVu Sans")},
+                         {QStringLiteral("pixel_size"), 11},
+                         {QStringLiteral("point_size"), 8.25}}}};
+}
+
+// That context with one value of one of its objects changed.
+QJsonObject offscreenContextWith(const QString &object, const QString &key, const QJsonValue &value)
+{
+    QJsonObject context = offscreenContext();
+    QJsonObject changed = context.value(object).toObject();
+    changed.insert(key, value);
+    context.insert(object, changed);
+    return context;
 }
 
 QJsonObject ratioIn(const QJsonObject &widget, const QString &clock, const QString &figure)
@@ -83,6 +120,8 @@ private Q_SLOTS:
     void compare_data();
     void compare();
     void compareRefusesAnotherText();
+    void compareChecksTheContext_data();
+    void compareChecksTheContext();
     void compareRefusesWhatNoRunWrites_data();
     void compareRefusesWhatNoRunWrites();
     void compareShowsNamesEscaped();
@@ -160,8 +199,8 @@ void tst_Reporters::compare()
     Comparison comparison;
     QString error;
     QVERIFY2(compareRuns(QStringLiteral("avant.json"), savedRun(runOf(1.1)),
-                         QStringLiteral("après.json"), savedRun(runOf(1.1 * factor)), threshold,
-                         false, &comparison, &error),
+                         QStringLiteral("après.json"), savedRun(runOf(1.1 * factor)),
+                         settingsOf(threshold), &comparison, &error),
              qPrintable(error));
     QCOMPARE(!comparison.regressions.isEmpty(), regressed);
     for (const QString &regression : comparison.regressions)
@@ -174,11 +213,98 @@ void tst_Reporters::compareRefusesAnotherText()
 {
     Comparison comparison;
     QString error;
-    QVERIFY(!compareRuns(QStringLiteral("avant.json"), savedRun(runOf(1.1)),
-                         QStringLiteral("après.json"),
-                         savedRun(runOf(1.1, 6, QStringLiteral("bb"))), 0.05, false, &comparison,
-                         &error));
+    QVERIFY(!compareRuns(
+            QStringLiteral("avant.json"), savedRun(runOf(1.1)), QStringLiteral("après.json"),
+            savedRun(runOf(1.1, 6, QStringLiteral("bb"))), CompareSettings(), &comparison, &error));
     QVERIFY2(error.contains(QStringLiteral("pas mesuré le même texte")), qPrintable(error));
+}
+
+void tst_Reporters::compareChecksTheContext_data()
+{
+    QTest::addColumn<QJsonObject>("before");
+    QTest::addColumn<QJsonObject>("after");
+    QTest::addColumn<bool>("allowed");
+    QTest::addColumn<bool>("compared");
+    // In the error when refused, in the one warning otherwise; empty: no warning.
+    QTest::addColumn<QString>("named");
+
+    const QJsonObject offscreen = offscreenContext();
+    const QJsonObject xcb = offscreenContextWith(QStringLiteral("qt"), QStringLiteral("platform"),
+                                                 QStringLiteral("xcb"));
+    const QString platform = QStringLiteral("plateforme Qt offscreen → xcb");
+    QTest::newRow("same context") << offscreen << offscreen << false << true << QString();
+    QTest::newRow("platform") << offscreen << xcb << false << false << platform;
+    QTest::newRow("platform, allowed") << offscreen << xcb << true << true << platform;
+    QTest::newRow("device pixel ratio")
+            << offscreen
+            << offscreenContextWith(QStringLiteral("screen"), QStringLiteral("device_pixel_ratio"),
+                                    2)
+            << false << false << QStringLiteral("échelle de l'écran ×1 à 96 ppp → ×2 à 96 ppp");
+    QTest::newRow("logical DPI")
+            << offscreen
+            << offscreenContextWith(QStringLiteral("screen"), QStringLiteral("logical_dpi"), 120)
+            << false << false << QStringLiteral("×1 à 96 ppp → ×1 à 120 ppp");
+    QTest::newRow("scale variable")
+            << offscreenContextWith(QStringLiteral("screen"),
+                                    QStringLiteral("qt_screen_scale_factors"),
+                                    QStringLiteral("1.5"))
+            << offscreen << false << false
+            << QStringLiteral("×1 à 96 ppp (QT_SCREEN_SCALE_FACTORS=1.5) → ×1 à 96 ppp");
+    QTest::newRow("font family")
+            << offscreen
+            << offscreenContextWith(QStringLiteral("font"), QStringLiteral("family"),
+                                    QStringLiteral("Liberation Sans"))
+            << false << false
+            << QStringLiteral("police des vues DejaVu Sans 11 px → Liberation Sans 11 px");
+    QTest::newRow("font size")
+            << offscreen
+            << offscreenContextWith(QStringLiteral("font"), QStringLiteral("pixel_size"), 13)
+            << false << false << QStringLiteral("DejaVu Sans 11 px → DejaVu Sans 13 px");
+    // A value read from a file must not reach the terminal as an escape sequence.
+    QTest::newRow("font family with an escape")
+            << offscreen
+            << offscreenContextWith(QStringLiteral("font"), QStringLiteral("family"),
+                                    QStringLiteral("Sans\x1b[2J"))
+            << false << false << QStringLiteral("Sans\\x1b[2J 11 px");
+    // A run saved before the context held the screen and the font: only its platform is known.
+    QJsonObject older = offscreen;
+    older.remove(QStringLiteral("screen"));
+    older.remove(QStringLiteral("font"));
+    QTest::newRow("older run")
+            << older << offscreen << false << true
+            << QStringLiteral("ce que « avant.json » n'enregistre pas : échelle de l'écran, "
+                              "police des vues");
+    QTest::newRow("older run on another platform") << older << xcb << false << false << platform;
+}
+
+// Two runs whose views painted at another scale, in another font or on another platform
+// measured other work: they are refused unless allowed, and what differs is named.
+void tst_Reporters::compareChecksTheContext()
+{
+    QFETCH(QJsonObject, before);
+    QFETCH(QJsonObject, after);
+    QFETCH(bool, allowed);
+    QFETCH(bool, compared);
+    QFETCH(QString, named);
+    CompareSettings settings;
+    settings.allowDifferentContext = allowed;
+    Comparison comparison;
+    QString error;
+    QCOMPARE(compareRuns(QStringLiteral("avant.json"), savedRun(runOf(1.1), before),
+                         QStringLiteral("après.json"), savedRun(runOf(1.1), after), settings,
+                         &comparison, &error),
+             compared);
+    if (!compared) {
+        QVERIFY2(error.contains(named), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("--allow-different-context")), qPrintable(error));
+        QVERIFY(!error.contains(u'\n'));
+        return;
+    }
+    QVERIFY(!comparison.report.isEmpty());
+    QCOMPARE(comparison.warnings.size(), named.isEmpty() ? 0 : 1);
+    if (!named.isEmpty())
+        QVERIFY2(comparison.warnings.first().contains(named),
+                 qPrintable(comparison.warnings.first()));
 }
 
 // A saved run with the first timed refill of its home-made way changed as told.
@@ -236,7 +362,8 @@ void tst_Reporters::compareRefusesWhatNoRunWrites()
     Comparison comparison;
     QString error;
     QVERIFY(!compareRuns(QStringLiteral("avant.json"), savedRun(runOf(1.1)),
-                         QStringLiteral("après.json"), forged, 0.05, false, &comparison, &error));
+                         QStringLiteral("après.json"), forged, CompareSettings(), &comparison,
+                         &error));
     QVERIFY2(error.contains(QStringLiteral("« après.json » : qtextedit/maison")), qPrintable(error));
     QVERIFY2(error.contains(named), qPrintable(error));
 }
@@ -252,8 +379,8 @@ void tst_Reporters::compareShowsNamesEscaped()
     Comparison comparison;
     QString error;
     QVERIFY2(compareRuns(QStringLiteral("avant.json"), savedRun(runOf(1.1)),
-                         QStringLiteral("après.json"), QJsonDocument(root).toJson(), 0.05, false,
-                         &comparison, &error),
+                         QStringLiteral("après.json"), QJsonDocument(root).toJson(),
+                         CompareSettings(), &comparison, &error),
              qPrintable(error));
     QVERIFY(!comparison.report.contains(QChar(0x1b)));
     QVERIFY2(comparison.report.contains(QStringLiteral("Vue\\x1b[31m\\x0arouge")),
