@@ -169,6 +169,9 @@ void compareInterleaved(std::vector<RefillCell> &cells, int warmup, quint64 seed
 
 void addRatios(RunReport &report)
 {
+    // Its times are of another text than the one it was given: they compare with nothing.
+    if (!report.textDifference.isEmpty() && !report.settings.keepMismatched)
+        return;
     for (const auto &[numerator, denominator] : reportedRatios()) {
         const WayResult *top = report.resultOf(numerator);
         const WayResult *bottom = report.resultOf(denominator);
@@ -306,6 +309,7 @@ RunReport newReport(BenchView &view, const BenchSettings &settings)
     report.lines = view.lineCount();
     report.textBytes = view.textBytes();
     report.textDigest = view.textDigest();
+    report.textDifference = view.readBackDifference();
     report.settings = settings;
     for (Way way : settings.ways)
         report.ways.push_back({way, {}, {}, {}, {}});

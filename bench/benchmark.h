@@ -72,6 +72,8 @@ struct BenchSettings
     // Under callgrind (--counts), the clocks measure callgrind: the program's ways do not run as
     // their buttons run them, and the serialisation rate and the harness cost are not taken.
     bool counting = false;
+    // A widget that read back another text than it was loaded with keeps its ratios.
+    bool keepMismatched = false;
 
     // The timed refills the comparison plans for a way, before any added for the precision.
     int repeatsOf(Way way) const
@@ -109,6 +111,9 @@ struct RunReport
     int lines = 0;
     qint64 textBytes = 0;
     QString textDigest;
+    // How the widget's lines after the load differ from the text loaded, in French; empty when
+    // they are the same. Such a widget's ratios are left out unless settings.keepMismatched.
+    QString textDifference;
     BenchSettings settings;
     std::vector<WayResult> ways; // in the order of allWays()
     std::vector<std::vector<Way>> order; // of each round of the comparison, warm-up first

@@ -3,6 +3,7 @@
 #include "directways.h"
 #include "exception.h"
 #include "instructions.h"
+#include "readback.h"
 #include "refill.h"
 #include "stopwatch.h"
 #include "textcodec.h"
@@ -70,6 +71,9 @@ void BenchView::load(TMemoryStream &stream)
     }
     m_loadTime = start.elapsed();
     takeSnapshot();
+    const LoadedText loaded
+            = loadedText(stream.Memory(), stream.Size(), TRichEditStrings::LoadedTextLimit);
+    m_readBackDifference = ::readBackDifference(loaded, m_lines);
 }
 
 void BenchView::takeSnapshot()

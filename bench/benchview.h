@@ -56,6 +56,9 @@ public:
     qint64 textBytes() const { return m_textBytes; }
     // SHA-256 of those bytes, in hexadecimal: two runs measured the same text when it matches.
     QString textDigest() const { return m_textDigest; }
+    // How the lines read back after the last load differ from those it loaded, in French; empty
+    // when the widget holds the text it was given.
+    QString readBackDifference() const { return m_readBackDifference; }
 
     // What every timed refill of a comparison follows, untimed and the same whatever the way:
     // the whole text set in one plain stream load, then the view emptied. No way then inherits the
@@ -94,6 +97,7 @@ private:
     qint64 m_textBytes = 0;
     Elapsed m_loadTime;
     QString m_textDigest;
+    QString m_readBackDifference;
     std::string m_snapshotText; // the snapshot's bytes, every line with its CR LF
     WholeText m_wholeText; // for the baselines: the snapshot's text, converted once
     QStringList m_lines;

@@ -123,6 +123,7 @@ BenchSettings settingsOf(const BenchOptions &options)
     settings.maxSeconds = options.maxSeconds;
     settings.counting = options.counts;
     settings.warmup = options.warmup;
+    settings.keepMismatched = options.keepMismatched;
     settings.seed = options.seedGiven ? options.seed : freshSeed();
     return settings;
 }

@@ -168,6 +168,8 @@ QJsonObject widgetObject(const RunReport &run)
             {QStringLiteral("append"), run.appendName},
             {QStringLiteral("lines"), run.lines},
             {QStringLiteral("sha256"), run.textDigest},
+            {QStringLiteral("text_difference"),
+             run.textDifference.isEmpty() ? QJsonValue() : QJsonValue(run.textDifference)},
             {QStringLiteral("load"), loaded ? QJsonValue(elapsedObject(run.load)) : QJsonValue()},
             {QStringLiteral("ways"), ways},
             {QStringLiteral("ratios"), ratios},

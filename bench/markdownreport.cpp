@@ -3,6 +3,7 @@
 #include "context.h"
 #include "controlcatalogue.h"
 #include "jsonreport.h"
+#include "reportformat.h"
 
 namespace {
 
@@ -88,6 +89,9 @@ QString markdownReport(const MatrixReport &run, const QJsonObject &context)
     text += QStringLiteral("\nRapports : médiane des rapports de chaque tour, intervalle à 95 % "
                            "(test des signes) sur les paires.\n\n");
     text += ratiosTable(run);
+    for (const RunReport &widget : run.widgets)
+        if (const QString note = textDifferenceNote(widget); !note.isEmpty())
+            text += u'\n' + escaped(note) + u'\n';
     for (const auto &[name, reason] : run.leftOut)
         text += QStringLiteral("\nLaissé de côté : %1 ; %2\n").arg(escaped(name), escaped(reason));
     return text;

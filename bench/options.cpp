@@ -173,6 +173,10 @@ const BenchOptionInfo optionTable[] = {
              return QStringLiteral("%1 remplissages par voie sauf --repeat ou --bulk-repeat")
                      .arg(countedRepeats);
          }},
+        {.name = "keep-mismatched",
+         .help = "Garde les rapports d'un widget qui n'a pas relu le texte chargé",
+         .more = "Sans elle, les temps d'un tel widget, qui sont ceux d'un autre texte, sont "
+                 "donnés sans ses rapports."},
         {.name = "quiet", .help = "N'affiche pas la progression"},
         {.name = "display",
          .help = "Utilise l'écran réel au lieu de la plateforme offscreen de Qt",
@@ -447,6 +451,7 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
     options->display = isSet("display");
     options->check = isSet("check");
     options->quiet = isSet("quiet");
+    options->keepMismatched = isSet("keep-mismatched");
     options->counts = isSet("counts");
     // Counts do not move from one refill to the next: a few refills tell them.
     if (options->counts && !isSet("repeat"))

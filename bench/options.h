@@ -35,6 +35,7 @@ struct BenchOptions
     bool compare = false;
     std::vector<std::string> compared; // with compare: the old run's file, then the new one's
     double threshold = 0.05; // a slowdown --compare fails on, when its whole interval is past it
+    bool keepMismatched = false; // a widget that read back another text keeps its ratios
     bool allowDifferentContext = false; // --compare: platforms, scales or fonts that differ
     double precision = 0; // > 0: rounds are added until every ratio's half-width is at most this
     double maxSeconds = 600; // with precision: no round starts after this

@@ -1,5 +1,8 @@
 #include "reportformat.h"
 
+#include "benchmark.h"
+#include "controlcatalogue.h"
+
 QString ratioText(const RatioEstimate &estimate)
 {
     if (!estimate.isValid())
@@ -13,4 +16,17 @@ QString ratioText(const RatioEstimate &estimate)
             .arg(number(estimate.ratio, decimals), number(estimate.low, decimals),
                  number(estimate.high, decimals))
             .arg(estimate.samples);
+}
+
+QString textDifferenceNote(const RunReport &run)
+{
+    if (run.textDifference.isEmpty())
+        return {};
+    const QString ratios = run.settings.keepMismatched
+            ? QStringLiteral("ses rapports, gardés par --keep-mismatched, sont ceux d'un autre "
+                             "texte")
+            : QStringLiteral("ses temps sont ceux d'un autre texte et ses rapports sont laissés "
+                             "de côté (--keep-mismatched les garde)");
+    return QStringLiteral("Attention : %1 n'a pas relu le texte chargé (%2) ; %3.")
+            .arg(controlName(run.widget), run.textDifference, ratios);
 }

@@ -17,5 +17,11 @@ inline QString exponentText(double k)
     return hasExponent(k) ? number(k, 2) : QStringLiteral("—");
 }
 
+struct RunReport;
+
+// What a report says of a widget that read back another text than it was loaded with; empty for
+// one that holds its text.
+QString textDifferenceNote(const RunReport &run);
+
 // A ratio with its interval and n, or the n below which it has none.
 QString ratioText(const RatioEstimate &estimate);

@@ -187,6 +187,8 @@ QString textReport(const RunReport &run, const QJsonObject &context)
     for (const WayResult &way : run.ways)
         if (!way.resultLine.empty())
             text += QString::fromStdString(way.resultLine) + u'\n';
+    if (const QString note = textDifferenceNote(run); !note.isEmpty())
+        text += note + u'\n';
     text += QStringLiteral("\nContexte : %1\n").arg(contextLine(context));
     text += buttonsTable(run) + comparisonTable(run) + ratiosTable(run) + instructionsTable(run)
             + figuresText(run);
@@ -312,14 +314,9 @@ QString matrixNotes(const MatrixReport &matrix)
     memory.chop(2);
     appends.chop(2);
     QString text(u'\n');
-    const RunReport &first = matrix.widgets.front();
     for (const RunReport &run : matrix.widgets)
-        if (run.textDigest != first.textDigest)
-            text += QStringLiteral("Attention : %1 a relu un autre texte que %2 (%3 lignes au "
-                                   "lieu de %4) ; ses temps ne se comparent pas aux autres.\n")
-                            .arg(controlName(run.widget), controlName(first.widget))
-                            .arg(run.lines)
-                            .arg(first.lines);
+        if (const QString note = textDifferenceNote(run); !note.isEmpty())
+            text += note + u'\n';
     if (!memory.isEmpty())
         text += QStringLiteral("Pic mémoire pendant l'échauffement de chaque widget, au-dessus de "
                                "la mémoire d'avant :%1\n")

@@ -76,6 +76,7 @@ private Q_SLOTS:
     void namesAreBytes();
     void fileThatReportsNoSize();
     void outOfMemory();
+    void widgetThatCannotHoldTheText();
     void text();
     void csv();
     void json();
@@ -252,6 +253,50 @@ void tst_BenchCommand::outOfMemory()
                                            "texte de 191 Mo dans la vue demanderait environ ")),
              qPrintable(err));
     QCOMPARE(err.count(u'\n'), 1);
+}
+
+// QScintilla stops reading a line at a NUL byte: it measures another text than the one loaded,
+// and must be named, its ratios left out, while QTextEdit, which holds the text, keeps its own.
+void tst_BenchCommand::widgetThatCannotHoldTheText()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("nul.txt"));
+    QVERIFY(writeFile(path, QByteArray("abc\0def\r\ndeux\r\ntrois\r\n", 21)));
+    const QStringList options{path, "--widgets", "qtextedit,qscintilla", "--ways",
+                              "maison,direct-chargement", "--repeat", "1", "--bulk-repeat", "3",
+                              "--output-dir", dir.path(), "--quiet"};
+    for (const bool keep : {false, true}) {
+        const Outcome outcome = runBench(options
+                                         + (keep ? QStringList{"--keep-mismatched"}
+                                                 : QStringList{"--format", "json"}));
+        if (outcome.err.contains(QStringLiteral("qscintilla")))
+            QSKIP("this build has no QScintilla");
+        QCOMPARE(outcome.status, 0);
+        if (keep) {
+            QVERIFY2(outcome.out.contains(QStringLiteral("Attention : QScintilla n'a pas relu le "
+                                                         "texte chargé (1 lignes au lieu de 3, "
+                                                         "ligne 1 : « abc » au lieu de "
+                                                         "« abc\\x00def ») ; ses rapports, gardés "
+                                                         "par --keep-mismatched")),
+                     qPrintable(outcome.out));
+            QVERIFY(!outcome.out.contains(QStringLiteral("QTextEdit n'a pas relu")));
+            continue;
+        }
+        const QJsonArray widgets = QJsonDocument::fromJson(outcome.out.toUtf8())
+                                           .object()
+                                           .value(QStringLiteral("widgets"))
+                                           .toArray();
+        QCOMPARE(widgets.size(), 2);
+        const QJsonObject holds = widgets.at(0).toObject();
+        const QJsonObject differs = widgets.at(1).toObject();
+        QCOMPARE(holds.value(QStringLiteral("text_difference")), QJsonValue());
+        QVERIFY(!holds.value(QStringLiteral("ratios")).toArray().isEmpty());
+        QVERIFY(differs.value(QStringLiteral("text_difference"))
+                        .toString()
+                        .startsWith(QStringLiteral("1 lignes au lieu de 3")));
+        QVERIFY(differs.value(QStringLiteral("ratios")).toArray().isEmpty());
+    }
 }
 
 void tst_BenchCommand::text()
