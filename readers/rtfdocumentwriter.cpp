@@ -70,6 +70,13 @@ qsizetype maxFormatRuns(const RtfDocument &rtf)
     return std::max<qsizetype>(rtf.sourceSize / 10, 4096);
 }
 
+// Qt lays a block out whole, and its page arithmetic cannot hold a block taller than 2^23 pixels:
+// the line that would pass that height is pushed to a next page that never comes, for ever (a
+// paragraph of 450,000 line breaks, at 19 pixels a line, hangs a view). So every thousandth line
+// break of a paragraph starts a block instead, which shows the same, as blocks have no spacing
+// here: a thousand lines even of the largest size a view shows stay under a third of that height.
+constexpr int maxLineBreaksPerBlock = 1000;
+
 // The paragraphs first..last as a row, split at the runs that end cells.
 TableRow tableRow(const RtfDocument &rtf, size_t first, size_t last)
 {
@@ -121,6 +128,7 @@ public:
 private:
     bool paragraphBreak();
     void writeRun(const RtfRun &run);
+    void insertText(const QString &text);
     size_t writeTable(size_t first);
 
     const RtfDocument &m_rtf;
@@ -131,6 +139,7 @@ private:
     std::optional<RtfCharFormat> m_format; // the last one
     QTextCharFormat m_charFormat; // and as the view takes it
     qsizetype m_tableCells = 0;
+    int m_lineBreaks = 0; // in the block being written
     size_t m_noRowBefore = 0; // no row starts before this paragraph
     bool m_first = true;
 };
@@ -138,6 +147,7 @@ private:
 // A break before every paragraph but the first; false once the limit is reached.
 bool DocumentWriter::paragraphBreak()
 {
+    m_lineBreaks = 0;
     if (std::exchange(m_first, false))
         return true;
     if (m_room-- <= 0)
@@ -156,8 +166,23 @@ void DocumentWriter::writeRun(const RtfRun &run)
         m_format = run.format;
         m_charFormat = charFormat(m_rtf, run.format);
     }
-    m_cursor.insertText(text, m_charFormat);
+    insertText(text);
     m_room -= text.size();
+}
+
+void DocumentWriter::insertText(const QString &text)
+{
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(QChar::LineSeparator); at >= 0;
+         at = text.indexOf(QChar::LineSeparator, at + 1)) {
+        if (++m_lineBreaks < maxLineBreaksPerBlock)
+            continue;
+        m_cursor.insertText(text.sliced(from, at - from), m_charFormat);
+        m_cursor.insertBlock();
+        m_lineBreaks = 0;
+        from = at + 1;
+    }
+    m_cursor.insertText(from == 0 ? text : text.sliced(from), m_charFormat);
 }
 
 // Writes the rows that follow one another from first as one table, and returns the index of
@@ -195,6 +220,7 @@ size_t DocumentWriter::writeTable(size_t first)
             m_cursor = table->cellAt(r, c).firstCursorPosition();
             bool firstInCell = true;
             for (const CellParagraph &paragraph : rows[size_t(r)][size_t(c)]) {
+                m_lineBreaks = 0;
                 if (!std::exchange(firstInCell, false) && m_room-- > 0)
                     m_cursor.insertBlock();
                 for (const RtfRun *run : paragraph)

@@ -4,6 +4,7 @@
 #include "textcodec.h"
 
 #include <QByteArrayView>
+#include <QList>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -161,6 +162,7 @@ enum class Word {
     CharacterSet,
     FontCharset,
     FontCodePage,
+    TechnicalFont,
     Binary,
     FontTable,
     ColorTable,
@@ -263,6 +265,7 @@ const std::unordered_map<std::string_view, WordInfo> &words()
             {"pca", {Word::CharacterSet, 850}},
             {"fcharset", {Word::FontCharset}},
             {"cpg", {Word::FontCodePage}},
+            {"ftech", {Word::TechnicalFont}},
             {"bin", {Word::Binary}},
             {"fonttbl", {Word::FontTable}},
             {"colortbl", {Word::ColorTable}},
@@ -353,8 +356,32 @@ int charsetCodePage(int charset)
     switch (charset) {
     case 2:
         return symbolCodePage;
+    // The Macintosh's: Roman, Japanese, Korean, simplified and traditional Chinese, Hebrew, Arabic,
+    // Greek, Turkish, Thai, Central European, Cyrillic.
     case 77:
         return 10000;
+    case 78:
+        return 10001;
+    case 79:
+        return 10003;
+    case 80:
+        return 10008;
+    case 81:
+        return 10002;
+    case 83:
+        return 10005;
+    case 84:
+        return 10004;
+    case 85:
+        return 10006;
+    case 86:
+        return 10081;
+    case 87:
+        return 10021;
+    case 88:
+        return 10029;
+    case 89:
+        return 10007;
     case 128:
         return 932;
     case 129:
@@ -388,26 +415,124 @@ int charsetCodePage(int charset)
     }
 }
 
-QByteArray codePageName(int codePage)
+// The Macintosh's pages by the names ICU gives them, and what stands in where an ICU has not
+// got one: it has few. Those of East Asia fall back on the pages they extend, which read their
+// double-byte characters alike, Ukrainian on the Cyrillic that took in its letters; the others
+// on the Windows name, which an ICU may know them by.
+struct MacintoshPage
 {
-    if (codePage == 10000)
-        return "macintosh";
+    int number;
+    const char *name;
+    const char *fallback;
+};
+
+constexpr MacintoshPage macintoshPages[] = {
+        {10000, "macintosh", nullptr},
+        {10001, "x-mac-japanese", "Shift_JIS"},
+        {10002, "x-mac-chinesetrad", "Big5"},
+        {10003, "x-mac-korean", "EUC-KR"},
+        {10004, "x-mac-arabic", nullptr},
+        {10005, "x-mac-hebrew", nullptr},
+        {10006, "x-mac-greek", nullptr},
+        {10007, "x-mac-cyrillic", nullptr},
+        {10008, "x-mac-chinesesimp", "GB2312"},
+        {10010, "x-mac-romanian", nullptr},
+        {10017, "x-mac-ukrainian", "x-mac-cyrillic"},
+        {10021, "x-mac-thai", nullptr},
+        {10029, "x-mac-centraleurroman", nullptr},
+        {10079, "x-mac-icelandic", nullptr},
+        {10081, "x-mac-turkish", nullptr},
+        {10082, "x-mac-croatian", nullptr},
+};
+
+// The names Qt's converters may know a code page by, the best first.
+QList<QByteArray> converterNames(int codePage)
+{
+    const QByteArray windows = "windows-" + QByteArray::number(codePage);
+    for (const MacintoshPage &page : macintoshPages) {
+        if (page.number == codePage)
+            return {page.name, page.fallback ? QByteArray(page.fallback) : windows};
+    }
     if (codePage >= 437 && codePage <= 869)
-        return "IBM" + QByteArray::number(codePage);
-    return "windows-" + QByteArray::number(codePage);
+        return {"IBM" + QByteArray::number(codePage)};
+    return {windows};
 }
 
-// The Symbol font's bytes 0xA0..0xBF are signs and bullets; a list label in it is a bullet, not
-// Windows-1252's middle dot.
+bool isDoubleByte(int codePage)
+{
+    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950
+            || codePage == 10001 || codePage == 10002 || codePage == 10003 || codePage == 10008;
+}
+
+// The single bytes the Macintosh's Japanese and Chinese pages have where the Windows pages they
+// fall back on have none, or others; 0 for the others.
+char16_t macintoshSingleByte(int codePage, unsigned char byte)
+{
+    if (codePage != 10001 && codePage != 10002 && codePage != 10008)
+        return 0;
+    switch (byte) {
+    case 0x80:
+        return codePage == 10008 ? u'\u00FC' : u'\\';
+    case 0xA0:
+        return 0x00A0;
+    case 0xFD:
+        return 0x00A9;
+    case 0xFE:
+        return 0x2122;
+    case 0xFF:
+        return 0x2026;
+    default:
+        return 0;
+    }
+}
+
+// What the Symbol font draws for its bytes from 0x20: Greek letters where other fonts have Latin
+// ones, and mathematical signs, arrows and bullets (a list label in it is a bullet, not
+// Windows-1252's middle dot). The pieces it builds tall brackets and integrals from are the
+// Unicode pieces, not the private-use characters of its own table; 0 for a byte it leaves empty.
+// clang-format off
+constexpr char16_t symbolFont[224] = {
+    0x0020, 0x0021, 0x2200, 0x0023, 0x2203, 0x0025, 0x0026, 0x220B,  // 0x20
+    0x0028, 0x0029, 0x2217, 0x002B, 0x002C, 0x2212, 0x002E, 0x002F,
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,  // 0x30
+    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,
+    0x2245, 0x0391, 0x0392, 0x03A7, 0x0394, 0x0395, 0x03A6, 0x0393,  // 0x40
+    0x0397, 0x0399, 0x03D1, 0x039A, 0x039B, 0x039C, 0x039D, 0x039F,
+    0x03A0, 0x0398, 0x03A1, 0x03A3, 0x03A4, 0x03A5, 0x03C2, 0x03A9,  // 0x50
+    0x039E, 0x03A8, 0x0396, 0x005B, 0x2234, 0x005D, 0x22A5, 0x005F,
+    0x203E, 0x03B1, 0x03B2, 0x03C7, 0x03B4, 0x03B5, 0x03C6, 0x03B3,  // 0x60
+    0x03B7, 0x03B9, 0x03D5, 0x03BA, 0x03BB, 0x03BC, 0x03BD, 0x03BF,
+    0x03C0, 0x03B8, 0x03C1, 0x03C3, 0x03C4, 0x03C5, 0x03D6, 0x03C9,  // 0x70
+    0x03BE, 0x03C8, 0x03B6, 0x007B, 0x007C, 0x007D, 0x223C, 0,
+    0, 0, 0, 0, 0, 0, 0, 0,  // 0x80
+    0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0,  // 0x90
+    0, 0, 0, 0, 0, 0, 0, 0,
+    0x20AC, 0x03D2, 0x2032, 0x2264, 0x2044, 0x221E, 0x0192, 0x2663,  // 0xA0
+    0x2666, 0x2665, 0x2660, 0x2194, 0x2190, 0x2191, 0x2192, 0x2193,
+    0x00B0, 0x00B1, 0x2033, 0x2265, 0x00D7, 0x221D, 0x2202, 0x2022,  // 0xB0
+    0x00F7, 0x2260, 0x2261, 0x2248, 0x2026, 0x23D0, 0x23AF, 0x21B5,
+    0x2135, 0x2111, 0x211C, 0x2118, 0x2297, 0x2295, 0x2205, 0x2229,  // 0xC0
+    0x222A, 0x2283, 0x2287, 0x2284, 0x2282, 0x2286, 0x2208, 0x2209,
+    0x2220, 0x2207, 0x00AE, 0x00A9, 0x2122, 0x220F, 0x221A, 0x22C5,  // 0xD0
+    0x00AC, 0x2227, 0x2228, 0x21D4, 0x21D0, 0x21D1, 0x21D2, 0x21D3,
+    0x25CA, 0x2329, 0x00AE, 0x00A9, 0x2122, 0x2211, 0x239B, 0x239C,  // 0xE0
+    0x239D, 0x23A1, 0x23A2, 0x23A3, 0x23A7, 0x23A8, 0x23A9, 0x23AA,
+    0, 0x232A, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F,  // 0xF0
+    0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD, 0,
+};
+// clang-format on
+
+// A byte the font leaves empty, or a control character, keeps its Windows-1252 character.
 char16_t symbolCharacter(unsigned char byte)
 {
-    static const char16_t upper[32] = {
-            0x20AC, 0x03D2, 0x2032, 0x2264, 0x2044, 0x221E, 0x0192, 0x2663, 0x2666, 0x2665, 0x2660,
-            0x2194, 0x2190, 0x2191, 0x2192, 0x2193, 0x00B0, 0x00B1, 0x2033, 0x2265, 0x00D7, 0x221D,
-            0x2202, 0x2022, 0x00F7, 0x2260, 0x2261, 0x2248, 0x2026, 0x23D0, 0x23AF, 0x21B5};
-    if (byte >= 0xA0 && byte <= 0xBF)
-        return upper[byte - 0xA0];
-    return windows1252Character(byte);
+    const char16_t drawn = byte >= 0x20 ? symbolFont[byte - 0x20] : 0;
+    return drawn != 0 ? drawn : windows1252Character(byte);
+}
+
+bool isSymbolFont(const QString &name)
+{
+    return name.compare(u"Symbol"_qs, Qt::CaseInsensitive) == 0;
 }
 
 // Han, kana, Hangul and their punctuation and full-width forms: the characters East Asian
@@ -465,65 +590,113 @@ char16_t wingdingsCharacter(unsigned char byte)
 
 // A private-use sign of a list label whose font is not in the font table: the bullet that
 // Wingdings or, failing that, Symbol draws for it, as word processors' bullets are in those.
+// Symbol's letters are not taken: a font that is not named may draw Latin ones.
 char16_t bulletCharacter(unsigned char byte)
 {
     const char16_t wingdings = wingdingsCharacter(byte);
-    return wingdings != windows1252Character(byte) ? wingdings : symbolCharacter(byte);
+    if (wingdings != windows1252Character(byte))
+        return wingdings;
+    return byte >= 0xA0 && byte <= 0xBF ? symbolCharacter(byte) : windows1252Character(byte);
 }
 
-// A code page the document's bytes are read in: a table of the upper half for a single-byte one,
-// a decoder for the pairs of a double-byte one.
+// A code page the document's bytes are read in: a table of the upper half, the single bytes of a
+// double-byte one included, and a decoder for its pairs. UTF-8 has neither: its bytes go through
+// a stream of their own.
 struct CodePage
 {
     explicit CodePage(int number);
 
     bool isLeadByte(unsigned char byte) const;
     char16_t pair(unsigned char lead, unsigned char trail);
+    bool isMultiByte() const { return doubleByte || utf8; }
+    char16_t character(unsigned char byte) const;
 
     int number;
     bool doubleByte = false;
+    bool utf8 = false;
+    bool symbol = false; // its ASCII letters draw signs too
     std::array<char16_t, 128> high{};
     QStringDecoder decoder;
+
+private:
+    char16_t decode(QByteArrayView bytes);
 };
 
 CodePage::CodePage(int codePage)
     : number(codePage),
-      doubleByte(codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950)
+      doubleByte(isDoubleByte(codePage)),
+      utf8(codePage == 65001),
+      symbol(codePage == symbolCodePage)
 {
-    if (codePage != 1252 && codePage != symbolCodePage)
-        decoder = QStringDecoder(codePageName(codePage).constData(),
-                                 QStringDecoder::Flag::Stateless);
-    for (int byte = 0x80; byte <= 0xFF; ++byte) {
-        const auto b = static_cast<unsigned char>(byte);
-        char16_t c = codePage == symbolCodePage ? symbolCharacter(b) : windows1252Character(b);
-        if (decoder.isValid() && !doubleByte) {
-            const char bytes[1] = {char(byte)};
-            QChar out[4];
-            const QChar *end = decoder.appendToBuffer(out, QByteArrayView(bytes, 1));
-            c = end - out == 1 ? out[0].unicode() : char16_t(0xFFFD);
-        }
-        high[size_t(byte - 0x80)] = c;
+    const QList<QByteArray> names
+            = codePage == 1252 || symbol || utf8 ? QList<QByteArray>() : converterNames(codePage);
+    bool fallback = false; // a page close to this one reads its bytes
+    for (const QByteArray &name : names) {
+        decoder = QStringDecoder(name.constData(), QStringDecoder::Flag::Stateless);
+        if (decoder.isValid())
+            break;
+        fallback = true;
     }
     // Without a decoder, the pages Qt does not know read as Windows-1252.
     if (!decoder.isValid())
         doubleByte = false;
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        const auto b = static_cast<unsigned char>(byte);
+        char16_t c = symbol ? symbolCharacter(b) : windows1252Character(b);
+        if (utf8) {
+            c = QChar::ReplacementCharacter; // a byte alone is no character
+        } else if (const char16_t mac = fallback ? macintoshSingleByte(codePage, b) : 0) {
+            c = mac;
+        } else if (decoder.isValid() && !isLeadByte(b)) {
+            const char bytes[1] = {char(byte)};
+            const char16_t decoded = decode(QByteArrayView(bytes, 1));
+            // A double-byte page's bytes that are no character keep their Windows-1252 one.
+            if (decoded != QChar::ReplacementCharacter || !doubleByte)
+                c = decoded;
+        }
+        high[size_t(byte - 0x80)] = c;
+    }
+}
+
+// What a byte that is a character by itself reads as in text.
+char16_t CodePage::character(unsigned char byte) const
+{
+    if (byte >= 0x80)
+        return high[byte - 0x80];
+    return symbol ? symbolCharacter(byte) : char16_t(byte);
 }
 
 bool CodePage::isLeadByte(unsigned char byte) const
 {
     if (!doubleByte)
         return false;
-    if (number == 932)
+    switch (number) {
+    case 932:
+    case 10001:
         return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-    return byte >= 0x81 && byte <= 0xFE;
+    case 10002:
+    case 10008:
+        return byte >= 0xA1 && byte <= 0xFC;
+    case 10003:
+        return byte >= 0xA1 && byte <= 0xFE;
+    default:
+        return byte >= 0x81 && byte <= 0xFE;
+    }
 }
 
 char16_t CodePage::pair(unsigned char lead, unsigned char trail)
 {
     const char bytes[2] = {char(lead), char(trail)};
+    return decode(QByteArrayView(bytes, 2));
+}
+
+// One character, or U+FFFD. ICU gives U+001A for bytes it has nothing for: that substitute is no
+// character either.
+char16_t CodePage::decode(QByteArrayView bytes)
+{
     QChar out[4];
-    const QChar *end = decoder.appendToBuffer(out, QByteArrayView(bytes, 2));
-    return end - out == 1 ? out[0].unicode() : char16_t(0xFFFD);
+    const QChar *end = decoder.appendToBuffer(out, bytes);
+    return end - out == 1 && out[0] != u'\x1A' ? out[0].unicode() : char16_t(0xFFFD);
 }
 
 int hexValue(unsigned char c)
@@ -594,6 +767,9 @@ private:
     void tableText(char16_t c);
     void character(char16_t c);
     void byteCharacter(unsigned char byte);
+    void utf8Byte(unsigned char byte);
+    char16_t fontCharacter(char16_t c);
+    void closeByteSequence();
     void paragraph();
     void numberParagraph();
     enum class RunKind { Text, Label, CellEnds };
@@ -624,6 +800,7 @@ private:
     int m_documentCodePage = 1252;
     std::unordered_map<int, int> m_fontCodePages; // by font: 0 for the document's
     int m_leadByte = -1; // the first byte of a double-byte character, until its second
+    Utf8Stream m_utf8; // the bytes of a UTF-8 page's character, until its last
     char16_t m_highSurrogate = 0; // the first half of a pair of \u, until its second
     int m_cachedFont = -2; // the font whose page activeCodePage last found
     CodePage *m_cachedPage = nullptr;
@@ -655,6 +832,7 @@ private:
     quint64 m_characters = 0; // of text kept so far
     int m_fontIndex = 0;
     QString m_fontName;
+    bool m_technicalFont = false; // the font being defined is of the \ftech family
     RtfColor m_color;
     RtfLists m_lists;
     std::optional<LegacyNumbering> m_legacyNumbering; // of the paragraph, until \pard
@@ -709,6 +887,7 @@ bool Reader::step()
     const unsigned char c = m_data[m_position++];
     switch (c) {
     case '{':
+        closeByteSequence();
         m_leadByte = -1;
         if (m_groups.size() >= maxDepth)
             return fail(QStringLiteral("Groupes imbriqués sur plus de %1 niveaux").arg(maxDepth));
@@ -731,7 +910,7 @@ bool Reader::step()
     default:
         if (!m_groups.empty()) {
             group().atStart = false;
-            if (((c >= 0x20 && c < 0x7F) || (c >= 0x80 && !activeCodePage().doubleByte))
+            if (((c >= 0x20 && c < 0x7F) || (c >= 0x80 && !activeCodePage().isMultiByte()))
                 && takesPlainText()) {
                 appendPlainText();
                 return true;
@@ -764,6 +943,7 @@ bool Reader::endGroup()
     m_leadByte = -1;
     if (m_groups.empty())
         return fail(QStringLiteral("Accolade fermante sans groupe ouvert"));
+    closeByteSequence();
     // A field ends with its group; one named twice in a group ends there too.
     while (!m_fields.empty() && m_fields.back().depth >= m_groups.size())
         endField();
@@ -781,6 +961,9 @@ bool Reader::readControl()
 {
     if (m_position >= m_size)
         return true; // cut short: the file ends with it
+    // A UTF-8 character is its \' bytes in a row: anything else ends it.
+    if (m_data[m_position] != '\'')
+        closeByteSequence();
     return isLetter(m_data[m_position]) ? readControlWord() : readControlSymbol();
 }
 
@@ -991,7 +1174,10 @@ bool Reader::controlWord(std::string_view word, bool hasParameter, int parameter
         if (info.word == Word::Font) {
             m_fontIndex = qMax(0, parameter);
             m_fontName.clear();
+            m_technicalFont = false;
             m_leadByte = -1;
+        } else if (info.word == Word::TechnicalFont) {
+            m_technicalFont = true;
         } else if (info.word == Word::FontCharset) {
             m_fontCodePages[m_fontIndex] = charsetCodePage(parameter);
             m_cachedFont = -2;
@@ -1142,7 +1328,7 @@ void Reader::textWord(Word word, bool hasParameter, int parameter, char16_t c)
     case Word::Unicode: {
         const int value = parameter < 0 ? parameter + 65536 : parameter;
         if (value >= 0 && value <= 0xFFFF)
-            character(char16_t(value));
+            character(fontCharacter(char16_t(value)));
         m_pendingSkip = group().unicodeSkip;
         break;
     }
@@ -1207,6 +1393,7 @@ void Reader::byteCharacter(unsigned char byte)
         // \uc counts the bytes of the fallback: a double-byte character is two.
         --m_pendingSkip;
         m_leadByte = -1;
+        m_utf8.close();
         return;
     }
     if (group().destination == Destination::LegacyNumberBefore
@@ -1227,16 +1414,51 @@ void Reader::byteCharacter(unsigned char byte)
         character(page.doubleByte ? page.pair(lead, byte) : char16_t(0xFFFD));
         return;
     }
-    if (byte < 0x80) {
-        if (byte >= 0x20 || byte == '\t')
-            character(char16_t(byte));
-        return;
-    }
     CodePage &page = activeCodePage();
-    if (page.isLeadByte(byte))
+    if (page.utf8) {
+        utf8Byte(byte);
+    } else if (byte < 0x80) {
+        // The Symbol font's letters are signs in text; its name and a field's instruction
+        // are letters.
+        if (byte >= 0x20 || byte == '\t')
+            character(group().destination == Destination::Text ? page.character(byte)
+                                                               : char16_t(byte));
+    } else if (page.isLeadByte(byte)) {
         m_leadByte = byte;
-    else
-        character(page.high[byte - 0x80]);
+    } else {
+        character(page.character(byte));
+    }
+}
+
+// Writers give the Symbol font's signs as the private-use characters U+F020..U+F0FF too, where
+// its table puts them.
+char16_t Reader::fontCharacter(char16_t c)
+{
+    if (c < 0xF020 || c > 0xF0FF || group().destination != Destination::Text
+        || !activeCodePage().symbol)
+        return c;
+    return symbolCharacter(static_cast<unsigned char>(c & 0xFF));
+}
+
+void Reader::utf8Byte(unsigned char byte)
+{
+    char32_t read[2];
+    const int count = m_utf8.put(byte, read);
+    for (int i = 0; i < count; ++i) {
+        if (read[i] >= 0x10000) {
+            character(QChar::highSurrogate(read[i]));
+            character(QChar::lowSurrogate(read[i]));
+        } else if (read[i] >= 0x20 || read[i] == u'\t') {
+            character(char16_t(read[i]));
+        }
+    }
+}
+
+// A UTF-8 character left open where something else comes is a broken one.
+void Reader::closeByteSequence()
+{
+    if (m_utf8.close())
+        character(QChar::ReplacementCharacter);
 }
 
 void Reader::character(char16_t c)
@@ -1302,8 +1524,8 @@ bool Reader::takesPlainText()
 {
     const Group &g = group();
     return g.destination == Destination::Text && m_pendingSkip == 0 && m_leadByte < 0
-            && m_highSurrogate == 0 && !g.format.hidden && !g.listFallback && !hasPendingCells()
-            && m_paragraphNumbered;
+            && !m_utf8.isOpen() && m_highSurrogate == 0 && !g.format.hidden && !g.listFallback
+            && !hasPendingCells() && m_paragraphNumbered;
 }
 
 // The text bytes from the one just read, up to the next that means more than itself: printable
@@ -1312,7 +1534,8 @@ void Reader::appendPlainText()
 {
     const qint64 start = m_position - 1;
     qint64 end = start;
-    const CodePage *page = nullptr; // once an upper byte is read
+    const CodePage &page = activeCodePage();
+    bool mapped = page.symbol; // some byte does not read as its Latin-1 character
     for (; end < m_size; ++end) {
         const unsigned char c = m_data[end];
         if (c < 0x80) {
@@ -1320,23 +1543,26 @@ void Reader::appendPlainText()
                 break;
             continue;
         }
-        const CodePage &upper = page ? *page : activeCodePage();
         // An East Asian character may take a format of its own: it goes the long way.
-        if (upper.doubleByte
-            || (!group().eastAsianFormat.isEmpty() && isEastAsian(upper.high[c - 0x80])))
+        if (page.isMultiByte()
+            || (!group().eastAsianFormat.isEmpty() && isEastAsian(page.high[c - 0x80])))
             break;
-        page = &upper;
+        mapped = true;
+    }
+    if (end == start) { // the byte read goes the long way itself
+        byteCharacter(m_data[start]);
+        return;
     }
     m_position = end;
     QString &run = openRun(group().format, RunKind::Text);
-    if (!page) {
+    if (!mapped) {
         run.append(QLatin1StringView(reinterpret_cast<const char *>(m_data + start), end - start));
     } else {
         const qsizetype at = run.size();
         run.resize(at + qsizetype(end - start));
         QChar *out = run.data() + at;
         for (qint64 i = start; i < end; ++i)
-            *out++ = QChar(m_data[i] < 0x80 ? char16_t(m_data[i]) : page->high[m_data[i] - 0x80]);
+            *out++ = QChar(page.character(m_data[i]));
     }
     m_characters += quint64(end - start);
 }
@@ -1521,14 +1747,23 @@ QString Reader::labelText(const RtfLists::Label &label)
 {
     const auto font = m_document->fonts.find(label.font);
     const QString name = font == m_document->fonts.end() ? QString() : font->second;
-    const bool symbol = name.compare(u"Symbol"_qs, Qt::CaseInsensitive) == 0;
+    const bool symbol = isSymbolFont(name);
     const bool wingdings = name.startsWith(u"Wingdings"_qs, Qt::CaseInsensitive);
     CodePage &page = fontCodePage(label.font);
     QString text;
+    Utf8Stream utf8;
     for (QChar qc : label.text) {
         const char16_t c = qc.unicode();
         const bool privateUse = c >= 0xF020 && c <= 0xF0FF;
         const auto byte = static_cast<unsigned char>(c & 0xFF);
+        if (page.utf8 && c <= 0xFF) {
+            char32_t read[2];
+            const int count = utf8.put(byte, read);
+            text += QString::fromUcs4(read, count);
+            continue;
+        }
+        if (utf8.close())
+            text += QChar::ReplacementCharacter;
         if ((symbol || wingdings) && (privateUse || (c >= 0x20 && c <= 0xFF)))
             text += QChar(symbol ? symbolCharacter(byte) : wingdingsCharacter(byte));
         else if (privateUse && font == m_document->fonts.end())
@@ -1538,6 +1773,8 @@ QString Reader::labelText(const RtfLists::Label &label)
         else
             text += qc;
     }
+    if (utf8.close())
+        text += QChar::ReplacementCharacter;
     return text;
 }
 
@@ -1677,12 +1914,15 @@ void Reader::tableText(char16_t c)
 {
     if (group().destination == Destination::FontTable) {
         if (c == u';') {
-            m_document->fonts[m_fontIndex] = fontFamily(m_fontName.trimmed());
-            // Other fonts of the Symbol character set draw their own pictures: their bytes stay.
-            auto page = m_fontCodePages.find(m_fontIndex);
-            if (page != m_fontCodePages.end() && page->second == symbolCodePage
-                && m_document->fonts[m_fontIndex] != QLatin1String("Symbol"))
-                page->second = 0;
+            const QString &name = m_document->fonts[m_fontIndex] = fontFamily(m_fontName.trimmed());
+            // The Symbol font draws its own signs in whatever character set a writer gives it
+            // with the technical family (a Macintosh's, often); other fonts of the Symbol
+            // character set draw their own pictures: their bytes stay.
+            int &page = m_fontCodePages[m_fontIndex];
+            if (isSymbolFont(name) && (page == symbolCodePage || m_technicalFont))
+                page = symbolCodePage;
+            else if (page == symbolCodePage)
+                page = 0;
             m_cachedFont = -2;
         } else if (m_fontName.size() < maxFontNameLength)
             m_fontName.append(QChar(c));

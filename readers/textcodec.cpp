@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -289,6 +290,63 @@ bool plainTextAsUtf8(const char *data, qsizetype size, QByteArray *utf8, bool *a
     utf8->truncate(out - begin);
     *astral = beyondBmp;
     return true;
+}
+
+int Utf8Stream::put(unsigned char byte, char32_t read[2])
+{
+    if (m_needed == 0)
+        return start(byte, read);
+    if (byte < m_lowest || byte > m_highest) {
+        m_needed = 0;
+        read[0] = QChar::ReplacementCharacter;
+        return 1 + start(byte, read + 1);
+    }
+    m_value = m_value << 6 | (byte & 0x3F);
+    m_lowest = 0x80;
+    m_highest = 0xBF;
+    if (--m_needed > 0)
+        return 0;
+    read[0] = m_value;
+    return 1;
+}
+
+// The second byte's range rules out the overlong forms, the surrogates and what lies past
+// U+10FFFF before they are whole.
+int Utf8Stream::start(unsigned char byte, char32_t *read)
+{
+    m_lowest = 0x80;
+    m_highest = 0xBF;
+    if (byte < 0x80) {
+        read[0] = byte;
+        return 1;
+    }
+    if (byte >= 0xC2 && byte <= 0xDF) {
+        m_needed = 1;
+        m_value = byte & 0x1F;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+        m_needed = 2;
+        m_value = byte & 0x0F;
+        if (byte == 0xE0)
+            m_lowest = 0xA0;
+        else if (byte == 0xED)
+            m_highest = 0x9F;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+        m_needed = 3;
+        m_value = byte & 0x07;
+        if (byte == 0xF0)
+            m_lowest = 0x90;
+        else if (byte == 0xF4)
+            m_highest = 0x8F;
+    } else {
+        read[0] = QChar::ReplacementCharacter;
+        return 1;
+    }
+    return 0;
+}
+
+bool Utf8Stream::close()
+{
+    return std::exchange(m_needed, 0) > 0;
 }
 
 std::string encodeAnsiText(const QString &text)

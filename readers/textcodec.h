@@ -43,5 +43,28 @@ void decodePlainText(const char *data, qsizetype size, QString *text);
 // would stop at. Such bytes take the decoding road.
 bool plainTextAsUtf8(const char *data, qsizetype size, QByteArray *utf8, bool *astral);
 
+// UTF-8 read a byte at a time, as a reader that meets the bytes one by one between other things
+// hands them over. A sequence cut short, or broken by a byte that cannot continue it, reads as one
+// U+FFFD, and the byte that broke it is read afresh; a byte that starts nothing is one U+FFFD
+// too. Overlong forms, surrogates and values past U+10FFFF break at their first wrong byte.
+class Utf8Stream
+{
+public:
+    // The characters the byte ends, none while a sequence stays open: at most two, the
+    // replacement of a broken sequence and then the byte's own.
+    int put(unsigned char byte, char32_t read[2]);
+    // Forgets an open sequence; true when there was one, which reads as U+FFFD.
+    bool close();
+    bool isOpen() const { return m_needed > 0; }
+
+private:
+    int start(unsigned char byte, char32_t *read);
+
+    char32_t m_value = 0;
+    int m_needed = 0; // continuation bytes still to come
+    unsigned char m_lowest = 0x80; // the range the next one must lie in
+    unsigned char m_highest = 0xBF;
+};
+
 // The 8-bit (UTF-8) form of a text.
 std::string encodeAnsiText(const QString &text);

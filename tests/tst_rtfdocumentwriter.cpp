@@ -2,10 +2,12 @@
 #include "rtfreader.h"
 
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -70,6 +72,8 @@ private Q_SLOTS:
     void cellFormats();
     void formatRuns_data();
     void formatRuns();
+    void lineBreaks_data();
+    void lineBreaks();
 };
 
 void tst_RtfDocumentWriter::tables_data()
@@ -163,6 +167,41 @@ void tst_RtfDocumentWriter::formatRuns()
         last = it.fragment().charFormat();
     }
     QCOMPARE(changes, runs);
+}
+
+void tst_RtfDocumentWriter::lineBreaks_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("blocks");
+
+    const auto lines = [](int count) { return QByteArray("x\\line ").repeated(count); };
+    QTest::newRow("a few stay in their paragraph") << "{\\rtf1 " + lines(3) + "}" << 1;
+    QTest::newRow("999 stay in their paragraph") << "{\\rtf1 " + lines(999) + "}" << 1;
+    QTest::newRow("the thousandth starts a block") << "{\\rtf1 " + lines(1000) + "}" << 2;
+    QTest::newRow("counted in each paragraph apart")
+            << "{\\rtf1 " + lines(600) + "\\par " + lines(600) + "}" << 2;
+    QTest::newRow("counted across runs of other formats")
+            << "{\\rtf1 " + QByteArray("{\\b x\\line}{\\i y\\line}").repeated(500) + "}" << 2;
+    QTest::newRow("a million") << "{\\rtf1 " + lines(1'000'000) + "}" << 1001;
+}
+
+// Qt lays a block out whole and hangs on one taller than 2^23 pixels: no block holds a thousand
+// line breaks, and the text stays the same.
+void tst_RtfDocumentWriter::lineBreaks()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, blocks);
+    RtfDocument document;
+    QString error;
+    QVERIFY2(readRtf(rtf.constData(), rtf.size(), &document, &error), qPrintable(error));
+    QTextDocument text;
+    writeRtfDocument(document, &text, INT_MAX);
+    QCOMPARE(text.blockCount(), blocks);
+    qsizetype most = 0;
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next())
+        most = std::max(most, block.text().count(QChar::LineSeparator));
+    QVERIFY2(most < 1000, qPrintable(QString::number(most)));
+    QCOMPARE(text.toPlainText(), rtfPlainText(document, INT_MAX));
 }
 
 QTEST_MAIN(tst_RtfDocumentWriter)

@@ -33,6 +33,23 @@ bool read(const QByteArray &bytes, RtfDocument *document, QString *error)
     return readRtf(bytes.constData(), bytes.size(), document, error);
 }
 
+// The row's rtf reads as its text.
+void compareText()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    RtfDocument document;
+    QString error;
+    QVERIFY2(read(rtf, &document, &error), qPrintable(error));
+    QCOMPARE(plainText(document), text);
+}
+
+void addTextColumns()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+}
+
 } // namespace
 
 class tst_RtfReader : public QObject
@@ -41,6 +58,12 @@ class tst_RtfReader : public QObject
 private Q_SLOTS:
     void text_data();
     void text();
+    void symbolFont_data();
+    void symbolFont();
+    void codePages_data();
+    void codePages();
+    void utf8CodePage_data();
+    void utf8CodePage();
     void formats();
     void wordProcessorFiles_data();
     void wordProcessorFiles();
@@ -50,8 +73,7 @@ private Q_SLOTS:
 
 void tst_RtfReader::text_data()
 {
-    QTest::addColumn<QByteArray>("rtf");
-    QTest::addColumn<QString>("text");
+    addTextColumns();
 
     QTest::newRow("plain words") << QByteArray("{\\rtf1 Bonjour}") << "Bonjour";
     QTest::newRow("paragraphs") << QByteArray("{\\rtf1 un\\par deux\\par}") << "un\ndeux\n";
@@ -111,12 +133,101 @@ void tst_RtfReader::text_data()
 
 void tst_RtfReader::text()
 {
-    QFETCH(QByteArray, rtf);
-    QFETCH(QString, text);
-    RtfDocument document;
-    QString error;
-    QVERIFY2(read(rtf, &document, &error), qPrintable(error));
-    QCOMPARE(plainText(document), text);
+    compareText();
+}
+
+// The Symbol font draws Greek letters and signs for the bytes that are Latin letters and
+// punctuation in other fonts, whichever way the bytes are written.
+void tst_RtfReader::symbolFont_data()
+{
+    addTextColumns();
+
+    const QByteArray symbol = "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\froman\\fcharset2 Symbol;}}";
+    QTest::newRow("letters, signs and bytes")
+            << symbol + "a {\\f1 abgdp SW \\'b1\\'b3\\'a5\\'de\\'c6\\'e5} a}"
+            << u"a \u03B1\u03B2\u03B3\u03B4\u03C0 \u03A3\u03A9 "_qs
+                    + u"\u00B1\u2265\u221E\u21D2\u2205\u2211 a"_qs;
+    QTest::newRow("escaped backslash and braces")
+            << symbol + "{\\f1 \\\\\\{\\}}}" << u"\u2234{}"_qs;
+    QTest::newRow("private-use characters, and others kept")
+            << symbol + "{\\f1 \\u61537?\\u-3999?\\u945?\\u61440?}}"
+            << u"\u03B1\u03B1\u03B1\uF000"_qs;
+    QTest::newRow("technical family in a Macintosh character set")
+            << QByteArray("{\\rtf1{\\fonttbl{\\f1\\ftech\\fcharset77 Symbol;}}\\f1 p\\'b9}")
+            << u"\u03C0\u2260"_qs;
+    QTest::newRow("SYMBOL field, its instruction in the font")
+            << symbol + "{\\field{\\*\\fldinst {\\f1 SYMBOL 112 \\\\f \"Symbol\"}}{\\fldrslt }}}"
+            << u"\u03C0"_qs;
+    QTest::newRow("other fonts of the character set keep their letters")
+            << QByteArray("{\\rtf1{\\fonttbl{\\f1\\fcharset2 Wingdings;}{\\f2\\ftech Marlett;}}"
+                          "{\\f1 ab}{\\f2 cd}}")
+            << u"abcd"_qs;
+}
+
+void tst_RtfReader::symbolFont()
+{
+    compareText();
+}
+
+// A Macintosh's document or font reads through Qt's converters; those of East Asia take their
+// characters in pairs, as Windows' pages do, and the single bytes between them.
+void tst_RtfReader::codePages_data()
+{
+    addTextColumns();
+
+    QTest::newRow("Japanese document: pairs and single bytes")
+            << QByteArray("{\\rtf1\\mac\\ansicpg10001 \\'93\\'fa\\'96\\'7b\\'b1\\'fd}")
+            << u"\u65E5\u672C\uFF71\u00A9"_qs;
+    QTest::newRow("Japanese pair whose second byte is a backslash")
+            << QByteArray("{\\rtf1\\ansicpg10001 \\'95\\\\}") << u"\u8868"_qs;
+    const QByteArray fonts
+            = "{\\rtf1{\\fonttbl{\\f1\\fcharset78 Osaka;}{\\f2\\fcharset79 AppleGothic;}"
+              "{\\f3\\fcharset80 STSong;}{\\f4\\fcharset81 LiSong;}"
+              "{\\f5\\fcharset89 Charcoal;}{\\f6\\fcharset85 Geneva;}"
+              "{\\f7\\fcharset88 Geneva CE;}{\\f8\\fcharset86 Geneva;}"
+              "{\\f9\\cpg10001 Osaka;}}";
+    QTest::newRow("fonts in each character set")
+            << fonts
+                    + "{\\f1 \\'93\\'fa}{\\f2 \\'c7\\'d1}{\\f3 \\'d6\\'d0}{\\f4 \\'a4\\'a4}"
+                      "{\\f5 \\'8f}{\\f6 \\'e1}{\\f7 \\'87}{\\f8 \\'da}{\\f9 \\'93\\'fa}}"
+            << u"\u65E5\uD55C\u4E2D\u4E2D\u041F\u03B1\u00E1\u011E\u65E5"_qs;
+    QTest::newRow("a broken pair leaves the next one whole")
+            << QByteArray("{\\rtf1\\ansicpg950 \\'a4\\'81\\'a4\\'a4}") << u"\uFFFD\u4E2D"_qs;
+    QTest::newRow("Windows Japanese single bytes, one it has none for")
+            << QByteArray("{\\rtf1\\ansicpg932 \\'b1\\'dd\\'80}") << u"\uFF71\uFF9D\u20AC"_qs;
+}
+
+void tst_RtfReader::codePages()
+{
+    compareText();
+}
+
+// A UTF-8 page's bytes in a row are one character; a broken sequence is one U+FFFD and loses
+// nothing after it.
+void tst_RtfReader::utf8CodePage_data()
+{
+    addTextColumns();
+
+    const QByteArray font = "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\cpg65001 Arial Unicode;}}\\f1 ";
+    QTest::newRow("a font's hex bytes")
+            << font + "\\'e4\\'b8\\'ad\\'e5\\'9c\\'8b}" << u"\u4E2D\u570B"_qs;
+    QTest::newRow("the document's raw bytes")
+            << QByteArray("{\\rtf1\\ansicpg65001 a\xE4\xB8\xAD\r\n\xE5\x9C\x8B b}")
+            << u"a\u4E2D\u570B b"_qs;
+    QTest::newRow("beyond the BMP") << font + "\\'f0\\'9f\\'98\\'80}" << u"\U0001F600"_qs;
+    QTest::newRow("broken by text") << font + "\\'e4\\'b8x\\'e5\\'9c\\'8b}" << u"\uFFFDx\u570B"_qs;
+    QTest::newRow("broken by a group's end") << font + "{\\'e4\\'b8}y}" << u"\uFFFDy"_qs;
+    QTest::newRow("broken by a paragraph") << font + "\\'e4\\par y}" << u"\uFFFD\ny"_qs;
+    QTest::newRow("bytes that start nothing")
+            << font + "\\'80\\'bf\\'ffz}" << u"\uFFFD\uFFFD\uFFFDz"_qs;
+    QTest::newRow("a unicode character's fallback bytes")
+            << font + "\\uc3\\u20013\\'e4\\'b8\\'adx}" << u"\u4E2Dx"_qs;
+    QTest::newRow("cut short with the file") << font + "a\\'e4\\'b8" << u"a\uFFFD"_qs;
+}
+
+void tst_RtfReader::utf8CodePage()
+{
+    compareText();
 }
 
 void tst_RtfReader::formats()
@@ -220,6 +331,9 @@ void tst_RtfReader::wordProcessorFiles_data()
     QTest::newRow("font name in its character set") << QByteArray(
             "{\\rtf1{\\fonttbl{\\f0\\fcharset128 \\'82\\'6c\\'82\\'72 Mincho;}}\\f0 a}")
                                                     << "a" << 0 << 0 << 0 << 24 << "ＭＳ Mincho";
+    QTest::newRow("font name in UTF-8") << QByteArray(
+            "{\\rtf1{\\fonttbl{\\f1\\cpg65001 \\'e5\\'ae\\'8b\\'e4\\'bd\\'93;}}\\f1 a}")
+                                        << "a" << 0 << 0 << 1 << 24 << u"\u5B8B\u4F53"_qs;
     QTest::newRow("Macintosh document")
             << QByteArray("{\\rtf1\\mac \\'8e}") << "é" << 0 << 0 << -1 << 24 << QString();
     QTest::newRow("PC document") << QByteArray("{\\rtf1\\pc \\'82}") << "é" << 0 << 0 << -1 << 24

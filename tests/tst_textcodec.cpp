@@ -15,6 +15,8 @@ private Q_SLOTS:
     void plainTextAsUtf8_data();
     void plainTextAsUtf8();
     void plainTextAsUtf8AgreesWithDecoding();
+    void utf8Stream_data();
+    void utf8Stream();
 };
 
 void tst_TextCodec::decode_data()
@@ -142,6 +144,50 @@ void tst_TextCodec::plainTextAsUtf8AgreesWithDecoding()
         QCOMPARE(astral, std::any_of(decoded.begin(), decoded.end(),
                                      [](QChar c) { return c.isSurrogate(); }));
     }
+}
+
+void tst_TextCodec::utf8Stream_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text"); // the stream closed after the last byte
+
+    QTest::newRow("ascii") << QByteArray("abc") << u"abc"_qs;
+    QTest::newRow("two, three and four bytes")
+            << QByteArray("\xC3\xA9\xE4\xB8\xAD\xE5\x9C\x8B\xF0\x9F\x98\x80")
+            << u"\u00E9\u4E2D\u570B\U0001F600"_qs;
+    QTest::newRow("highest code point") << QByteArray("\xF4\x8F\xBF\xBF") << u"\U0010FFFF"_qs;
+    // One replacement for the longest start of a sequence, then the byte that broke it afresh.
+    QTest::newRow("broken by ascii") << QByteArray("\xE4\xB8x") << u"\uFFFDx"_qs;
+    QTest::newRow("broken by a new sequence")
+            << QByteArray("\xE4\xB8\xE4\xB8\xAD") << u"\uFFFD\u4E2D"_qs;
+    QTest::newRow("cut short at the end") << QByteArray("a\xF0\x9F\x98") << u"a\uFFFD"_qs;
+    QTest::newRow("lone continuations") << QByteArray("\x80\xBF") << u"\uFFFD\uFFFD"_qs;
+    QTest::newRow("bytes that start nothing")
+            << QByteArray("\xC0\xC1\xF5\xFF") << u"\uFFFD\uFFFD\uFFFD\uFFFD"_qs;
+    QTest::newRow("overlong three bytes") << QByteArray("\xE0\x80\x80") << u"\uFFFD\uFFFD\uFFFD"_qs;
+    QTest::newRow("overlong four bytes")
+            << QByteArray("\xF0\x8F\xBF\xBF") << u"\uFFFD\uFFFD\uFFFD\uFFFD"_qs;
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << u"\uFFFD\uFFFD\uFFFD"_qs;
+    QTest::newRow("past U+10FFFF")
+            << QByteArray("\xF4\x90\x80\x80") << u"\uFFFD\uFFFD\uFFFD\uFFFD"_qs;
+    QTest::newRow("last before the surrogates") << QByteArray("\xED\x9F\xBF") << u"\uD7FF"_qs;
+}
+
+void tst_TextCodec::utf8Stream()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    Utf8Stream stream;
+    QString read;
+    for (char byte : bytes) {
+        char32_t characters[2];
+        const int count = stream.put(static_cast<unsigned char>(byte), characters);
+        read += QString::fromUcs4(characters, count);
+    }
+    if (stream.close())
+        read += QChar::ReplacementCharacter;
+    QVERIFY(!stream.isOpen());
+    QCOMPARE(read, text);
 }
 
 QTEST_APPLESS_MAIN(tst_TextCodec)
