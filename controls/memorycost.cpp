@@ -41,7 +41,8 @@ qint64 controlWordCount(const char *data, qint64 size, const char *word)
         at = static_cast<const char *>(found) + 1;
         if (size_t(end - at) >= length && std::memcmp(at, word, length) == 0) {
             const char *after = at + length;
-            if (after == end || !((*after >= 'a' && *after <= 'z') || (*after >= 'A' && *after <= 'Z')))
+            if (after == end
+                || !((*after >= 'a' && *after <= 'z') || (*after >= 'A' && *after <= 'Z')))
                 ++count;
         }
     }

@@ -99,10 +99,10 @@ void requireMemory(qint64 needed, const QString &what)
     const MemoryRoom room = memoryRoom();
     if (room.bytes < 0 || needed + needed / 4 <= room.bytes)
         return;
-    throw EOutOfMemory(QStringLiteral("Mémoire insuffisante : %1 demanderait environ %2, et le "
-                                      "processus n'a plus que %3 (%4)")
-                               .arg(what, memorySizeText(needed), memorySizeText(room.bytes),
-                                    room.limit));
+    throw EOutOfMemory(
+            QStringLiteral("Mémoire insuffisante : %1 demanderait environ %2, et le "
+                           "processus n'a plus que %3 (%4)")
+                    .arg(what, memorySizeText(needed), memorySizeText(room.bytes), room.limit));
 }
 
 QString memorySizeText(qint64 bytes)

@@ -112,8 +112,8 @@ QStringList installedPlatforms()
         const QDir dir(folder);
         for (const QString &file : dir.entryList({QStringLiteral("*.so")}, QDir::Files)) {
             const QJsonObject metaData = QPluginLoader(dir.filePath(file)).metaData();
-            for (const QJsonValue &key : metaData.value(u"MetaData").toObject().value(u"Keys")
-                                                 .toArray())
+            for (const QJsonValue &key :
+                 metaData.value(u"MetaData").toObject().value(u"Keys").toArray())
                 keys.insert(key.toString().toLower());
         }
     }
@@ -175,8 +175,8 @@ QString requirementProblem(const PlatformChoice &choice)
         const QString device = option(choice, QStringLiteral("fb"));
         return deviceProblem(device.isEmpty() ? QStringLiteral("/dev/fb0") : device);
     }
-    const bool kms = key == u"eglfs"
-            && !qEnvironmentVariable("QT_QPA_EGLFS_INTEGRATION").contains(u"x11");
+    const bool kms
+            = key == u"eglfs" && !qEnvironmentVariable("QT_QPA_EGLFS_INTEGRATION").contains(u"x11");
     if ((kms || key == u"linuxfb") && !drmDeviceExists())
         return QStringLiteral("aucun périphérique d'affichage (/dev/dri/card*)");
     return {};
@@ -258,7 +258,8 @@ QString platformStarted()
     const QString messages = startMessages.join(QStringLiteral(" ; "));
     startMessages.clear();
     if (!QGuiApplication::primaryScreen()) {
-        const QString reason = messages.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(messages);
+        const QString reason
+                = messages.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(messages);
         return QStringLiteral("la plateforme graphique « %1 » n'a aucun écran%2")
                 .arg(QGuiApplication::platformName(), reason);
     }

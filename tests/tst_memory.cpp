@@ -27,20 +27,22 @@ void tst_Memory::textShape_data()
     QTest::addColumn<qint64>("longRunBytes");
     const QByteArray run(longRun, 'x');
     QTest::newRow("empty") << QByteArray() << qint64(1) << qint64(0);
-    QTest::newRow("CR LF, lone CR, lone LF") << QByteArray("a\r\nb\rc\nd") << qint64(4) << qint64(0);
+    QTest::newRow("CR LF, lone CR, lone LF")
+            << QByteArray("a\r\nb\rc\nd") << qint64(4) << qint64(0);
     QTest::newRow("final break") << QByteArray("a\r\n") << qint64(2) << qint64(0);
     QTest::newRow("CR at the end") << QByteArray("a\r") << qint64(2) << qint64(0);
     QTest::newRow("run just short of long") << run << qint64(1) << qint64(0);
     QTest::newRow("run just long") << run + 'x' << qint64(1) << qint64(longRun + 1);
-    QTest::newRow("long run counted whole")
-            << run + "xyz" << qint64(1) << qint64(longRun + 3);
+    QTest::newRow("long run counted whole") << run + "xyz" << qint64(1) << qint64(longRun + 3);
     QTest::newRow("space breaks the run") << run + ' ' + run << qint64(1) << qint64(0);
     QTest::newRow("break ends the run") << run + "\n" + run << qint64(2) << qint64(0);
-    QTest::newRow("rich: par and line") << QByteArray("{\\rtf1 a\\par b\\line c\\par}")
-                                        << qint64(4) << qint64(0);
+    QTest::newRow("rich: par and line")
+            << QByteArray("{\\rtf1 a\\par b\\line c\\par}") << qint64(4) << qint64(0);
     QTest::newRow("rich: longer words are not breaks")
-            << QByteArray("{\\rtf1\\pard\\pararsid1\\linex0 a\\par\r\n\\par}") << qint64(3) << qint64(0);
-    QTest::newRow("rich: a long run is markup") << "{\\rtf1 " + run + "x}" << qint64(1) << qint64(0);
+            << QByteArray("{\\rtf1\\pard\\pararsid1\\linex0 a\\par\r\n\\par}") << qint64(3)
+            << qint64(0);
+    QTest::newRow("rich: a long run is markup")
+            << "{\\rtf1 " + run + "x}" << qint64(1) << qint64(0);
 }
 
 void tst_Memory::textShape()
@@ -96,8 +98,8 @@ void tst_Memory::memorySizeText_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("bytes") << qint64(512) << QStringLiteral("512 octets");
     QTest::newRow("kilobytes") << qint64(1536) << QStringLiteral("1,5 Ko");
-    QTest::newRow("a hundred and more: no decimal") << qint64(385) * 1024 * 1024
-                                                    << QStringLiteral("385 Mo");
+    QTest::newRow("a hundred and more: no decimal")
+            << qint64(385) * 1024 * 1024 << QStringLiteral("385 Mo");
     QTest::newRow("gigabytes") << qint64(2300) * 1024 * 1024 << QStringLiteral("2,2 Go");
 }
 
