@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <utility>
+
 // Counts how often a control's view paints its text, from the watch's making or its last reset,
 // and tells whether the view may paint now. Every Qt widget is watched the same way; a backend of
 // another toolkit watches its own. A watch may outlive its control and its widget: it then counts
@@ -14,6 +17,8 @@ public:
 
     int paints() const { return m_paints; }
     void reset() { m_paints = 0; }
+    // Called at each paint counted, as the paint begins, on the thread that paints.
+    void setOnPaint(std::function<void()> onPaint) { m_onPaint = std::move(onPaint); }
 
     // False while the control's redraw is off.
     virtual bool mayPaint() const = 0;
@@ -23,8 +28,14 @@ public:
     virtual bool paintsOfItsOwnAccord() const { return false; }
 
 protected:
-    void notePaint() { ++m_paints; }
+    void notePaint()
+    {
+        ++m_paints;
+        if (m_onPaint)
+            m_onPaint();
+    }
 
 private:
     int m_paints = 0;
+    std::function<void()> m_onPaint;
 };

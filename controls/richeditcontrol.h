@@ -8,6 +8,7 @@
 #include <memory>
 
 class DirectWays;
+class ScenarioWays;
 class PaintWatch;
 class QRect;
 class QWidget;
@@ -67,6 +68,8 @@ public:
     virtual std::unique_ptr<PaintWatch> watchPaints();
     // What a developer would write against this widget without the requests.
     virtual DirectWays &directWays() = 0;
+    // What an application does to the widget besides filling it: streaming, a cap, settings.
+    virtual ScenarioWays &scenarioWays() = 0;
 
     // Number of lines; an empty text has one, and so does the empty line after a final break.
     int lineCount();

@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -26,4 +27,34 @@ LineInsertion nextLineInsertion(const QTextDocument *document, const QString &li
     if (at.isValid())
         return {at.position(), line + u'\n'};
     return {last.position() + last.length() - 1, u'\n' + line};
+}
+
+void appendDocumentParagraphs(QTextDocument *document, const QString &text)
+{
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    cursor.movePosition(QTextCursor::End);
+    if (!document->isEmpty())
+        cursor.insertBlock();
+    cursor.insertText(text);
+    cursor.endEditBlock();
+}
+
+int documentLineTotal(const QTextDocument *document)
+{
+    return document->isEmpty() ? 0 : document->blockCount();
+}
+
+void trimDocumentToLines(QTextDocument *document, int lines)
+{
+    const int total = documentLineTotal(document);
+    if (total <= lines)
+        return;
+    QTextCursor cursor(document);
+    if (lines > 0)
+        cursor.setPosition(document->findBlockByNumber(total - lines).position(),
+                           QTextCursor::KeepAnchor);
+    else
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
 }

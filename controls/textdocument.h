@@ -21,3 +21,12 @@ LineInsertion nextLineInsertion(const QTextDocument *document, const QString &li
 void finishDocumentLayout(QTextDocument *document);
 // Whether a text document is laid out to its last paragraph.
 bool isDocumentLaidOut(const QTextDocument *document);
+
+// The text as the new last paragraphs, after a break unless the document is empty, in one edit
+// block: what QTextEdit's append does for a text it takes as plain.
+void appendDocumentParagraphs(QTextDocument *document, const QString &text);
+// Paragraphs held: none in an empty document.
+int documentLineTotal(const QTextDocument *document);
+// Removes the first paragraphs so that at most lines remain, as the document's own
+// maximumBlockCount does.
+void trimDocumentToLines(QTextDocument *document, int lines);

@@ -1,26 +1,34 @@
 #pragma once
 
+#include "clikehighlighter.h"
 #include "directways.h"
 #include "longruns.h"
 #include "richeditcontrol.h"
+#include "scenarioways.h"
 #include "textbreaks.h"
 #include "textdocument.h"
+#include "viewfont.h"
 
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
-// The requests and the direct ways over one of Qt's two text-document editors, QTextEdit and
-// QPlainTextEdit, which share their whole editing API but no base class that has it. A paragraph
-// of the document is a line.
-template<class Edit> class TextEditControl : public RichEditControl, public DirectWays
+// The requests, the direct ways and the scenario's ways over one of Qt's two text-document
+// editors, QTextEdit and QPlainTextEdit, which share their whole editing API but no base class
+// that has it. A paragraph of the document is a line.
+template<class Edit>
+class TextEditControl : public RichEditControl, public DirectWays, public ScenarioWays
 {
 public:
-    explicit TextEditControl(QWidget *parent) : m_edit(new Edit(parent)) { }
+    explicit TextEditControl(QWidget *parent)
+        : m_edit(new Edit(parent)), m_windowFont(m_edit->font())
+    {
+    }
 
     QWidget *widget() const override { return m_edit; }
     DirectWays &directWays() override { return *this; }
+    ScenarioWays &scenarioWays() override { return *this; }
     Edit *edit() const { return m_edit; }
 
     void clear() override
@@ -65,7 +73,54 @@ public:
 
     QString text() const override { return m_edit->toPlainText(); }
 
+    void appendLine(const QString &line) override { appendAtEnd(line); }
+    void appendText(const QString &text) override { appendAtEnd(text); }
+
+    // The document's maximumBlockCount, which both editors keep to as text comes in. Qt turns the
+    // document's undo off with a cap, and leaves it off when the cap goes.
+    bool setOwnLineCap(int lines) override
+    {
+        m_edit->document()->setMaximumBlockCount(lines);
+        return true;
+    }
+    void trimToLines(int lines) override { trimDocumentToLines(m_edit->document(), lines); }
+    int lineTotal() const override { return documentLineTotal(m_edit->document()); }
+
+    // Moving the caret to the end lays the text out down to it, so that the scroll bar's maximum
+    // is the whole text's, bottom margin included.
+    void scrollToEnd() override
+    {
+        m_edit->moveCursor(QTextCursor::End);
+        m_edit->ensureCursorVisible();
+        m_edit->verticalScrollBar()->setValue(m_edit->verticalScrollBar()->maximum());
+    }
+
+    void setWrapping(bool on) override
+    {
+        m_edit->setLineWrapMode(on ? Edit::WidgetWidth : Edit::NoWrap);
+    }
+    void setMonospace(bool on) override
+    {
+        m_edit->setFont(on ? monospaceFont(m_windowFont) : m_windowFont);
+    }
+    bool setHighlighting(bool on) override
+    {
+        m_highlighter.highlight(on ? m_edit->document() : nullptr);
+        return true;
+    }
+
 protected:
+    // The line or lines as the new last ones, in the editor's own way.
+    virtual void appendAtEnd(const QString &text) = 0;
+    // Hands the settings of the scenario's ways on to a document that replaces the editor's.
+    void keepSettingsIn(QTextDocument *fresh, const QTextDocument *previous)
+    {
+        if (const int cap = previous->maximumBlockCount())
+            fresh->setMaximumBlockCount(cap);
+        if (m_highlighter.document() == previous)
+            m_highlighter.setDocument(fresh);
+    }
+
     int paragraphCount() override { return m_edit->document()->blockCount(); }
 
     int paragraphStart(int paragraph) override
@@ -145,4 +200,7 @@ protected:
 
 private:
     Edit *m_edit;
+    const QFont m_windowFont;
+    // On no document while highlighting is off.
+    CLikeHighlighter m_highlighter;
 };

@@ -1,14 +1,21 @@
 // What every backend's requests must mean: one table of cases, each run against every backend the
 // build has.
+#include "clikehighlighter.h"
 #include "controlcatalogue.h"
 #include "directways.h"
 #include "fixture.h"
 #include "paintwatch.h"
 #include "richeditcontrol.h"
+#include "scenarioways.h"
 #include "trichedit.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <memory>
@@ -20,6 +27,10 @@ using StreamFormat = RichEditControl::StreamFormat;
 Q_DECLARE_METATYPE(StreamFormat)
 
 namespace {
+
+// "un gras\ndéjà", the second word bold.
+constexpr char twoParagraphsRtf[]
+        = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 un \\b gras\\b0\\par d\\'e9j\\'e0}";
 
 // One row of a case table for every backend, named "backend: case".
 template<class Row> void addRowsForEveryBackend(const char *name, const Row &addColumns)
@@ -61,6 +72,22 @@ private Q_SLOTS:
     void addMakesSevenRequestsPerLine();
     void directWaysFillTheSameText_data();
     void directWaysFillTheSameText();
+    void appendLineAndText_data();
+    void appendLineAndText();
+    void lineTotal_data();
+    void lineTotal();
+    void trimToLines_data();
+    void trimToLines();
+    void capKeepsTheLastLines_data();
+    void capKeepsTheLastLines();
+    void ownCapHoldsAcrossLoads_data();
+    void ownCapHoldsAcrossLoads();
+    void scrollToEndShowsTheLastLine_data();
+    void scrollToEndShowsTheLastLine();
+    void settingsDoNotChangeTheText_data();
+    void settingsDoNotChangeTheText();
+    void cLikeHighlighting_data();
+    void cLikeHighlighting();
 
 private:
     RichEditControl &control();
@@ -314,8 +341,7 @@ void tst_Controls::streamIn_data()
     QTest::addColumn<bool>("taken");
     QTest::addColumn<QString>("text");
 
-    const QByteArray rtf
-            = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 un \\b gras\\b0\\par d\\'e9j\\'e0}";
+    const QByteArray rtf = twoParagraphsRtf;
     const struct
     {
         const char *name;
@@ -489,6 +515,415 @@ void tst_Controls::directWaysFillTheSameText()
     direct.finishLayout();
     QVERIFY(direct.isLaidOut());
     QCOMPARE(edit.totalRequestCount(), quint64(0));
+}
+
+void tst_Controls::appendLineAndText_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<StreamFormat>("format");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("appended");
+    QTest::addColumn<QString>("text");
+
+    // The text loaded, then each line appended by appendLine, then the text by appendText.
+    const QByteArray rtf = twoParagraphsRtf;
+    const struct
+    {
+        const char *name;
+        StreamFormat format;
+        QByteArray before;
+        QStringList lines;
+        QString appended;
+        QString text;
+    } cases[] = {
+            {"into an empty widget",
+             StreamFormat::PlainText,
+             QByteArray(),
+             {"un", "deux été"},
+             "trois\nquatre",
+             "un\ndeux été\ntrois\nquatre"},
+            {"after a text",
+             StreamFormat::PlainText,
+             "avant",
+             {"un"},
+             "deux\n\ntrois",
+             "avant\nun\ndeux\n\ntrois"},
+            {"after a final break",
+             StreamFormat::PlainText,
+             "avant\n",
+             {"un"},
+             QString(),
+             "avant\n\nun"},
+            {"a text alone", StreamFormat::PlainText, QByteArray(), {}, "un\ndeux", "un\ndeux"},
+            {"an empty line into an empty widget",
+             StreamFormat::PlainText,
+             QByteArray(),
+             {"", "un", "", "deux"},
+             QString(),
+             "un\n\ndeux"},
+            {"markup stays literal",
+             StreamFormat::PlainText,
+             QByteArray(),
+             {"<b>gras</b>", "a &lt; b"},
+             "<i>x</i>\n<p>y",
+             "<b>gras</b>\na &lt; b\n<i>x</i>\n<p>y"},
+            {"markup after rich text",
+             StreamFormat::RichText,
+             rtf,
+             {"<b>x</b>"},
+             "<i>y</i>",
+             "un gras\ndéjà\n<b>x</b>\n<i>y</i>"},
+            {"outside the BMP",
+             StreamFormat::PlainText,
+             "a",
+             {"\U0001F600b"},
+             "c\n\U0001F600d",
+             "a\n\U0001F600b\nc\n\U0001F600d"},
+    };
+    for (const auto &c : cases)
+        addRowsForEveryBackend(c.name, [&](QTestData &row) {
+            row << c.format << c.before << c.lines << c.appended << c.text;
+        });
+}
+
+void tst_Controls::appendLineAndText()
+{
+    QFETCH(StreamFormat, format);
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, appended);
+    QFETCH(QString, text);
+    RichEditControl &edit = control();
+    QVERIFY(edit.streamIn(before.constData(), before.size(), format));
+    ScenarioWays &ways = edit.scenarioWays();
+    for (const QString &line : lines)
+        ways.appendLine(line);
+    if (!appended.isNull())
+        ways.appendText(appended);
+    QCOMPARE(edit.directWays().text(), text);
+    QCOMPARE(ways.lineTotal(), int(text.count(u'\n')) + 1);
+    // The requests still count UTF-16 units in what was appended.
+    QCOMPARE(edit.lineIndex(edit.lineCount() - 1), int(text.lastIndexOf(u'\n') + 1));
+    QVERIFY(!ways.appendLineName().isEmpty());
+}
+
+void tst_Controls::lineTotal_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("total");
+
+    const struct
+    {
+        const char *name;
+        QString text;
+        int total;
+    } cases[] = {
+            {"empty", QString(), 0},   {"one line", "a", 1},         {"two lines", "a\nb", 2},
+            {"final break", "a\n", 2}, {"one break alone", "\n", 2},
+    };
+    for (const auto &c : cases)
+        addRowsForEveryBackend(c.name, [&](QTestData &row) { row << c.text << c.total; });
+}
+
+void tst_Controls::lineTotal()
+{
+    QFETCH(QString, text);
+    QFETCH(int, total);
+    RichEditControl &edit = control();
+    edit.setText(text);
+    QCOMPARE(edit.scenarioWays().lineTotal(), total);
+}
+
+void tst_Controls::trimToLines_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("kept");
+
+    const QString four = QStringLiteral("un\ndeux\ntrois\nquatre");
+    const struct
+    {
+        const char *name;
+        QString text;
+        int lines;
+        QString kept;
+    } cases[] = {
+            {"fewer lines", four, 2, "trois\nquatre"},
+            {"the last line", four, 1, "quatre"},
+            {"as many lines", four, 4, four},
+            {"more lines", four, 10, four},
+            {"no line", four, 0, QString()},
+            {"empty lines and a final break", "\n\nx\n", 2, "x\n"},
+            {"empty widget", QString(), 1, QString()},
+    };
+    for (const auto &c : cases)
+        addRowsForEveryBackend(c.name, [&](QTestData &row) { row << c.text << c.lines << c.kept; });
+}
+
+void tst_Controls::trimToLines()
+{
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+    QFETCH(QString, kept);
+    RichEditControl &edit = control();
+    edit.setText(text);
+    ScenarioWays &ways = edit.scenarioWays();
+    ways.trimToLines(lines);
+    QCOMPARE(edit.directWays().text(), kept);
+    QCOMPARE(ways.lineTotal(), kept.isEmpty() ? 0 : int(kept.count(u'\n')) + 1);
+    // What is left takes lines as any text does.
+    ways.appendLine(QStringLiteral("fin"));
+    QCOMPARE(edit.directWays().text(), kept.isEmpty() ? QStringLiteral("fin") : kept + "\nfin");
+}
+
+void tst_Controls::capKeepsTheLastLines_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("cap");
+    QTest::addColumn<QList<QStringList>>("batches");
+    QTest::addColumn<bool>("asText");
+    QTest::addColumn<QString>("kept");
+
+    // Each batch goes in line by line, or as one text, then the widget's cap or a trim applies.
+    const QList<QStringList> seven = {{"1", "2"}, {"3", "4"}, {"5", "6", "7"}};
+    const struct
+    {
+        const char *name;
+        QString before;
+        int cap;
+        QList<QStringList> batches;
+        bool asText;
+        QString kept;
+    } cases[] = {
+            {"under the cap", QString(), 10, seven, false, "1\n2\n3\n4\n5\n6\n7"},
+            {"lines over the cap", QString(), 3, seven, false, "5\n6\n7"},
+            {"texts over the cap", QString(), 3, seven, true, "5\n6\n7"},
+            {"one line kept", QString(), 1, seven, false, "7"},
+            {"a text larger than the cap", QString(), 2, {{"1", "2", "3", "4", "5"}}, true, "4\n5"},
+            {"a text held before the cap", "a\nb\nc\nd", 2, {{"e"}}, false, "d\ne"},
+    };
+    for (const auto &c : cases)
+        addRowsForEveryBackend(c.name, [&](QTestData &row) {
+            row << c.before << c.cap << c.batches << c.asText << c.kept;
+        });
+}
+
+void tst_Controls::capKeepsTheLastLines()
+{
+    QFETCH(QString, before);
+    QFETCH(int, cap);
+    QFETCH(QList<QStringList>, batches);
+    QFETCH(bool, asText);
+    QFETCH(QString, kept);
+    RichEditControl &edit = control();
+    edit.setText(before);
+    ScenarioWays &ways = edit.scenarioWays();
+    const int held = ways.lineTotal();
+    const bool own = ways.setOwnLineCap(cap);
+    // A widget's own cap takes away at once what is over it; a trim only when it is called.
+    QCOMPARE(ways.lineTotal(), own ? qMin(held, cap) : held);
+    for (const QStringList &batch : batches) {
+        if (asText) {
+            ways.appendText(batch.join(u'\n'));
+        } else {
+            for (const QString &line : batch)
+                ways.appendLine(line);
+        }
+        if (!own)
+            ways.trimToLines(cap);
+    }
+    QCOMPARE(edit.directWays().text(), kept);
+    QCOMPARE(ways.lineTotal(), int(kept.count(u'\n')) + 1);
+
+    // Without the cap, every line stays.
+    QVERIFY(ways.setOwnLineCap(0) == own);
+    const QStringList more = {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")};
+    for (const QString &line : more)
+        ways.appendLine(line);
+    QCOMPARE(edit.directWays().text(), kept + "\nx\ny\nz");
+}
+
+void tst_Controls::ownCapHoldsAcrossLoads_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<StreamFormat>("format");
+    QTest::addColumn<QByteArray>("bytes");
+
+    const struct
+    {
+        const char *name;
+        StreamFormat format;
+        QByteArray bytes;
+    } cases[] = {
+            {"plain load", StreamFormat::PlainText, "un\r\ndeux\r\ntrois"},
+            {"rich load", StreamFormat::RichText,
+             "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 un\\par deux\\par trois}"},
+    };
+    for (const auto &c : cases)
+        addRowsForEveryBackend(c.name, [&](QTestData &row) { row << c.format << c.bytes; });
+}
+
+// A widget that loads a rich text into a document of its own must keep the cap there.
+void tst_Controls::ownCapHoldsAcrossLoads()
+{
+    QFETCH(StreamFormat, format);
+    QFETCH(QByteArray, bytes);
+    RichEditControl &edit = control();
+    if (!edit.scenarioWays().setOwnLineCap(2))
+        QSKIP("pas de plafond propre au widget");
+    QVERIFY(edit.streamIn(bytes.constData(), bytes.size(), format));
+    QCOMPARE(edit.directWays().text(), QStringLiteral("deux\ntrois"));
+    edit.scenarioWays().appendLine(QStringLiteral("quatre"));
+    QCOMPARE(edit.directWays().text(), QStringLiteral("trois\nquatre"));
+}
+
+void tst_Controls::scrollToEndShowsTheLastLine_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<bool>("wrapping");
+
+    addRowsForEveryBackend("wrapped", [](QTestData &row) { row << true; });
+    addRowsForEveryBackend("unwrapped", [](QTestData &row) { row << false; });
+}
+
+// Read on the view's own scroll bar, where it is a Qt scroll area.
+void tst_Controls::scrollToEndShowsTheLastLine()
+{
+    QFETCH(bool, wrapping);
+    RichEditControl &edit = control();
+    auto *area = qobject_cast<QAbstractScrollArea *>(edit.widget());
+    if (!area)
+        QSKIP("pas de barre de défilement Qt à lire");
+    ScenarioWays &ways = edit.scenarioWays();
+    ways.setWrapping(wrapping);
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << QStringLiteral("ligne %1 qui s'étend sur plus d'une largeur de vue, et qui se "
+                                "replie donc quand la vue replie ses lignes")
+                         .arg(i);
+    ways.appendText(lines.join(u'\n'));
+    ways.scrollToEnd();
+    const QScrollBar *bar = area->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+    // The lines that come in later stay below until the view is scrolled again.
+    ways.appendLine(QStringLiteral("encore"));
+    ways.scrollToEnd();
+    QCOMPARE(bar->value(), bar->maximum());
+}
+
+void tst_Controls::settingsDoNotChangeTheText_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<bool>("highlights");
+
+    // Only the plain GtkTextView has no highlighting of its own.
+    for (const ControlBackend &backend : controlBackends()) {
+        QTest::addRow("%s: all settings", qPrintable(backend.key))
+                << backend.key << (backend.key != QLatin1String("gtk"));
+    }
+}
+
+void tst_Controls::settingsDoNotChangeTheText()
+{
+    QFETCH(bool, highlights);
+    RichEditControl &edit = control();
+    ScenarioWays &ways = edit.scenarioWays();
+    DirectWays &direct = edit.directWays();
+    const QString code = QStringLiteral("/* un commentaire\n   sur deux lignes */\n"
+                                        "static int n = 42; // fin\nchar *s = \"// non\";");
+    edit.setText(code);
+
+    ways.setWrapping(false);
+    ways.setMonospace(true);
+    QCOMPARE(ways.setHighlighting(true), highlights);
+    QCOMPARE(ways.setHighlighting(true), highlights);
+    QCOMPARE(direct.text(), code);
+    // Lines still come in, and are drawn, with every setting on.
+    ways.appendLine(QStringLiteral("/* ouvert"));
+    ways.appendText(QStringLiteral("int x;\n*/ return 0;"));
+    const QString longer = code + QStringLiteral("\n/* ouvert\nint x;\n*/ return 0;");
+    edit.redraw();
+    direct.finishLayout();
+    QVERIFY(direct.isLaidOut());
+    QCOMPARE(direct.text(), longer);
+
+    QCOMPARE(ways.setHighlighting(false), highlights);
+    ways.setMonospace(false);
+    ways.setWrapping(true);
+    edit.redraw();
+    QCOMPARE(direct.text(), longer);
+    QCOMPARE(ways.lineTotal(), 7);
+}
+
+void tst_Controls::cLikeHighlighting_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("block");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("token"); // a CLikeHighlighter::Token, or -1 for none
+
+    using Token = CLikeHighlighter::Token;
+    constexpr int none = -1;
+    const struct
+    {
+        const char *name;
+        QString text;
+        int block;
+        int position;
+        int token;
+    } cases[] = {
+            {"keyword", "int n;", 0, 0, int(Token::Keyword)},
+            {"keyword within a name", "printf(n);", 0, 2, none},
+            {"number", "n = 42;", 0, 4, int(Token::Number)},
+            {"hexadecimal number", "n = 0x1F;", 0, 7, int(Token::Number)},
+            {"digit within a name", "x1 = y;", 0, 1, none},
+            {"string", "s = \"a\";", 0, 5, int(Token::String)},
+            {"comment marks within a string", "s = \"a // b\";", 0, 10, int(Token::String)},
+            {"after a string", "s = \"a // b\";", 0, 12, none},
+            {"escaped quote within a string", "s = \"a\\\"b\";", 0, 8, int(Token::String)},
+            {"keyword within a line comment", "x; // if", 0, 6, int(Token::Comment)},
+            {"after a line comment", "// a\nint", 1, 0, int(Token::Keyword)},
+            {"comment over two lines", "/* un\nint deux */ int", 1, 0, int(Token::Comment)},
+            {"after a comment over two lines", "/* un\nint deux */ int", 1, 12,
+             int(Token::Keyword)},
+            {"after a comment on its line", "a /* b */ int", 0, 10, int(Token::Keyword)},
+            {"slash star slash opens only", "/*/ int\nint", 1, 0, int(Token::Comment)},
+    };
+    for (const auto &c : cases)
+        QTest::newRow(c.name) << c.text << c.block << c.position << c.token;
+}
+
+// The rule set the widgets over a Qt text document highlight with, read from the formats it
+// gives each paragraph's layout.
+void tst_Controls::cLikeHighlighting()
+{
+    QFETCH(QString, text);
+    QFETCH(int, block);
+    QFETCH(int, position);
+    QFETCH(int, token);
+    QTextDocument document;
+    // A document tells of its changes once it has a layout, as a view's has.
+    document.documentLayout();
+    CLikeHighlighter highlighter;
+    highlighter.highlight(&document);
+    document.setPlainText(text);
+    const QList<QTextLayout::FormatRange> ranges
+            = document.findBlockByNumber(block).layout()->formats();
+    const auto covering = std::find_if(ranges.begin(), ranges.end(), [&](const auto &range) {
+        return range.start <= position && position < range.start + range.length;
+    });
+    if (token < 0) {
+        QVERIFY(covering == ranges.end());
+        return;
+    }
+    QVERIFY(covering != ranges.end());
+    QCOMPARE(covering->format.foreground(),
+             CLikeHighlighter::format(CLikeHighlighter::Token(token)).foreground());
 }
 
 QTEST_MAIN(tst_Controls)

@@ -4,6 +4,7 @@
 #include "rtfdocumentwriter.h"
 #include "textbreaks.h"
 #include "textcodec.h"
+#include "viewfont.h"
 
 #include <QDeadlineTimer>
 #include <QFont>
@@ -36,6 +37,17 @@ template<class Predicate> bool iterateUntil(Predicate done, int deadlineMs)
         g_main_context_iteration(nullptr, TRUE);
     }
     return true;
+}
+
+// GTK animates a scroll over the frames that follow, where the Qt views jump to where they are
+// told. A view takes the setting when it is made: it is set before the first.
+void turnAnimationsOff()
+{
+    static const bool off = [] {
+        g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
+        return true;
+    }();
+    (void)off;
 }
 
 void countPaint(GdkFrameClock *, void *painted)
@@ -110,6 +122,7 @@ GtkTextViewControl::GtkTextViewControl(QWidget *parent)
 {
     if (!unavailableReason().isEmpty())
         qFatal("%s", qPrintable(unavailableReason()));
+    turnAnimationsOff();
     m_window = gtk_window_new();
     gtk_window_set_title(GTK_WINDOW(m_window), "Lenteur");
     m_scrolled = gtk_scrolled_window_new();
@@ -120,16 +133,8 @@ GtkTextViewControl::GtkTextViewControl(QWidget *parent)
     m_buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(m_view));
     m_changes = g_signal_connect(m_buffer, "changed", G_CALLBACK(bufferChanged), this);
     if (parent) {
-        const QFont font = parent->font();
-        const QByteArray css = QStringLiteral("textview { font-family: \"%1\"; font-size: %2px; }")
-                                       .arg(font.family())
-                                       .arg(font.pixelSize() > 0 ? font.pixelSize() : 11)
-                                       .toUtf8();
-        m_font = gtk_css_provider_new();
-        gtk_css_provider_load_from_data(m_font, css.constData(), css.size());
-        gtk_style_context_add_provider(gtk_widget_get_style_context(m_view),
-                                       GTK_STYLE_PROVIDER(m_font),
-                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        m_windowFont = parent->font();
+        setViewFont(m_windowFont);
     }
 }
 
@@ -139,6 +144,23 @@ GtkTextViewControl::~GtkTextViewControl()
     gtk_window_destroy(GTK_WINDOW(m_window));
     if (m_font)
         g_object_unref(m_font);
+}
+
+void GtkTextViewControl::setViewFont(const std::optional<QFont> &font)
+{
+    if (!m_font) {
+        m_font = gtk_css_provider_new();
+        gtk_style_context_add_provider(gtk_widget_get_style_context(m_view),
+                                       GTK_STYLE_PROVIDER(m_font),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    }
+    QByteArray css;
+    if (font)
+        css = QStringLiteral("textview { font-family: \"%1\"; font-size: %2px; }")
+                      .arg(font->family())
+                      .arg(font->pixelSize() > 0 ? font->pixelSize() : 11)
+                      .toUtf8();
+    gtk_css_provider_load_from_data(m_font, css.constData(), css.size());
 }
 
 void GtkTextViewControl::bufferChanged(GtkTextBuffer *, void *control)
@@ -279,6 +301,63 @@ QString GtkTextViewControl::text() const
     const QString text = QString::fromUtf8(bytes);
     g_free(bytes);
     return text;
+}
+
+void GtkTextViewControl::appendLine(const QString &line)
+{
+    appendText(line);
+}
+
+void GtkTextViewControl::appendText(const QString &text)
+{
+    GtkTextIter end;
+    gtk_text_buffer_get_end_iter(m_buffer, &end);
+    noteText(text);
+    const QByteArray bytes = (gtk_text_iter_get_offset(&end) == 0 ? text : u'\n' + text).toUtf8();
+    gtk_text_buffer_insert(m_buffer, &end, bytes.constData(), int(bytes.size()));
+}
+
+void GtkTextViewControl::trimToLines(int lines)
+{
+    const int total = lineTotal();
+    if (total <= lines)
+        return;
+    GtkTextIter start, cut;
+    gtk_text_buffer_get_start_iter(m_buffer, &start);
+    if (lines > 0)
+        gtk_text_buffer_get_iter_at_line(m_buffer, &cut, total - lines);
+    else
+        gtk_text_buffer_get_end_iter(m_buffer, &cut);
+    gtk_text_buffer_delete(m_buffer, &start, &cut);
+}
+
+int GtkTextViewControl::lineTotal() const
+{
+    if (gtk_text_buffer_get_char_count(m_buffer) == 0)
+        return 0;
+    return gtk_text_buffer_get_line_count(m_buffer);
+}
+
+void GtkTextViewControl::scrollToEnd()
+{
+    GtkTextIter end;
+    gtk_text_buffer_get_end_iter(m_buffer, &end);
+    gtk_text_buffer_place_cursor(m_buffer, &end);
+    // Unlike scroll_to_iter, scrolling to a mark waits until the lines' heights are known.
+    gtk_text_view_scroll_to_mark(GTK_TEXT_VIEW(m_view), gtk_text_buffer_get_insert(m_buffer), 0.0,
+                                 TRUE, 0.0, 1.0);
+}
+
+void GtkTextViewControl::setWrapping(bool on)
+{
+    gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(m_view), on ? GTK_WRAP_WORD_CHAR : GTK_WRAP_NONE);
+    m_laidOut = false;
+}
+
+void GtkTextViewControl::setMonospace(bool on)
+{
+    setViewFont(on ? monospaceFont(m_windowFont.value_or(QFont())) : m_windowFont);
+    m_laidOut = false;
 }
 
 int GtkTextViewControl::paragraphCount()

@@ -2,6 +2,11 @@
 
 #include "directways.h"
 #include "richeditcontrol.h"
+#include "scenarioways.h"
+
+#include <QFont>
+
+#include <optional>
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkTextBuffer GtkTextBuffer;
@@ -13,7 +18,7 @@ typedef struct _GtkCssProvider GtkCssProvider;
 // GtkTextBuffer. GTK counts characters where the requests count UTF-16 units; the two are the
 // same until a character outside the Basic Multilingual Plane comes in, and from then on
 // positions are converted by reading the text.
-class GtkTextViewControl final : public RichEditControl, public DirectWays
+class GtkTextViewControl final : public RichEditControl, public DirectWays, public ScenarioWays
 {
 public:
     explicit GtkTextViewControl(QWidget *parent);
@@ -32,6 +37,7 @@ public:
     // The frames GTK paints while the view is on screen.
     std::unique_ptr<PaintWatch> watchPaints() override;
     DirectWays &directWays() override { return *this; }
+    ScenarioWays &scenarioWays() override { return *this; }
 
     void clear() override;
     void load(const WholeText &text) override;
@@ -53,6 +59,26 @@ public:
     bool isLaidOut() const override { return m_laidOut; }
     QString text() const override;
 
+    // gtk_text_buffer_insert at the end iterator, a break first unless the buffer is empty.
+    void appendLine(const QString &line) override;
+    QString appendLineName() const override
+    {
+        return QStringLiteral("gtk_text_buffer_insert à la fin");
+    }
+    void appendText(const QString &text) override;
+    // A GtkTextBuffer keeps every line it is given: no cap of its own.
+    bool setOwnLineCap(int) override { return false; }
+    void trimToLines(int lines) override;
+    int lineTotal() const override;
+    // The caret goes to the end, and the view scrolls to it once GTK has measured the lines
+    // above it, from its loop: finishLayout sees the scroll done.
+    void scrollToEnd() override;
+    void setWrapping(bool on) override;
+    // Through the view's CSS.
+    void setMonospace(bool on) override;
+    // A plain GtkTextView has no highlighting.
+    bool setHighlighting(bool) override { return false; }
+
 protected:
     int paragraphCount() override;
     int paragraphStart(int paragraph) override;
@@ -71,6 +97,8 @@ protected:
 
 private:
     void setBufferText(const QString &text);
+    // The view's font from its CSS; GTK's own where there is none.
+    void setViewFont(const std::optional<QFont> &font);
     void noteText(const QString &text);
     // GTK's character offset of a UTF-16 position, and back.
     int characterOffset(int position) const;
@@ -83,6 +111,7 @@ private:
     GtkWidget *m_view = nullptr;
     GtkTextBuffer *m_buffer = nullptr;
     GtkCssProvider *m_font = nullptr;
+    std::optional<QFont> m_windowFont; // none without a parent: the view keeps GTK's
     unsigned long m_changes = 0;
     bool m_hasAstral = false; // a character outside the BMP may be in the text
     QByteArray m_loaded; // the last plain text loaded as bytes, its memory kept for the next

@@ -16,7 +16,11 @@ public:
     // empty lines, lines of one unbroken 100,000-byte run.
     MemoryCost memoryCost() const override { return {4.5, 450, 2}; }
 
+    QString appendLineName() const override { return QStringLiteral("appendPlainText"); }
+
 protected:
+    // appendPlainText takes several lines in one call as well.
+    void appendAtEnd(const QString &text) override { edit()->appendPlainText(text); }
     // Rich text comes in as its plain text.
     void loadRichText(const RtfDocument &document, int characterLimit) override;
 };

@@ -1,14 +1,27 @@
 #include "qscintillacontrol.h"
 
+#include "clikehighlighter.h"
 #include "rtfdocumentwriter.h"
 #include "textbreaks.h"
 #include "textcodec.h"
+#include "viewfont.h"
 
+#include <Qsci/qscilexercpp.h>
 #include <Qsci/qsciscintilla.h>
 
 namespace {
 
 constexpr long utf16Index = QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16;
+
+// Scintilla's C++ lexer with the rule set's keywords only, so that it colours what the other
+// widgets' highlighters do.
+class CLikeLexer final : public QsciLexerCPP
+{
+public:
+    explicit CLikeLexer(QObject *parent) : QsciLexerCPP(parent) { }
+
+    const char *keywords(int set) const override { return set == 1 ? cLikeKeywords : nullptr; }
+};
 
 } // namespace
 
@@ -16,6 +29,8 @@ QScintillaControl::QScintillaControl(QWidget *parent) : m_edit(new QsciScintilla
 {
     if (parent)
         m_edit->setFont(parent->font());
+    m_windowFont = m_edit->font();
+    m_font = m_windowFont;
     m_edit->setUtf8(true);
     m_edit->setEolMode(QsciScintilla::EolUnix);
     m_edit->setWrapMode(QsciScintilla::WrapWord);
@@ -127,6 +142,78 @@ void QScintillaControl::finishLayout()
 QString QScintillaControl::text() const
 {
     return m_edit->text();
+}
+
+void QScintillaControl::appendLine(const QString &line)
+{
+    appendText(line);
+}
+
+void QScintillaControl::appendText(const QString &text)
+{
+    const QByteArray bytes
+            = (send(QsciScintillaBase::SCI_GETLENGTH) == 0 ? text : u'\n' + text).toUtf8();
+    m_edit->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(bytes.size()),
+                          bytes.constData());
+}
+
+void QScintillaControl::trimToLines(int lines)
+{
+    const int total = lineTotal();
+    if (total <= lines)
+        return;
+    const long cut = lines > 0 ? send(QsciScintillaBase::SCI_POSITIONFROMLINE, total - lines)
+                               : send(QsciScintillaBase::SCI_GETLENGTH);
+    send(QsciScintillaBase::SCI_DELETERANGE, 0, cut);
+}
+
+int QScintillaControl::lineTotal() const
+{
+    if (send(QsciScintillaBase::SCI_GETLENGTH) == 0)
+        return 0;
+    return int(send(QsciScintillaBase::SCI_GETLINECOUNT));
+}
+
+void QScintillaControl::scrollToEnd()
+{
+    // Moves the caret to the end and scrolls it into view: an SCI_SCROLLCARET after it would
+    // change nothing.
+    send(QsciScintillaBase::SCI_DOCUMENTEND);
+}
+
+void QScintillaControl::setWrapping(bool on)
+{
+    m_edit->setWrapMode(on ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
+    m_laidOut = false;
+}
+
+void QScintillaControl::setMonospace(bool on)
+{
+    m_font = on ? monospaceFont(m_windowFont) : m_windowFont;
+    if (m_edit->lexer())
+        m_lexer->setFont(m_font);
+    else
+        m_edit->setFont(m_font);
+    m_laidOut = false;
+}
+
+bool QScintillaControl::setHighlighting(bool on)
+{
+    if (on == (m_edit->lexer() != nullptr))
+        return true;
+    if (on) {
+        if (!m_lexer)
+            m_lexer = new CLikeLexer(m_edit);
+        m_lexer->setFont(m_font);
+        m_edit->setLexer(m_lexer);
+    } else {
+        // The text keeps the lexer's styles, and the default style the font it had before the
+        // lexer, until both are reset.
+        m_edit->setLexer(nullptr);
+        send(QsciScintillaBase::SCI_CLEARDOCUMENTSTYLE);
+        m_edit->setFont(m_font);
+    }
+    return true;
 }
 
 int QScintillaControl::paragraphCount()

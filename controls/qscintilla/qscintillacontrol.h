@@ -2,15 +2,18 @@
 
 #include "directways.h"
 #include "richeditcontrol.h"
+#include "scenarioways.h"
 
+#include <QFont>
 #include <QObject>
 
+class QsciLexer;
 class QsciScintilla;
 
 // A QScintilla editor, Scintilla's Qt face: plain text in UTF-8, wrapped at word boundaries at its
 // width. The requests go through Scintilla's own messages; its positions count bytes, so the
 // requests' UTF-16 positions go through Scintilla's UTF-16 line index on the way in and out.
-class QScintillaControl final : public RichEditControl, public DirectWays
+class QScintillaControl final : public RichEditControl, public DirectWays, public ScenarioWays
 {
 public:
     explicit QScintillaControl(QWidget *parent);
@@ -19,6 +22,7 @@ public:
 
     QWidget *widget() const override;
     DirectWays &directWays() override { return *this; }
+    ScenarioWays &scenarioWays() override { return *this; }
     // Peak resident memory of loads shown and laid out (QScintilla 2.13): the test text, 300-byte lines,
     // empty lines, lines of one unbroken 100,000-byte run.
     MemoryCost memoryCost() const override { return {12.5, 265, 0}; }
@@ -36,6 +40,21 @@ public:
     void finishLayout() override;
     bool isLaidOut() const override { return m_laidOut; }
     QString text() const override;
+
+    // SCI_APPENDTEXT, a break first unless the editor is empty.
+    void appendLine(const QString &line) override;
+    QString appendLineName() const override { return QStringLiteral("SCI_APPENDTEXT"); }
+    void appendText(const QString &text) override;
+    // Scintilla keeps every line it is given: no cap of its own.
+    bool setOwnLineCap(int) override { return false; }
+    void trimToLines(int lines) override;
+    int lineTotal() const override;
+    void scrollToEnd() override;
+    void setWrapping(bool on) override;
+    // Through the editor's default style, and the lexer's styles while it highlights.
+    void setMonospace(bool on) override;
+    // QsciLexerCPP, given the rule set's keywords, with the view's font in every style.
+    bool setHighlighting(bool on) override;
 
 protected:
     int paragraphCount() override;
@@ -61,6 +80,9 @@ private:
     int utf16Position(long bytes) const;
 
     QsciScintilla *m_edit;
+    QFont m_windowFont;
+    QFont m_font; // the font shown now, which a lexer set later takes too
+    QsciLexer *m_lexer = nullptr; // made on first use, the editor's child
     // Scintilla keeps no flag that can be set: a text marked as modified is remembered here.
     bool m_markedModified = false;
     QByteArray m_loaded; // the last plain text loaded as bytes, its memory kept for the next

@@ -29,8 +29,9 @@ void QTextEditControl::loadRichText(const RtfDocument &document, int characterLi
     // font and wrapping. It deletes the document it made itself, but not one handed to it: the
     // previous fresh one goes here, or every rich load would keep the one before.
     auto *fresh = new QTextDocument(edit());
-    writeRtfDocument(document, fresh, characterLimit);
     QTextDocument *previous = edit()->document();
+    keepSettingsIn(fresh, previous);
+    writeRtfDocument(document, fresh, characterLimit);
     const bool ours = previous->parent() == edit(); // else the editor deletes it itself
     edit()->setDocument(fresh);
     if (ours)

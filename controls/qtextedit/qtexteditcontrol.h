@@ -13,6 +13,17 @@ public:
     // empty lines, lines of one unbroken 100,000-byte run.
     MemoryCost memoryCost() const override { return {5.0, 565, 36}; }
 
+    QString appendLineName() const override
+    {
+        return QStringLiteral("insertBlock et insertText d'un QTextCursor à la fin");
+    }
+
 protected:
     void loadRichText(const RtfDocument &document, int characterLimit) override;
+    // QTextEdit's own append would read a line that looks like markup as HTML: a line goes in
+    // through a cursor at the end instead, as append does with a text it takes as plain.
+    void appendAtEnd(const QString &text) override
+    {
+        appendDocumentParagraphs(edit()->document(), text);
+    }
 };

@@ -3,6 +3,7 @@
 #include "rtfdocumentwriter.h"
 #include "textbreaks.h"
 #include "textdocument.h"
+#include "viewfont.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -107,11 +108,14 @@ QuickTextEditControl::QuickTextEditControl(QWidget *parent)
                                                      : m_view->errors().first().toString()));
     if (parent)
         m_edit->setProperty("font", parent->font());
+    m_windowFont = m_edit->property("font").value<QFont>();
     m_document = m_edit->property("textDocument").value<QQuickTextDocument *>()->textDocument();
     m_select = methodOf(m_edit, "select(int,int)");
     m_insert = methodOf(m_edit, "insert(int,QString)");
     m_remove = methodOf(m_edit, "remove(int,int)");
     m_clear = methodOf(m_edit, "clear()");
+    m_append = methodOf(m_edit, "append(QString)");
+    m_scrollToEnd = methodOf(m_view->rootObject(), "scrollToEnd()");
     m_selectionStart = propertyOf(m_edit, "selectionStart");
     m_selectionEnd = propertyOf(m_edit, "selectionEnd");
     m_text = propertyOf(m_edit, "text");
@@ -210,6 +214,62 @@ bool QuickTextEditControl::isLaidOut() const
 QString QuickTextEditControl::text() const
 {
     return m_document->toPlainText();
+}
+
+void QuickTextEditControl::appendAtEnd(const QString &text)
+{
+    // After a rich load, append() would read the text as HTML.
+    if (m_rich)
+        appendDocumentParagraphs(m_document, text);
+    else
+        m_append.invoke(m_edit, Q_ARG(QString, text));
+}
+
+void QuickTextEditControl::appendLine(const QString &line)
+{
+    appendAtEnd(line);
+}
+
+void QuickTextEditControl::appendText(const QString &text)
+{
+    appendAtEnd(text);
+}
+
+bool QuickTextEditControl::setOwnLineCap(int lines)
+{
+    m_document->setMaximumBlockCount(lines);
+    return true;
+}
+
+void QuickTextEditControl::trimToLines(int lines)
+{
+    trimDocumentToLines(m_document, lines);
+}
+
+int QuickTextEditControl::lineTotal() const
+{
+    return documentLineTotal(m_document);
+}
+
+void QuickTextEditControl::scrollToEnd()
+{
+    m_scrollToEnd.invoke(m_view->rootObject());
+}
+
+void QuickTextEditControl::setWrapping(bool on)
+{
+    m_edit->setProperty("wrapMode", on ? 4 /* Wrap */ : 0 /* NoWrap */);
+}
+
+void QuickTextEditControl::setMonospace(bool on)
+{
+    m_edit->setProperty("font", on ? monospaceFont(m_windowFont) : m_windowFont);
+}
+
+bool QuickTextEditControl::setHighlighting(bool on)
+{
+    m_highlighter.highlight(on ? m_document : nullptr);
+    return true;
 }
 
 int QuickTextEditControl::paragraphCount()

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "clikehighlighter.h"
 #include "directways.h"
 #include "richeditcontrol.h"
+#include "scenarioways.h"
 
+#include <QFont>
 #include <QMetaMethod>
 #include <QMetaProperty>
 
@@ -16,7 +19,7 @@ class SelectionWatch;
 // Qt Quick's TextEdit, in a Flickable, in a QQuickWidget. The requests go through the TextEdit's
 // own QML API (select, insert, selectionStart, text) and the text document it exposes; Qt Quick
 // draws with its software renderer where the platform has no OpenGL.
-class QuickTextEditControl final : public RichEditControl, public DirectWays
+class QuickTextEditControl final : public RichEditControl, public DirectWays, public ScenarioWays
 {
 public:
     explicit QuickTextEditControl(QWidget *parent);
@@ -28,6 +31,7 @@ public:
 
     QWidget *widget() const override;
     DirectWays &directWays() override { return *this; }
+    ScenarioWays &scenarioWays() override { return *this; }
     // Peak resident memory of loads shown and laid out (Qt 6.4): the test text, 300-byte lines,
     // empty lines, lines of one unbroken 100,000-byte run.
     MemoryCost memoryCost() const override { return {5.5, 565, 6}; }
@@ -48,6 +52,23 @@ public:
     void finishLayout() override;
     bool isLaidOut() const override;
     QString text() const override;
+
+    // The TextEdit's append(), which starts a paragraph unless the TextEdit is empty; after a
+    // rich load, a cursor at the end of its document, which keeps markup as it is written.
+    void appendLine(const QString &line) override;
+    QString appendLineName() const override { return QStringLiteral("append() du TextEdit"); }
+    void appendText(const QString &text) override;
+    // The maximumBlockCount of the TextEdit's text document: the TextEdit follows what the
+    // document takes away as it follows any edit. Undo goes off with it, as in the editors.
+    bool setOwnLineCap(int lines) override;
+    void trimToLines(int lines) override;
+    int lineTotal() const override;
+    // The view's own scrollToEnd(), in textview.qml.
+    void scrollToEnd() override;
+    void setWrapping(bool on) override;
+    void setMonospace(bool on) override;
+    // The highlighter on the TextEdit's text document.
+    bool setHighlighting(bool on) override;
 
 protected:
     int paragraphCount() override;
@@ -71,6 +92,7 @@ private:
     void setEditText(const QString &text);
     void insertAt(int position, const QString &text);
     int selectionStart() const;
+    void appendAtEnd(const QString &text);
 
     // The selection this control last made, while the TextEdit has not changed it since: reading
     // it back costs two property reads through the meta-object system.
@@ -83,7 +105,12 @@ private:
     QMetaMethod m_insert;
     QMetaMethod m_remove;
     QMetaMethod m_clear;
+    QMetaMethod m_append;
+    QMetaMethod m_scrollToEnd;
     QMetaProperty m_selectionStart;
     QMetaProperty m_selectionEnd;
     QMetaProperty m_text;
+    QFont m_windowFont;
+    // On no document while highlighting is off.
+    CLikeHighlighter m_highlighter;
 };
