@@ -12,6 +12,8 @@
 #include "matrix.h"
 #include "progress.h"
 #include "reporter.h"
+#include "scenariochart.h"
+#include "scenarioreport.h"
 #include "schedule.h"
 #include "sweep.h"
 #include "sysutils.h"
@@ -22,6 +24,8 @@
 #include "yartotext.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QJsonDocument>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -196,6 +200,54 @@ QStringList matrixWidgets(const BenchOptions &options,
     return widgets;
 }
 
+
+// The text a scenario streams or opens, with what the report says of it.
+struct ScenarioText
+{
+    QByteArray bytes;
+    QString source;
+};
+
+ScenarioText scenarioText(const BenchOptions &options)
+{
+    if (options.size >= 0)
+        return {QByteArray::fromStdString(generateYartoText(options.size)),
+                QStringLiteral("texte de test généré")};
+    const std::string path = options.file.empty()
+            ? FileInFolder(ExtractFilePath(ExeName()), "Yarto1Mo.txt")
+            : options.file;
+    return {readWhole(path), decodeAnsiText(path)};
+}
+
+QJsonObject scenarioTextObject(const ScenarioText &text)
+{
+    return {{QStringLiteral("source"), text.source},
+            {QStringLiteral("source_bytes"), text.bytes.size()},
+            {QStringLiteral("window_size_text"),
+             QString::fromStdString(FormatByteSize(text.bytes.size()))},
+            {QStringLiteral("bytes"), text.bytes.size()},
+            {QStringLiteral("lines"), text.bytes.count('\n')},
+            {QStringLiteral("sha256"),
+             QString::fromLatin1(
+                     QCryptographicHash::hash(text.bytes, QCryptographicHash::Sha256).toHex())}};
+}
+
+QString scenarioReportIn(BenchOptions::Format format, const ScenarioReport &report,
+                         const QJsonObject &context)
+{
+    switch (format) {
+    case BenchOptions::Format::Text:
+        return scenarioTextReport(report, context);
+    case BenchOptions::Format::Csv:
+        return scenarioCsvReport(report);
+    case BenchOptions::Format::Json:
+        return QString::fromUtf8(scenarioJsonReport(report, context));
+    case BenchOptions::Format::Markdown:
+        return scenarioMarkdownReport(report, context);
+    }
+    return {};
+}
+
 } // namespace
 
 namespace {
@@ -217,8 +269,64 @@ int outputError()
     return firstOutputError;
 }
 
+int scenarioCommand(const BenchOptions &options, const QStringList &arguments)
+{
+    const QString outputDirectory = outputDirectoryOf(options);
+    checkOutputDirectory(outputDirectory);
+    const ScenarioSettings &settings = options.scenario;
+    const QString name = scenarioKey(settings.scenario);
+    std::vector<OutputFile> files;
+    const QDir folder(outputDirectory);
+    const QString chart = folder.filePath(QStringLiteral("lenteur-scenario-%1.png").arg(name));
+    const QString axisChart = settings.axis.name.isEmpty()
+            ? QString()
+            : folder.filePath(QStringLiteral("lenteur-scenario-%1-%2.png").arg(name, settings.axis.name));
+    for (const QString &path : {chart, axisChart})
+        if (!path.isEmpty())
+            refuseLink(path);
+
+    std::vector<std::pair<QString, QString>> leftOut;
+    const QStringList widgets = options.widgets.isEmpty() ? QStringList{windowControlBackend().key}
+                                                          : matrixWidgets(options, &leftOut);
+    const ScenarioText text = scenarioText(options);
+    std::vector<std::unique_ptr<BenchView>> views;
+    std::vector<BenchView *> viewPointers;
+    for (const QString &key : widgets) {
+        views.push_back(std::make_unique<BenchView>(*findControlBackend(key)));
+        viewPointers.push_back(views.back().get());
+    }
+    Progress progress(options.quiet);
+    progress.plan(plannedScenarioRuns(int(widgets.size()), settings));
+    ScenarioReport report = runScenario(viewPointers, text.bytes, settings, progress);
+    progress.finish();
+    viewPointers.clear();
+    views.clear();
+    report.leftOut = leftOut;
+    report.source = text.source;
+    report.sourceBytes = text.bytes.size();
+
+    QJsonObject context = runContext(arguments);
+    context.insert(QStringLiteral("text"), scenarioTextObject(text));
+    QString printed = scenarioReportIn(options.format, report, context);
+    if (options.format == BenchOptions::Format::Text) {
+        printed += QStringLiteral("Graphique : %1\n").arg(chart);
+        if (!axisChart.isEmpty())
+            printed += QStringLiteral("Graphique : %1\n").arg(axisChart);
+    }
+    files.push_back({chart, [report] { return pngOf(scenarioChart(report)); }});
+    if (!axisChart.isEmpty())
+        files.push_back({axisChart, [report] { return pngOf(scenarioAxisChart(report)); }});
+    // The report first: a file that cannot be written then loses nothing of the measurement.
+    printText(printed);
+    for (const OutputFile &file : files)
+        saveFile(file);
+    return 0;
+}
+
 int runCommand(const BenchOptions &options, const QStringList &arguments)
 {
+    if (options.scenarioGiven)
+        return scenarioCommand(options, arguments);
     // Without --widgets, the window's widget alone, measured as the window measures it too.
     const bool matrixRun = !options.widgets.isEmpty();
     const QString outputDirectory = outputDirectoryOf(options);

@@ -17,6 +17,8 @@ inline constexpr int regressedStatus = 4;
 // matrix; then the sweeps, the files and the report in the chosen format. The arguments go into
 // the report's context as given.
 int runCommand(const BenchOptions &options, const QStringList &arguments);
+// A scenario on the widgets the options name, instead of the refill comparison.
+int scenarioCommand(const BenchOptions &options, const QStringList &arguments);
 
 // Compares two saved runs; regressedStatus when a way slowed beyond the threshold.
 int compareCommand(const BenchOptions &options);

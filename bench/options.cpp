@@ -62,6 +62,14 @@ QStringList widgetKeys()
     return keys;
 }
 
+QStringList streamWayKeys()
+{
+    QStringList keys;
+    for (StreamWay way : allStreamWays())
+        keys.append(streamWayKey(way));
+    return keys;
+}
+
 // A number as French readers write it.
 QString decimalText(double number)
 {
@@ -173,6 +181,62 @@ const BenchOptionInfo optionTable[] = {
              return QStringLiteral("%1 remplissages par voie sauf --repeat ou --bulk-repeat")
                      .arg(countedRepeats);
          }},
+        {.name = "scenario",
+         .value = "NOM",
+         .help = "Un scénario d'application au lieu de la comparaison des remplissages : %1",
+         .more = "stream : des lignes arrivent au débit --rate, par lots, dans la vue qui les "
+                 "ajoute à mesure, et chaque lot est mesuré de son arrivée à sa peinture ; open : "
+                 "le fichier ouvert dans une vue neuve par son chargement en un appel, jusqu'à "
+                 "la première peinture, la mise en page entière et le saut à la fin, puis la vue "
+                 "vidée et détruite. Sur chaque widget de --widgets, par tours (--rounds) ; écrit "
+                 "lenteur-scenario-NOM.png.",
+         .choices = scenarioKeys},
+        {.name = "stream-ways",
+         .value = "LISTE",
+         .help = "Avec --scenario stream, les voies d'ajout, séparées par des virgules : %1",
+         .defaultValue = [] { return streamWayKeys().join(u','); },
+         .choices = streamWayKeys},
+        {.name = "rate",
+         .value = "LIGNES",
+         .help = "Avec --scenario stream, lignes par seconde",
+         .defaultValue = [] { return decimalText(StreamSettings().rate); }},
+        {.name = "batch",
+         .value = "N",
+         .help = "Avec --scenario stream, lignes par lot, au lieu d'un lot toutes les --flush ms"},
+        {.name = "flush",
+         .value = "MS",
+         .help = "Avec --scenario stream, l'intervalle de la minuterie qui ajoute ce qui est "
+                 "arrivé",
+         .defaultValue = [] { return decimalText(StreamSettings().flushMs); }},
+        {.name = "producer",
+         .value = "QUI",
+         .help = "Avec --scenario stream, d'où viennent les lots : gui (une minuterie du fil de "
+                 "l'interface) ou thread (un fil de travail, par signaux en file)",
+         .defaultValue = [] { return QStringLiteral("gui"); }},
+        {.name = "duration",
+         .value = "SECONDES",
+         .help = "Avec --scenario stream, la durée de production de chaque flux",
+         .defaultValue = [] { return decimalText(StreamSettings().seconds); }},
+        {.name = "cap",
+         .value = "N",
+         .help = "Avec --scenario stream, lignes gardées au plus (maximumBlockCount là où le "
+                 "widget en a un, sinon les premières retirées à chaque lot, dans son coût)"},
+        {.name = "follow",
+         .help = "Avec --scenario stream, la vue défile jusqu'à la fin après chaque lot"},
+        {.name = "find-rate",
+         .help = "Avec --scenario stream, cherche aussi par dichotomie le plus haut débit où le "
+                 "95e centile de latence reste sous une image (16,7 ms) tout le flux"},
+        {.name = "param",
+         .value = "NOM=V1,V2",
+         .help = "Avec --scenario, balaye un paramètre : %1",
+         .more = "line-length (caractères par ligne), batch, rate, wrap (on, off), font (mono, "
+                 "prop), highlight (on, off), cap, follow (on, off) ; un tableau et un "
+                 "graphique du coût selon la valeur, par widget et par voie.",
+         .choices = axisNames},
+        {.name = "rounds",
+         .value = "N",
+         .help = "Avec --scenario, tours de chaque widget, voie et valeur",
+         .defaultValue = [] { return QString::number(ScenarioSettings().rounds); }},
         {.name = "keep-mismatched",
          .help = "Garde les rapports d'un widget qui n'a pas relu le texte chargé",
          .more = "Sans elle, les temps d'un tel widget, qui sont ceux d'un autre texte, sont "
@@ -258,6 +322,118 @@ bool parseWidgets(const QString &list, QStringList *widgets, QString *error)
         if (chosen.contains(key))
             widgets->append(key);
     return true;
+}
+
+bool parseStreamWays(const QString &list, std::vector<StreamWay> *ways, QString *error)
+{
+    ways->clear();
+    for (const QString &part : list.split(u',')) {
+        const QString key = part.trimmed();
+        const auto found = std::find_if(allStreamWays().begin(), allStreamWays().end(),
+                                        [&](StreamWay way) { return streamWayKey(way) == key; });
+        if (found == allStreamWays().end()) {
+            *error = QStringLiteral("--stream-ways : voie inconnue « %1 » (voies : %2)")
+                             .arg(key, streamWayKeys().join(QStringLiteral(", ")));
+            return false;
+        }
+        if (std::find(ways->begin(), ways->end(), *found) == ways->end())
+            ways->push_back(*found);
+    }
+    return true;
+}
+
+bool parseAxis(const QString &parameter, ScenarioAxis *axis, QString *error)
+{
+    const qsizetype equals = parameter.indexOf(u'=');
+    axis->name = parameter.left(equals).trimmed();
+    axis->values = equals < 0 ? QStringList() : parameter.mid(equals + 1).split(u',');
+    for (QString &value : axis->values)
+        value = value.trimmed();
+    if (equals < 0 || axis->values.contains(QString())) {
+        *error = QStringLiteral("--param attend NOM=V1,V2,... (reçu : %1)").arg(parameter);
+        return false;
+    }
+    StreamSettings settings;
+    int lineLength = 0;
+    for (const QString &value : axis->values)
+        if (!applyAxisValue(axis->name, value, &settings, &lineLength, error))
+            return false;
+    return true;
+}
+
+// What only a scenario reads: refused without --scenario, which it would not change.
+const char *const scenarioOptions[] = {"stream-ways", "rate", "batch", "flush", "producer",
+                                       "duration", "cap", "follow", "find-rate", "param",
+                                       "rounds"};
+
+bool readScenarioNumbers(std::map<std::string, std::string> &values, ScenarioSettings *scenario,
+                         QString *error)
+{
+    StreamSettings &stream = scenario->stream;
+    qint64 count = 0;
+    auto fail = [&](const char *name, const QString &takes) {
+        *error = QStringLiteral("--%1 attend %2 (reçu : %3)")
+                         .arg(QLatin1StringView(name), takes, text(values[name]));
+        return false;
+    };
+    if (values.count("rate") && !readFraction(values["rate"], 1, 1e7, &stream.rate))
+        return fail("rate", QStringLiteral("un débit de 1 à 10000000 lignes par seconde"));
+    if (values.count("batch")) {
+        if (!readInteger(values["batch"], 1, 1000000, &count))
+            return fail("batch", QStringLiteral("un nombre de lignes de 1 à 1000000"));
+        stream.batch = int(count);
+    }
+    if (values.count("flush") && !readFraction(values["flush"], 1, 60000, &stream.flushMs))
+        return fail("flush", QStringLiteral("un intervalle de 1 à 60000 ms"));
+    if (values.count("duration") && !readFraction(values["duration"], 0.05, 3600, &stream.seconds))
+        return fail("duration", QStringLiteral("une durée de 0,05 à 3600 secondes"));
+    if (values.count("cap")) {
+        if (!readInteger(values["cap"], 0, 100000000, &count))
+            return fail("cap", QStringLiteral("un nombre de lignes, 0 pour toutes"));
+        stream.cap = int(count);
+    }
+    if (values.count("rounds")) {
+        if (!readInteger(values["rounds"], 1, 1000, &count))
+            return fail("rounds", QStringLiteral("un nombre de tours de 1 à 1000"));
+        scenario->rounds = int(count);
+    }
+    if (values.count("producer")) {
+        const QString producer = text(values["producer"]);
+        if (producer != u"gui" && producer != u"thread")
+            return fail("producer", QStringLiteral("gui ou thread"));
+        stream.threadProducer = producer == u"thread";
+    }
+    return true;
+}
+
+bool readScenario(std::map<std::string, std::string> &values, BenchOptions *options,
+                  QString *error)
+{
+    options->scenarioGiven = values.count("scenario") != 0;
+    if (!options->scenarioGiven) {
+        for (const char *name : scenarioOptions)
+            if (values.count(name)) {
+                *error = QStringLiteral("--%1 ne va qu'avec --scenario").arg(QLatin1StringView(name));
+                return false;
+            }
+        return true;
+    }
+    ScenarioSettings &scenario = options->scenario;
+    const QString name = text(values["scenario"]);
+    if (!scenarioKeys().contains(name)) {
+        *error = QStringLiteral("--scenario attend %1 (reçu : %2)")
+                         .arg(scenarioKeys().join(QStringLiteral(", ")), name);
+        return false;
+    }
+    scenario.scenario = name == u"stream" ? Scenario::Stream : Scenario::Open;
+    if (values.count("stream-ways")
+        && !parseStreamWays(text(values["stream-ways"]), &scenario.ways, error))
+        return false;
+    if (!readScenarioNumbers(values, &scenario, error))
+        return false;
+    scenario.stream.follow = values.count("follow") != 0;
+    scenario.findRate = values.count("find-rate") != 0;
+    return !values.count("param") || parseAxis(text(values["param"]), &scenario.axis, error);
 }
 
 } // namespace
@@ -480,5 +656,5 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
     }
     if (isSet("output-dir"))
         options->outputDirectory = values["output-dir"];
-    return true;
+    return readScenario(values, options, error);
 }

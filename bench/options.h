@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scenario.h"
 #include "way.h"
 
 #include <QString>
@@ -43,6 +44,8 @@ struct BenchOptions
     qint64 sweepFrom = 256 * 1024;
     qint64 sweepTo = 4 * 1024 * 1024;
     std::string outputDirectory = ".";
+    bool scenarioGiven = false; // --scenario: a scenario instead of the refill comparison
+    ScenarioSettings scenario;
     bool help = false;
     bool version = false;
 };

@@ -77,6 +77,8 @@ private Q_SLOTS:
     void fileThatReportsNoSize();
     void outOfMemory();
     void widgetThatCannotHoldTheText();
+    void scenarioStream();
+    void scenarioOpen();
     void text();
     void csv();
     void json();
@@ -112,6 +114,20 @@ void tst_BenchCommand::badArguments_data()
     QTest::newRow("unknown widget") << QStringList{"--widgets", "qtextedit,gtk9"} << "gtk9";
     QTest::newRow("sweep backwards")
             << QStringList{"--sweep-from", "8192", "--sweep-to", "4096"} << "--sweep-from";
+    QTest::newRow("unknown scenario") << QStringList{"--scenario", "scroll"} << "scroll";
+    QTest::newRow("stream option without a scenario") << QStringList{"--rate", "100"} << "--rate";
+    QTest::newRow("rate of nothing")
+            << QStringList{"--scenario", "stream", "--rate", "0"} << "--rate";
+    QTest::newRow("unknown producer")
+            << QStringList{"--scenario", "stream", "--producer", "process"} << "process";
+    QTest::newRow("unknown stream way")
+            << QStringList{"--scenario", "stream", "--stream-ways", "ajout-lot,vite"} << "vite";
+    QTest::newRow("parameter without values")
+            << QStringList{"--scenario", "open", "--param", "wrap"} << "NOM=V1";
+    QTest::newRow("unknown parameter")
+            << QStringList{"--scenario", "open", "--param", "colour=red"} << "colour";
+    QTest::newRow("bad parameter value")
+            << QStringList{"--scenario", "open", "--param", "wrap=on,yes"} << "yes";
 }
 
 void tst_BenchCommand::badArguments()
@@ -297,6 +313,64 @@ void tst_BenchCommand::widgetThatCannotHoldTheText()
                         .startsWith(QStringLiteral("1 lignes au lieu de 3")));
         QVERIFY(differs.value(QStringLiteral("ratios")).toArray().isEmpty());
     }
+}
+
+// Lines streamed into the window's widget in two ways, from a worker thread, capped and followed:
+// every batch painted and measured, the ways compared in pairs, the recommendation computed, and
+// the chart written beside the report.
+void tst_BenchCommand::scenarioStream()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const Outcome outcome = runBench(
+            {"--scenario", "stream", "--size", "20000", "--rate", "2000", "--duration", "0.4",
+             "--producer", "thread", "--cap", "100", "--follow", "--rounds", "2", "--stream-ways",
+             "ajout-lot,sept-requetes", "--format", "json", "--output-dir", dir.path(), "--quiet"});
+    QCOMPARE(outcome.status, 0);
+    const QJsonObject scenario = QJsonDocument::fromJson(outcome.out.toUtf8())
+                                         .object()
+                                         .value(QStringLiteral("scenario"))
+                                         .toObject();
+    QCOMPARE(scenario.value(QStringLiteral("name")), QStringLiteral("stream"));
+    const QJsonArray streams = scenario.value(QStringLiteral("streams")).toArray();
+    QCOMPARE(streams.size(), 4); // two ways, two rounds
+    for (const QJsonValue &value : streams) {
+        const QJsonObject run = value.toObject();
+        QCOMPARE(run.value(QStringLiteral("batches")).toInt(), 4); // 200 lines every 100 ms
+        QCOMPARE(run.value(QStringLiteral("painted")), run.value(QStringLiteral("batches")));
+        QVERIFY(run.value(QStringLiteral("latency_ms")).toObject().value(QStringLiteral("p95")).toDouble() > 0);
+        // The widget's own cap, or trimming after each batch, keeps the view at its cap.
+        QVERIFY(run.value(QStringLiteral("lines_at_end")).toInt() <= 100);
+    }
+    const QJsonArray ratios = scenario.value(QStringLiteral("ratios")).toArray();
+    QCOMPARE(ratios.size(), 1);
+    QCOMPARE(ratios.at(0).toObject().value(QStringLiteral("pairs")).toInt(), 2);
+    QVERIFY(!scenario.value(QStringLiteral("recommendation")).toArray().isEmpty());
+    const QImage chart(dir.filePath(QStringLiteral("lenteur-scenario-stream.png")));
+    QCOMPARE(chart.size(), QSize(1100, 640));
+}
+
+// A file opened with a parameter scanned: each value timed on each widget, in text, the costliest
+// value named, and a chart of the cost against the values.
+void tst_BenchCommand::scenarioOpen()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const Outcome outcome = runBench({"--scenario", "open", "--size", "20000", "--rounds", "1",
+                                      "--param", "wrap=on,off", "--output-dir", dir.path(),
+                                      "--quiet"});
+    QCOMPARE(outcome.status, 0);
+    QVERIFY2(outcome.out.contains(QStringLiteral("Scénario open : 20000 octets ouverts dans une "
+                                                 "vue neuve")),
+             qPrintable(outcome.out));
+    QVERIFY(outcome.out.contains(QStringLiteral("wrap balayé : on, off ; 1 tour(s)")));
+    const QRegularExpression row(QStringLiteral("^QTextEdit +(on|off) +[0-9.]+ +[0-9.]+ "),
+                                 QRegularExpression::MultilineOption);
+    QCOMPARE(outcome.out.count(row), 2);
+    QVERIFY(outcome.out.contains(QStringLiteral("QTextEdit            chargement")));
+    QVERIFY(outcome.out.contains(QStringLiteral("le plus coûteux : wrap=")));
+    for (const char *name : {"lenteur-scenario-open.png", "lenteur-scenario-open-wrap.png"})
+        QVERIFY2(!QImage(dir.filePath(QLatin1StringView(name))).isNull(), name);
 }
 
 void tst_BenchCommand::text()

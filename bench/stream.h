@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class BenchView;
+
+// Lines streaming into a view as a log or a console receives them: a producer delivers them at a
+// rate, in batches, and the application appends each batch as it arrives, as its timer or its
+// worker's signal hands it over, while the event loop goes on. What the user sees is measured:
+// each batch's latency from its arrival until the view has painted it, the stalls of the event
+// loop, and what it all costs the process.
+
+// How a batch goes into the widget.
+enum class StreamWay {
+    SevenRequests, // each line through the program's requests, as the line list's Add does it
+    AppendLine, // each line through the widget's own append of a line
+    AppendBatch, // the batch's text in one append
+    Idiomatic, // the fastest append the widget's API offers, as the matrix's direct append
+};
+
+QString streamWayKey(StreamWay way);
+QString streamWayName(StreamWay way);
+const std::vector<StreamWay> &allStreamWays();
+
+struct StreamSettings
+{
+    double rate = 10000; // lines a second
+    int batch = 0; // lines a batch; 0: as many as arrive in flushMs
+    double flushMs = 100; // the application's timer, where batch is 0
+    bool threadProducer = false; // from a worker thread through queued signals
+    double seconds = 3; // of producing
+    int cap = 0; // lines kept, 0 for all
+    bool follow = false; // scrolled to the end after each batch
+    bool wrap = true;
+    bool monospace = false;
+    bool highlight = false;
+    // Ends the stream as soon as it cannot keep up any more (more than one batch in twenty
+    // painted a frame late), as the search for a sustained rate needs to know and no more.
+    bool stopWhenBehind = false;
+
+    int linesPerBatch() const;
+    double batchIntervalMs() const;
+};
+
+// Of one stream on one widget in one way.
+struct StreamResult
+{
+    QString widget;
+    QString axisValue; // of the parameter scanned, empty where none was
+    int round = 0;
+    StreamWay way = StreamWay::AppendBatch;
+    StreamSettings settings;
+    bool ownCap = false; // the widget's own cap kept the lines, not trimming after each batch
+    bool highlighted = false; // highlighting was asked and the widget has it
+    int batches = 0; // produced
+    int painted = 0; // of those, painted before the drain ended
+    std::vector<double> latencyMs; // of each painted batch, arrival to painted
+    std::vector<double> handlingMs; // of each batch, its append, cap and follow
+    int stallsOverFrame = 0; // event-loop stalls longer than a frame, 16.7 ms
+    int stallsOver100 = 0;
+    double longestStallMs = 0;
+    double cpuShare = 0; // of one core, the producer's thread included, over the stream
+    double linesShownPerSecond = 0;
+    qint64 memoryAtEnd = -1;
+    qint64 linesAtEnd = 0;
+
+    // Nearest-rank percentile of the painted batches' latencies; -1 when none was painted.
+    double latencyPercentile(double p) const;
+    // Within one frame at the 95th percentile, every batch painted.
+    bool keptUp() const;
+};
+
+// Streams lines cycled from source into the view, cleared first, with its settings applied.
+StreamResult runStream(BenchView &view, const QStringList &source, StreamWay way,
+                       const StreamSettings &settings);
+
+// The highest rate at which the way keeps up for the whole stream, from 100 lines a second
+// doubled until it does not, then bisected on a log scale between the last rate that kept up and
+// the first that did not; each try streams for settings.seconds, and stops once it falls behind.
+// 0 when even 100 does not keep up.
+double findSustainedRate(BenchView &view, const QStringList &source, StreamWay way,
+                         StreamSettings settings, int bisections = 5);
+
+inline constexpr double frameMs = 1000.0 / 60;
