@@ -182,9 +182,7 @@ StreamResult StreamRun::run()
     }
     heartbeat.start(heartbeatMs);
     QTimer::singleShot(int(m_result.settings.seconds * 1000) + int(m_intervalMs), this, [&] {
-        // What arrived while the loop was held up is still taken, late.
-        if (!m_result.settings.threadProducer)
-            deliverDueOnThisThread();
+        // What arrived but was never taken, the loop held up, counts as never painted.
         m_producing = false;
         producerTimer.stop();
         finishWhenDrained();
@@ -213,8 +211,9 @@ StreamResult StreamRun::run()
 
 void StreamRun::deliverDueOnThisThread()
 {
-    const double now = nowMs();
-    while (m_next < m_result.batches && (m_next + 1) * m_intervalMs <= now) {
+    // The batches that arrived while the loop was held up, in order, until the stream ends.
+    const double end = m_result.settings.seconds * 1000 + m_intervalMs;
+    while (m_next < m_result.batches && (m_next + 1) * m_intervalMs <= nowMs() && nowMs() < end) {
         takeBatch(m_next, (m_next + 1) * m_intervalMs);
         ++m_next;
     }
@@ -222,6 +221,9 @@ void StreamRun::deliverDueOnThisThread()
 
 void StreamRun::takeBatch(int index, double arrivalMs)
 {
+    // Once the stream has ended, what is still queued was never taken.
+    if (!m_producing)
+        return;
     const int count = m_result.settings.linesPerBatch();
     QStringList lines;
     lines.reserve(count);
@@ -304,8 +306,7 @@ void StreamRun::beat()
 
 void StreamRun::finishWhenDrained()
 {
-    if (!m_producing && m_unpainted.empty()
-        && (m_result.settings.threadProducer || m_next >= m_result.batches))
+    if (!m_producing && m_unpainted.empty())
         m_loop.quit();
 }
 
