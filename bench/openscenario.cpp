@@ -82,6 +82,10 @@ OpenResult runOpen(const ControlBackend &backend, const QByteArray &bytes,
     QCoreApplication::processEvents();
     result.clearMs = msSince(clear);
 
+    // Closed as an application closes a file it shows: the view destroyed with its text in it.
+    control.directWays().load(text);
+    control.directWays().finishLayout();
+    QCoreApplication::processEvents();
     const Clock::time_point destroy = Clock::now();
     view.reset();
     QCoreApplication::processEvents();

@@ -9,8 +9,8 @@ struct ControlBackend;
 
 // A file opened as an application opens it: handed to a fresh view in the widget's own one-call
 // load, in the form the widget stores (read and converted before the clock starts), shown, laid
-// out, jumped to its end; then the view cleared, and destroyed. Each time runs from the start of
-// its own step.
+// out, jumped to its end; then the view cleared, and, loaded again, destroyed with its text, as an
+// application closes what it shows. Each time runs from the start of its own step.
 struct OpenResult
 {
     QString widget;
