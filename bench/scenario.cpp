@@ -205,9 +205,9 @@ std::map<CostKey, std::map<QString, double>> costsOf(const ScenarioReport &repor
 {
     std::map<CostKey, std::map<QString, std::vector<double>>> values;
     for (const StreamResult &run : report.streams) {
-        const double p95 = run.keptUp() || run.painted > 0 ? run.latencyPercentile(95) : -1;
-        // A batch never painted costs more than any that was.
-        const double cost = run.painted < run.batches ? std::max(p95, 1e9) : p95;
+        // A batch never shown costs more than any that was.
+        const double p95 = run.latencyPercentile(95);
+        const double cost = run.shown() < run.batches ? std::max(p95, 1e9) : p95;
         values[{run.widget, streamWayKey(run.way)}][run.axisValue].push_back(cost);
     }
     for (const OpenResult &run : report.opens)

@@ -56,11 +56,18 @@ struct StreamRow
             values.push_back(read(*run));
         return medianOrMissing(values);
     }
-    int painted() const
+    int shown() const
     {
         int sum = 0;
         for (const StreamResult *run : rounds)
-            sum += run->painted;
+            sum += run->shown();
+        return sum;
+    }
+    int unchanged() const
+    {
+        int sum = 0;
+        for (const StreamResult *run : rounds)
+            sum += run->unchanged;
         return sum;
     }
     int batches() const
@@ -179,13 +186,14 @@ QString streamTable(const ScenarioReport &report)
     QString text = cell(QStringLiteral("Widget"), -21) + cell(QStringLiteral("Voie"), -15)
             + (axis ? cell(valueHeader(report), -12) : QString())
             + QStringLiteral("  Latence ms : médiane    p95    p99    max  Traitement ms  "
-                             "Peints  > 16,7 ms  > 100 ms  CPU %  Lignes/s     Mo\n");
+                             "Montrés  Sans peinture  > 16,7 ms  > 100 ms  CPU %  Lignes/s     Mo\n");
     for (const StreamRow &row : streamRows(report)) {
         text += cell(controlName(row.widget), -21) + cell(streamWayKey(row.way), -15)
                 + (axis ? cell(row.value, -12) : QString()) + cell(figure(row.medianOf(p50)), 24)
                 + cell(figure(row.medianOf(p95)), 7) + cell(figure(row.medianOf(p99)), 7)
                 + cell(figure(row.medianOf(p100)), 7) + cell(figure(row.medianOf(handling), 2), 15)
-                + cell(QStringLiteral("%1/%2").arg(row.painted()).arg(row.batches()), 8)
+                + cell(QStringLiteral("%1/%2").arg(row.shown()).arg(row.batches()), 9)
+                + cell(QString::number(row.unchanged()), 15)
                 + cell(figure(row.medianOf(framesOver), 0), 11)
                 + cell(figure(row.medianOf(over100), 0), 10)
                 + cell(figure(row.medianOf(cpuPercent), 0), 7)
@@ -286,6 +294,7 @@ QJsonObject streamObject(const StreamResult &run)
             {QStringLiteral("round"), run.round},
             {QStringLiteral("batches"), run.batches},
             {QStringLiteral("painted"), run.painted},
+            {QStringLiteral("unchanged"), run.unchanged},
             {QStringLiteral("latency_ms"), latencyObject(run)},
             {QStringLiteral("handling_ms_median"), orNull(!run.handlingMs.empty(), handling(run))},
             {QStringLiteral("stalls_over_frame"), run.stallsOverFrame},
@@ -423,7 +432,9 @@ QString scenarioTextReport(const ScenarioReport &report, const QJsonObject &cont
         text += QStringLiteral("Laissé de côté : %1 ; %2\n").arg(name, reason);
     if (report.settings.scenario == Scenario::Stream)
         text += QStringLiteral("Latence : de l'arrivée d'un lot à la fin de la peinture de la vue "
-                               "qui le montre ; temps en millisecondes ; CPU % d'un cœur, "
+                               "qui le montre, ou, pour un lot qui ne change rien de ce qu'elle "
+                               "montre (sans peinture), à la fin de son traitement par la boucle "
+                               "d'événements ; temps en millisecondes ; CPU % d'un cœur, "
                                "producteur compris ; Mo = 10^6 octets, mémoire résidente à la "
                                "fin.\n");
     return text;
@@ -435,14 +446,15 @@ QString scenarioCsvReport(const ScenarioReport &report)
     if (report.settings.scenario == Scenario::Stream) {
         text = csvLine(
                 QStringLiteral(
-                        "widget,way,value,round,batches,painted,latency_median_ms,latency_p95_ms,"
+                        "widget,way,value,round,batches,painted,unchanged,latency_median_ms,latency_p95_ms,"
                         "latency_p99_ms,latency_max_ms,handling_median_ms,stalls_over_frame,stalls_"
                         "over_100ms,cpu_share,lines_shown_per_s,memory_bytes")
                         .split(u','));
         for (const StreamResult &run : report.streams)
             text += csvLine({run.widget, streamWayKey(run.way), run.axisValue,
                              QString::number(run.round), QString::number(run.batches),
-                             QString::number(run.painted), csvNumber(p50(run)), csvNumber(p95(run)),
+                             QString::number(run.painted), QString::number(run.unchanged),
+                             csvNumber(p50(run)), csvNumber(p95(run)),
                              csvNumber(p99(run)), csvNumber(p100(run)), csvNumber(handling(run)),
                              QString::number(run.stallsOverFrame),
                              QString::number(run.stallsOver100), csvNumber(run.cpuShare),
@@ -469,14 +481,14 @@ QString scenarioMarkdownReport(const ScenarioReport &report, const QJsonObject &
     if (report.settings.scenario == Scenario::Stream) {
         text += QStringLiteral(
                 "| Widget | Voie | Valeur | Latence médiane ms | p95 | p99 | max | "
-                "Peints | > 16,7 ms | CPU % |\n|---|---|---|---|---|---|---|---|---|---|\n");
+                "Montrés | > 16,7 ms | CPU % |\n|---|---|---|---|---|---|---|---|---|---|\n");
         for (const StreamRow &row : streamRows(report))
             text += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8/%9 | %10 | %11 |\n")
                             .arg(escaped(controlName(row.widget)), streamWayKey(row.way),
                                  escaped(row.value), figure(row.medianOf(p50)),
                                  figure(row.medianOf(p95)), figure(row.medianOf(p99)),
                                  figure(row.medianOf(p100)))
-                            .arg(row.painted())
+                            .arg(row.shown())
                             .arg(row.batches())
                             .arg(figure(row.medianOf(framesOver), 0),
                                  figure(row.medianOf(cpuPercent), 0));

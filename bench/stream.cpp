@@ -90,6 +90,14 @@ public:
     StreamResult run();
 
 private:
+    // A batch appended: its arrival, and when the event loop had handled all its append caused
+    // (-1 until then).
+    struct Pending
+    {
+        double arrivalMs;
+        double handledMs;
+    };
+
     double nowMs() const
     {
         return std::chrono::duration<double, std::milli>(Clock::now() - m_start).count();
@@ -99,6 +107,9 @@ private:
     void takeBatch(int index, double arrivalMs);
     void append(const QStringList &lines);
     void notePainted();
+    void noteHandled();
+    void showUnchanged();
+    void show(const Pending &batch, double shownMs);
     void beat();
     void finishWhenDrained();
 
@@ -110,9 +121,10 @@ private:
     double m_intervalMs = 0;
     int m_next = 0; // the next batch to deliver on this thread
     qsizetype m_sourceLine = 0;
-    std::deque<std::pair<int, double>> m_unpainted; // batches appended, with their arrival
-    qint64 m_linesPainted = 0;
+    std::deque<Pending> m_unpainted; // batches appended and not yet shown
+    qint64 m_linesShown = 0;
     double m_lastPaintMs = 0;
+    double m_lastShownMs = 0;
     double m_lastBeatMs = 0;
     bool m_producing = true;
     bool m_paintCheckQueued = false;
@@ -181,7 +193,10 @@ StreamResult StreamRun::run()
         producerTimer.start();
     }
     heartbeat.start(heartbeatMs);
-    QTimer::singleShot(int(m_result.settings.seconds * 1000) + int(m_intervalMs), this, [&] {
+    // The last batch arrives at the end of the stream; the timer that takes it may fire up to an
+    // interval later.
+    const int endMs = int(m_result.settings.seconds * 1000 + 2 * m_intervalMs);
+    QTimer::singleShot(endMs, this, [&] {
         // What arrived but was never taken, the loop held up, counts as never painted.
         m_producing = false;
         producerTimer.stop();
@@ -201,9 +216,9 @@ StreamResult StreamRun::run()
                 QStringLiteral("%1, %2 : %3")
                         .arg(m_view.backend().name, streamWayKey(m_result.way), m_failure));
 
-    m_result.painted = int(m_result.latencyMs.size());
-    const double shownMs = m_lastPaintMs > 0 ? m_lastPaintMs : wallMs;
-    m_result.linesShownPerSecond = double(m_linesPainted) / (shownMs / 1000);
+    m_result.painted = int(m_result.latencyMs.size()) - m_result.unchanged;
+    const double shownMs = m_lastShownMs > 0 ? m_lastShownMs : wallMs;
+    m_result.linesShownPerSecond = double(m_linesShown) / (shownMs / 1000);
     m_result.memoryAtEnd = residentMemory();
     m_result.linesAtEnd = m_control.scenarioWays().lineTotal();
     return m_result;
@@ -212,7 +227,7 @@ StreamResult StreamRun::run()
 void StreamRun::deliverDueOnThisThread()
 {
     // The batches that arrived while the loop was held up, in order, until the stream ends.
-    const double end = m_result.settings.seconds * 1000 + m_intervalMs;
+    const double end = m_result.settings.seconds * 1000 + 2 * m_intervalMs;
     while (m_next < m_result.batches && (m_next + 1) * m_intervalMs <= nowMs() && nowMs() < end) {
         takeBatch(m_next, (m_next + 1) * m_intervalMs);
         ++m_next;
@@ -247,7 +262,10 @@ void StreamRun::takeBatch(int index, double arrivalMs)
     if (m_result.settings.follow)
         ways.scrollToEnd();
     m_result.handlingMs.push_back(nowMs() - begin);
-    m_unpainted.emplace_back(index, arrivalMs);
+    m_unpainted.push_back({arrivalMs, -1});
+    // After the posted events its append caused, the paint it asked for among them.
+    QTimer::singleShot(0, this, &StreamRun::noteHandled);
+    Q_UNUSED(index);
 }
 
 void StreamRun::append(const QStringList &lines)
@@ -274,15 +292,12 @@ void StreamRun::append(const QStringList &lines)
 void StreamRun::notePainted()
 {
     m_paintCheckQueued = false;
-    const double now = nowMs();
     if (m_unpainted.empty())
         return;
+    const double now = nowMs();
     m_lastPaintMs = now;
-    for (const auto &[index, arrival] : m_unpainted) {
-        m_result.latencyMs.push_back(now - arrival);
-        m_linesPainted += m_result.settings.linesPerBatch();
-        m_late += now - arrival >= frameMs ? 1 : 0;
-    }
+    for (const Pending &batch : m_unpainted)
+        show(batch, now);
     m_unpainted.clear();
     if (m_result.settings.stopWhenBehind && m_late * 20 > m_result.batches) {
         m_producing = false;
@@ -292,8 +307,39 @@ void StreamRun::notePainted()
     finishWhenDrained();
 }
 
+void StreamRun::noteHandled()
+{
+    const double now = nowMs();
+    for (Pending &batch : m_unpainted)
+        if (batch.handledMs < 0)
+            batch.handledMs = now;
+}
+
+// A batch that changed nothing the view shows (lines added below it, not followed) is never
+// painted: it is shown once the loop has handled it, if no paint has come a frame later.
+void StreamRun::showUnchanged()
+{
+    const double now = nowMs();
+    while (!m_unpainted.empty() && m_unpainted.front().handledMs >= 0
+           && now - m_unpainted.front().handledMs > frameMs) {
+        show(m_unpainted.front(), m_unpainted.front().handledMs);
+        ++m_result.unchanged;
+        m_unpainted.pop_front();
+    }
+    finishWhenDrained();
+}
+
+void StreamRun::show(const Pending &batch, double shownMs)
+{
+    m_result.latencyMs.push_back(shownMs - batch.arrivalMs);
+    m_linesShown += m_result.settings.linesPerBatch();
+    m_lastShownMs = std::max(m_lastShownMs, shownMs);
+    m_late += shownMs - batch.arrivalMs >= frameMs ? 1 : 0;
+}
+
 void StreamRun::beat()
 {
+    showUnchanged();
     const double now = nowMs();
     if (m_lastBeatMs > 0) {
         const double stall = now - m_lastBeatMs - heartbeatMs;
@@ -371,7 +417,7 @@ double StreamResult::latencyPercentile(double p) const
 
 bool StreamResult::keptUp() const
 {
-    return painted == batches && latencyPercentile(95) >= 0 && latencyPercentile(95) < frameMs;
+    return shown() == batches && latencyPercentile(95) >= 0 && latencyPercentile(95) < frameMs;
 }
 
 StreamResult runStream(BenchView &view, const QStringList &source, StreamWay way,

@@ -57,7 +57,12 @@ struct StreamResult
     bool highlighted = false; // highlighting was asked and the widget has it
     int batches = 0; // produced
     int painted = 0; // of those, painted before the drain ended
-    std::vector<double> latencyMs; // of each painted batch, arrival to painted
+    // Of those, shown without a paint: they changed nothing the view shows (lines added below
+    // it, not followed), and were shown once the event loop had handled them.
+    int unchanged = 0;
+    // Of each batch shown, from its arrival to the end of the paint that showed it, or, for one
+    // that changed nothing the view shows, to the moment the event loop had handled it.
+    std::vector<double> latencyMs;
     std::vector<double> handlingMs; // of each batch, its append, cap and follow
     int stallsOverFrame = 0; // event-loop stalls longer than a frame, 16.7 ms
     int stallsOver100 = 0;
@@ -67,9 +72,10 @@ struct StreamResult
     qint64 memoryAtEnd = -1;
     qint64 linesAtEnd = 0;
 
-    // Nearest-rank percentile of the painted batches' latencies; -1 when none was painted.
+    int shown() const { return painted + unchanged; }
+    // Nearest-rank percentile of the shown batches' latencies; -1 when none was shown.
     double latencyPercentile(double p) const;
-    // Within one frame at the 95th percentile, every batch painted.
+    // Within one frame at the 95th percentile, every batch shown.
     bool keptUp() const;
 };
 
