@@ -119,6 +119,11 @@ QString GtkTextViewControl::unavailableReason()
 }
 
 GtkTextViewControl::GtkTextViewControl(QWidget *parent)
+    : GtkTextViewControl(parent, gtk_text_view_new)
+{
+}
+
+GtkTextViewControl::GtkTextViewControl(QWidget *parent, ViewMaker makeView)
 {
     if (!unavailableReason().isEmpty())
         qFatal("%s", qPrintable(unavailableReason()));
@@ -126,7 +131,7 @@ GtkTextViewControl::GtkTextViewControl(QWidget *parent)
     m_window = gtk_window_new();
     gtk_window_set_title(GTK_WINDOW(m_window), "Lenteur");
     m_scrolled = gtk_scrolled_window_new();
-    m_view = gtk_text_view_new();
+    m_view = makeView();
     gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(m_view), GTK_WRAP_WORD_CHAR);
     gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(m_scrolled), m_view);
     gtk_window_set_child(GTK_WINDOW(m_window), m_scrolled);
@@ -351,13 +356,13 @@ void GtkTextViewControl::scrollToEnd()
 void GtkTextViewControl::setWrapping(bool on)
 {
     gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(m_view), on ? GTK_WRAP_WORD_CHAR : GTK_WRAP_NONE);
-    m_laidOut = false;
+    invalidateLayout();
 }
 
 void GtkTextViewControl::setMonospace(bool on)
 {
     setViewFont(on ? monospaceFont(m_windowFont.value_or(QFont())) : m_windowFont);
-    m_laidOut = false;
+    invalidateLayout();
 }
 
 int GtkTextViewControl::paragraphCount()

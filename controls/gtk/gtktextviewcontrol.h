@@ -17,8 +17,9 @@ typedef struct _GtkCssProvider GtkCssProvider;
 // same process: Qt's event loop runs GLib's, which GTK draws from. The requests go through the
 // GtkTextBuffer. GTK counts characters where the requests count UTF-16 units; the two are the
 // same until a character outside the Basic Multilingual Plane comes in, and from then on
-// positions are converted by reading the text.
-class GtkTextViewControl final : public RichEditControl, public DirectWays, public ScenarioWays
+// positions are converted by reading the text. A widget that is a GtkTextView underneath, with a
+// GtkTextBuffer, is this control over the view it makes.
+class GtkTextViewControl : public RichEditControl, public DirectWays, public ScenarioWays
 {
 public:
     explicit GtkTextViewControl(QWidget *parent);
@@ -80,6 +81,15 @@ public:
     bool setHighlighting(bool) override { return false; }
 
 protected:
+    // Makes the view, with its buffer, once GTK has started: a new GtkTextView, or a widget of a
+    // class derived from it, its reference floating as GTK makes it, for the window to take.
+    using ViewMaker = GtkWidget *(*)();
+    GtkTextViewControl(QWidget *parent, ViewMaker makeView);
+
+    GtkTextBuffer *buffer() const { return m_buffer; }
+    // The lines are measured again from GTK's loop, after a change that alters their size.
+    void invalidateLayout() { m_laidOut = false; }
+
     int paragraphCount() override;
     int paragraphStart(int paragraph) override;
     int paragraphLength(int position) override;

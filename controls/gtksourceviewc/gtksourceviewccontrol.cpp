@@ -1,0 +1,6 @@
+#include "gtksourceviewccontrol.h"
+
+GtkSourceViewCControl::GtkSourceViewCControl(QWidget *parent) : GtkSourceViewControl(parent)
+{
+    setHighlighting(true);
+}
