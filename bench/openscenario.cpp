@@ -52,7 +52,8 @@ OpenResult runOpen(const ControlBackend &backend, const QByteArray &bytes,
     ScenarioWays &ways = control.scenarioWays();
     ways.setWrapping(settings.wrap);
     ways.setMonospace(settings.monospace);
-    result.highlighted = ways.setHighlighting(settings.highlight) && settings.highlight;
+    if (const std::optional<bool> highlight = settings.highlight)
+        result.highlighted = ways.setHighlighting(*highlight) && *highlight;
     QCoreApplication::processEvents();
     // What earlier views freed goes back to the system first, or it would hide this one's cost.
     ::malloc_trim(0);

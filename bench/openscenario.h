@@ -23,7 +23,7 @@ struct OpenResult
     double clearMs = -1;
     double destroyMs = -1;
     qint64 memoryBytes = -1; // resident memory with the text shown, above the empty view's
-    bool highlighted = false;
+    std::optional<bool> highlighted; // as StreamResult::highlighted
 };
 
 // The settings of a stream that an opened view takes too: wrapping, the font, highlighting.

@@ -276,8 +276,11 @@ bool applyAxisValue(const QString &axis, const QString &value, StreamSettings *s
         ok = readCount(value, 0, 100000000, &count) && (settings->cap = int(count), true);
     else if (axis == u"wrap")
         ok = readSwitch(value, &settings->wrap);
-    else if (axis == u"highlight")
-        ok = readSwitch(value, &settings->highlight);
+    else if (axis == u"highlight") {
+        bool on = false;
+        ok = readSwitch(value, &on);
+        settings->highlight = on;
+    }
     else if (axis == u"follow")
         ok = readSwitch(value, &settings->follow);
     else if (axis == u"font")

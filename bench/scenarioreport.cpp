@@ -305,7 +305,8 @@ QJsonObject streamObject(const StreamResult &run)
             {QStringLiteral("memory_bytes"), run.memoryAtEnd},
             {QStringLiteral("lines_at_end"), run.linesAtEnd},
             {QStringLiteral("own_cap"), run.ownCap},
-            {QStringLiteral("highlighted"), run.highlighted}};
+            {QStringLiteral("highlighted"),
+             run.highlighted ? QJsonValue(*run.highlighted) : QJsonValue()}};
 }
 
 QJsonObject openObject(const OpenResult &run)
@@ -321,7 +322,8 @@ QJsonObject openObject(const OpenResult &run)
             {QStringLiteral("clear_ms"), run.clearMs},
             {QStringLiteral("destroy_ms"), run.destroyMs},
             {QStringLiteral("memory_bytes"), run.memoryBytes},
-            {QStringLiteral("highlighted"), run.highlighted}};
+            {QStringLiteral("highlighted"),
+             run.highlighted ? QJsonValue(*run.highlighted) : QJsonValue()}};
 }
 
 QJsonObject ratioObject(const StreamRatio &ratio)
@@ -356,7 +358,8 @@ QJsonObject settingsObject(const ScenarioReport &report)
             {QStringLiteral("follow"), stream.follow},
             {QStringLiteral("wrap"), stream.wrap},
             {QStringLiteral("monospace"), stream.monospace},
-            {QStringLiteral("highlight"), stream.highlight},
+            {QStringLiteral("highlight"),
+             stream.highlight ? QJsonValue(*stream.highlight) : QJsonValue()},
             {QStringLiteral("rounds"), settings.rounds},
             {QStringLiteral("ways"), ways},
             {QStringLiteral("param"), textOrNull(settings.axis.name)},
@@ -389,8 +392,9 @@ QString scenarioSettingsText(const ScenarioReport &report)
                                             QStringLiteral("sans retour à la ligne")),
                                       onOff(stream.monospace, QStringLiteral("à chasse fixe"),
                                             QStringLiteral("proportionnelle")),
-                                      onOff(stream.highlight, QStringLiteral("coloration"),
-                                            QStringLiteral("sans coloration")));
+                                      !stream.highlight ? QStringLiteral("coloration du widget")
+                                      : *stream.highlight ? QStringLiteral("coloration")
+                                                          : QStringLiteral("sans coloration"));
     QString text;
     if (settings.scenario == Scenario::Stream)
         text = QStringLiteral("Scénario stream : %1 lignes/s, lots de %2 lignes toutes les %3 ms, "

@@ -152,8 +152,8 @@ void StreamRun::prepareView()
     m_control.setTextLimit(TRichEditStrings::LoadedTextLimit);
     ways.setWrapping(m_result.settings.wrap);
     ways.setMonospace(m_result.settings.monospace);
-    m_result.highlighted
-            = ways.setHighlighting(m_result.settings.highlight) && m_result.settings.highlight;
+    if (const std::optional<bool> highlight = m_result.settings.highlight)
+        m_result.highlighted = ways.setHighlighting(*highlight) && *highlight;
     // The requests check each line's position as they insert it, which a cap of the widget's own
     // moves under them: that way trims after each batch instead.
     const int ownCap = m_result.way == StreamWay::SevenRequests ? 0 : m_result.settings.cap;

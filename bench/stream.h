@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include <vector>
 
 class BenchView;
@@ -36,7 +38,9 @@ struct StreamSettings
     bool follow = false; // scrolled to the end after each batch
     bool wrap = true;
     bool monospace = false;
-    bool highlight = false;
+    // Highlighting turned on or off; unset, the widget keeps its own (off, but for a view set up
+    // for a language, such as GtkSourceView 5, C).
+    std::optional<bool> highlight;
     // Ends the stream as soon as it cannot keep up any more (more than one batch in twenty
     // painted a frame late), as the search for a sustained rate needs to know and no more.
     bool stopWhenBehind = false;
@@ -54,7 +58,9 @@ struct StreamResult
     StreamWay way = StreamWay::AppendBatch;
     StreamSettings settings;
     bool ownCap = false; // the widget's own cap kept the lines, not trimming after each batch
-    bool highlighted = false; // highlighting was asked and the widget has it
+    // Whether the widget highlighted, where highlighting was asked for or against; unset where the
+    // widget kept its own.
+    std::optional<bool> highlighted;
     int batches = 0; // produced
     int painted = 0; // of those, painted before the drain ended
     // Of those, shown without a paint: they changed nothing the view shows (lines added below
