@@ -233,17 +233,29 @@ QImage scenarioAxisChart(const ScenarioReport &report, const QSize &size)
     const QStringList values = report.settings.axis.values;
     std::map<QString, std::map<QString, std::vector<double>>> costs; // series: value: rounds
     QStringList order;
-    auto add = [&](const QString &series, const QString &value, double cost) {
-        if (!order.contains(series))
+    // A colour for each widget, a dash for each way: fourteen lines stay told apart.
+    QStringList widgets;
+    std::map<QString, QPen> pens;
+    auto add = [&](const QString &widget, int way, const QString &series, const QString &value,
+                   double cost) {
+        if (!widgets.contains(widget))
+            widgets.append(widget);
+        if (!order.contains(series)) {
             order.append(series);
+            static const Qt::PenStyle dashes[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
+                                                  Qt::DashDotLine};
+            pens[series] = QPen(colourAt(size_t(widgets.indexOf(widget))), 2,
+                                dashes[size_t(way) % std::size(dashes)]);
+        }
         if (cost >= 0)
             costs[series][value].push_back(cost);
     };
     for (const StreamResult &run : report.streams)
-        add(controlName(run.widget) + QStringLiteral(", ") + streamWayKey(run.way), run.axisValue,
+        add(run.widget, int(run.way),
+            controlName(run.widget) + QStringLiteral(", ") + streamWayKey(run.way), run.axisValue,
             run.latencyPercentile(95));
     for (const OpenResult &run : report.opens)
-        add(controlName(run.widget), run.axisValue, run.laidOutMs);
+        add(run.widget, 0, controlName(run.widget), run.axisValue, run.laidOutMs);
     QImage image(size, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -265,8 +277,8 @@ QImage scenarioAxisChart(const ScenarioReport &report, const QSize &size)
     for (qsizetype v = 0; v < values.size(); ++v)
         drawLabel(painter, plot, plot.left() + slot * (double(v) + 0.5), slot, values[v]);
     for (qsizetype s = 0; s < order.size(); ++s) {
-        const QColor colour = colourAt(size_t(s));
-        painter.setPen(QPen(colour, 2));
+        const QPen pen = pens[order[s]];
+        painter.setPen(pen);
         QPolygonF line;
         for (qsizetype v = 0; v < values.size(); ++v) {
             const auto &rounds = costs[order[s]][values[v]];
@@ -277,10 +289,12 @@ QImage scenarioAxisChart(const ScenarioReport &report, const QSize &size)
         painter.drawPolyline(line);
         for (const QPointF &point : line)
             painter.drawEllipse(point, 3, 3);
-        const QRectF swatch(plot.right() + 16, plot.top() + 20 * double(s), 14, 3);
-        painter.fillRect(swatch, colour);
+        const QLineF swatch(plot.right() + 16, plot.top() + 20 * double(s) + 1,
+                            plot.right() + 40, plot.top() + 20 * double(s) + 1);
+        painter.setPen(pen);
+        painter.drawLine(swatch);
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(swatch.right() + 6, swatch.top() - 8, 240, 18), Qt::AlignVCenter,
+        painter.drawText(QRectF(swatch.x2() + 6, swatch.y1() - 8, 240, 18), Qt::AlignVCenter,
                          order[s]);
     }
     return image;
