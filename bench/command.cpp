@@ -10,6 +10,7 @@
 #include "exception.h"
 #include "filesize.h"
 #include "matrix.h"
+#include "probe.h"
 #include "progress.h"
 #include "reporter.h"
 #include "scenariochart.h"
@@ -30,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <functional>
@@ -181,13 +183,17 @@ QString outputDirectoryOf(const BenchOptions &options)
     return QFile::decodeName(QByteArray::fromStdString(options.outputDirectory));
 }
 
-// The widgets a matrix measures: a widget this process cannot make is left out of "all", with
-// its reason, and refused when named.
+// The widgets a matrix measures in this process: a widget this process cannot make is left out
+// of "all", with its reason, and refused when named. Those a probe measures go to probed.
 QStringList matrixWidgets(const BenchOptions &options,
-                          std::vector<std::pair<QString, QString>> *leftOut)
+                          std::vector<std::pair<QString, QString>> *leftOut, QStringList *probed)
 {
     QStringList widgets;
     for (const QString &key : options.widgets) {
+        if (findProbe(key)) {
+            probed->append(key);
+            continue;
+        }
         const ControlBackend &backend = *findControlBackend(key);
         const QString unavailable = backend.unavailableReason();
         if (unavailable.isEmpty())
@@ -200,6 +206,26 @@ QStringList matrixWidgets(const BenchOptions &options,
     return widgets;
 }
 
+// Each probe's rounds, after the matrix's: its refills run in a process of its own, and cannot be
+// interleaved with those of this one. A probe that cannot measure is left out with its reason;
+// a matrix left with no widget at all has nothing to report.
+void runProbes(const QStringList &keys, const ProbeRequest &request, Progress &progress,
+               MatrixReport *matrix)
+{
+    for (const QString &key : keys) {
+        const ProbeInfo &probe = *findProbe(key);
+        QString reason;
+        if (!runProbe(probe, probeExecutable(probe), request, progress, matrix, &reason))
+            matrix->leftOut.emplace_back(probe.name, reason);
+    }
+    if (!matrix->widgets.empty())
+        return;
+    QStringList reasons;
+    for (const auto &[name, reason] : matrix->leftOut)
+        reasons.append(QStringLiteral("%1 : %2").arg(name, reason));
+    throw EStreamError(QStringLiteral("--widgets : aucun widget mesuré ; %1")
+                               .arg(reasons.join(QStringLiteral(" ; "))));
+}
 
 // The text a scenario streams or opens, with what the report says of it.
 struct ScenarioText
@@ -286,8 +312,17 @@ int scenarioCommand(const BenchOptions &options, const QStringList &arguments)
             refuseLink(path);
 
     std::vector<std::pair<QString, QString>> leftOut;
-    const QStringList widgets = options.widgets.isEmpty() ? QStringList{windowControlBackend().key}
-                                                          : matrixWidgets(options, &leftOut);
+    QStringList probed;
+    const QStringList widgets = options.widgets.isEmpty()
+            ? QStringList{windowControlBackend().key}
+            : matrixWidgets(options, &leftOut, &probed);
+    for (const QString &key : probed)
+        leftOut.emplace_back(findProbe(key)->name,
+                             QStringLiteral("une sonde ne mesure que les remplissages, pas les "
+                                            "scénarios"));
+    if (widgets.isEmpty())
+        throw EStreamError(QStringLiteral("--scenario : aucun de ces widgets ne tourne dans ce "
+                                          "processus ; une sonde ne joue pas de scénario"));
     const ScenarioText text = scenarioText(options);
     std::vector<std::unique_ptr<BenchView>> views;
     std::vector<BenchView *> viewPointers;
@@ -335,7 +370,8 @@ int runCommand(const BenchOptions &options, const QStringList &arguments)
     const BenchSettings settings = settingsOf(options);
 
     std::vector<std::pair<QString, QString>> leftOut;
-    const QStringList widgets = matrixRun ? matrixWidgets(options, &leftOut)
+    QStringList probed;
+    const QStringList widgets = matrixRun ? matrixWidgets(options, &leftOut, &probed)
                                           : QStringList{windowControlBackend().key};
     if (matrixRun || options.sweep)
         checkOutputPaths(outputDirectory, widgets, matrixRun, options.sweep);
@@ -345,18 +381,34 @@ int runCommand(const BenchOptions &options, const QStringList &arguments)
         views.push_back(std::make_unique<BenchView>(*findControlBackend(key)));
         load(options, *views.back(), &loaded);
     }
+    // The probes read the text the views hold after their load; with no view, the window's widget
+    // loads it for them.
+    QTemporaryFile probeText;
+    ProbeRequest request;
+    if (!probed.isEmpty()) {
+        std::unique_ptr<BenchView> textView;
+        if (views.empty()) {
+            textView = std::make_unique<BenchView>();
+            load(options, *textView, &loaded);
+        }
+        request = probeRequest(views.empty() ? *textView : *views.front(), settings, &probeText);
+    }
+    BenchSettings probeSettings = settings;
+    probeSettings.ways = probeWays(settings.ways);
     const std::vector<qint64> sizes = options.sweep
             ? doublingSizes(options.sweepFrom, options.sweepTo)
             : std::vector<qint64>();
     Progress progress(options.quiet);
     progress.plan((matrixRun ? plannedMatrixRefills(int(views.size()), settings)
                              : plannedRefills(settings))
+                  + plannedMatrixRefills(int(probed.size()), probeSettings)
                   + int(views.size()) * plannedSweepRefills(sizes, settings));
 
     RunOutput output;
     if (matrixRun) {
         output.matrix = runMatrix(views, settings, progress);
         output.matrix.leftOut = leftOut;
+        runProbes(probed, request, progress, &output.matrix);
     } else {
         RunReport report = runBenchmark(*views.front(), settings, progress);
         report.load = views.front()->loadTime();

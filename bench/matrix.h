@@ -2,6 +2,8 @@
 
 #include "benchmark.h"
 
+#include <QStringList>
+
 #include <memory>
 #include <vector>
 
@@ -15,6 +17,9 @@ struct MatrixReport
     std::vector<RunReport> widgets; // in the order of the catalogue
     // The widgets the build has but this process could not make: name, and why.
     std::vector<std::pair<QString, QString>> leftOut;
+    // The widgets a probe measured, by name: each in a process of its own, after the rounds of
+    // the others, so that its refills are not interleaved with theirs; the direct ways only.
+    QStringList probed;
     // Of each timed round, the refills it ran: which widget, which way.
     std::vector<std::vector<std::pair<QString, Way>>> order;
     PrecisionReached precision;

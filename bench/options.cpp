@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "controlcatalogue.h"
+#include "probe.h"
 #include "textcodec.h"
 
 #include <QStringList>
@@ -54,11 +55,14 @@ QStringList wayKeys(const std::vector<Way> &ways)
 }
 
 // Those of this build: a help that named a widget the build left out would offer what it refuses.
+// This process's own widgets first, then those its probes measure.
 QStringList widgetKeys()
 {
     QStringList keys;
     for (const ControlBackend &backend : controlBackends())
         keys.append(backend.key);
+    for (const ProbeInfo &probe : probes())
+        keys.append(probe.key);
     return keys;
 }
 

@@ -324,6 +324,12 @@ QString matrixNotes(const MatrixReport &matrix)
     text += QStringLiteral("Ajout le plus rapide, direct :%1\n").arg(appends);
     for (const auto &[name, reason] : matrix.leftOut)
         text += QStringLiteral("Laissé de côté : %1 ; %2\n").arg(name, reason);
+    if (!matrix.probed.isEmpty())
+        text += QStringLiteral("Mesuré par une sonde, dans son propre processus après les tours "
+                               "des autres widgets, sans entrelacer ses remplissages avec les "
+                               "leurs, et sans les voies du programme, sans objet hors de Qt : "
+                               "%1\n")
+                        .arg(matrix.probed.join(QStringLiteral(", ")));
     QString slow;
     for (const RunReport &run : matrix.widgets)
         for (const WayResult &way : run.ways)

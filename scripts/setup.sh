@@ -8,14 +8,18 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev li
           xvfb xauth xdotool xclip locales clang libclang-rt-14-dev python3-jsonschema valgrind
           lintian x11-utils libqt6svg6)
 
-# Every widget's own, from the backend.conf of each folder that controls/CMakeLists.txt adds: the
-# packages its build needs and those it loads at run time.
-while read -r folder; do
-    declaration="$root/controls/$folder/backend.conf"
-    [ -f "$declaration" ] || continue
-    read -r -a own <<<"$(sed -n 's/^packages=//p; s/^runtime=//p' "$declaration" | tr '\n' ' ')"
-    packages+=("${own[@]}")
-done < <(sed -n 's/^add_subdirectory(\([^) ]*\))$/\1/p' "$root/controls/CMakeLists.txt")
+# Every widget's own, from the backend.conf of each folder that controls/CMakeLists.txt adds, and
+# every probe's, from the probe.conf of each folder that probes/CMakeLists.txt adds: the packages
+# its build needs and those it loads at run time.
+for declared in controls/backend.conf probes/probe.conf; do
+    area=${declared%/*}
+    while read -r folder; do
+        declaration="$root/$area/$folder/${declared#*/}"
+        [ -f "$declaration" ] || continue
+        read -r -a own <<<"$(sed -n 's/^packages=//p; s/^runtime=//p' "$declaration" | tr '\n' ' ')"
+        packages+=("${own[@]}")
+    done < <(sed -n 's/^add_subdirectory(\([^) ]*\))$/\1/p' "$root/$area/CMakeLists.txt")
+done
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,5 +1,7 @@
 #include "controlcatalogue.h"
 
+#include <utility>
+
 std::vector<ControlBackend> availableControlBackends()
 {
     std::vector<ControlBackend> available;
@@ -17,8 +19,28 @@ const ControlBackend *findControlBackend(const QString &key)
     return nullptr;
 }
 
+namespace {
+
+// Widgets measured out of this process, by a probe, that the reports name as well.
+std::vector<std::pair<QString, QString>> &otherWidgetNames()
+{
+    static std::vector<std::pair<QString, QString>> names;
+    return names;
+}
+
+} // namespace
+
+void addWidgetName(const QString &key, const QString &name)
+{
+    otherWidgetNames().emplace_back(key, name);
+}
+
 QString controlName(const QString &key)
 {
-    const ControlBackend *backend = findControlBackend(key);
-    return backend ? backend->name : key;
+    if (const ControlBackend *backend = findControlBackend(key))
+        return backend->name;
+    for (const auto &[other, name] : otherWidgetNames())
+        if (other == key)
+            return name;
+    return key;
 }

@@ -30,6 +30,8 @@ std::vector<ControlBackend> availableControlBackends();
 const ControlBackend *findControlBackend(const QString &key);
 // The name of the widget with a key, for people; the key itself when the build has none.
 QString controlName(const QString &key);
+// Names a widget measured out of this process (by a probe), for controlName().
+void addWidgetName(const QString &key, const QString &name);
 // The window's own, the first added: QTextEdit. The same backend as the first of
 // controlBackends(), though not the same object: compare keys.
 const ControlBackend &windowControlBackend();

@@ -1,0 +1,212 @@
+#include "proberun.h"
+
+#include "jsonlines.h"
+
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <new>
+
+namespace {
+
+struct ProbeWayInfo
+{
+    ProbeWay way;
+    const char *key;
+};
+
+// The keys are the benchmark's own (transfer/way.cpp): its reader refuses any other.
+constexpr ProbeWayInfo probeWayTable[] = {
+        {ProbeWay::DirectLoad, "direct-chargement"},
+        {ProbeWay::DirectSevenSteps, "direct-sept-etapes"},
+        {ProbeWay::DirectAppend, "direct-ajout"},
+};
+
+template<class Number> bool readNumber(const std::string &text, Number minimum, Number *number)
+{
+    const char *end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, *number);
+    return result.ec == std::errc() && result.ptr == end && *number >= minimum;
+}
+
+bool readView(const std::string &value, ProbeOptions *options, std::string *error)
+{
+    const size_t times = value.find('x');
+    if (times == std::string::npos || !readNumber(value.substr(0, times), 1, &options->viewWidth)
+        || !readNumber(value.substr(times + 1), 1, &options->viewHeight)) {
+        *error = "--view attend LARGEURxHAUTEUR en pixels (reçu : " + value + ")";
+        return false;
+    }
+    return true;
+}
+
+bool readWay(const std::string &value, ProbeOptions *options, std::string *error)
+{
+    const size_t equals = value.find('=');
+    ProbeWay way;
+    int repeats = 0;
+    if (equals == std::string::npos || !probeWayFromKey(value.substr(0, equals), &way)
+        || !readNumber(value.substr(equals + 1), 1, &repeats)) {
+        *error = "--way attend VOIE=N, VOIE parmi direct-chargement, direct-sept-etapes, "
+                 "direct-ajout (reçu : "
+                + value + ")";
+        return false;
+    }
+    const bool twice = std::any_of(options->ways.begin(), options->ways.end(),
+                                   [way](const auto &planned) { return planned.first == way; });
+    if (twice) {
+        *error = "--way : la voie " + value.substr(0, equals) + " est donnée deux fois";
+        return false;
+    }
+    options->ways.emplace_back(way, repeats);
+    return true;
+}
+
+} // namespace
+
+const char *probeWayKey(ProbeWay way)
+{
+    for (const ProbeWayInfo &info : probeWayTable)
+        if (info.way == way)
+            return info.key;
+    return "";
+}
+
+bool probeWayFromKey(const std::string &key, ProbeWay *way)
+{
+    for (const ProbeWayInfo &info : probeWayTable) {
+        if (key == info.key) {
+            *way = info.way;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool parseProbeOptions(const std::vector<std::string> &arguments, ProbeOptions *options,
+                       std::string *error)
+{
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string &name = arguments[i];
+        if (i + 1 >= arguments.size()) {
+            *error = "option sans valeur ou inconnue : " + name;
+            return false;
+        }
+        const std::string &value = arguments[++i];
+        bool read = true;
+        if (name == "--text")
+            options->textPath = value;
+        else if (name == "--view")
+            read = readView(value, options, error);
+        else if (name == "--font-pixels")
+            read = readNumber(value, 1, &options->fontPixels);
+        else if (name == "--warmup")
+            read = readNumber(value, 0, &options->warmup);
+        else if (name == "--seed")
+            read = readNumber(value, std::uint64_t(0), &options->seed);
+        else if (name == "--slow-ms")
+            read = readNumber(value, 0.0, &options->slowMs);
+        else if (name == "--way")
+            read = readWay(value, options, error);
+        else {
+            *error = "option inconnue : " + name;
+            return false;
+        }
+        if (!read) {
+            if (error->empty())
+                *error = name + " attend un nombre positif (reçu : " + value + ")";
+            return false;
+        }
+    }
+    if (options->textPath.empty() || options->viewWidth == 0 || options->fontPixels == 0
+        || options->ways.empty()) {
+        *error = "--text, --view, --font-pixels et au moins une --way sont requis";
+        return false;
+    }
+    return true;
+}
+
+ProbeRefill timeRefill(ProbeWidget &widget, ProbeWay way, const ProbeText &text)
+{
+    ProbeRefill refill;
+    const Instant start = Instant::now();
+    widget.fill(way, text);
+    widget.show();
+    refill.shown = start.elapsed();
+    if (widget.laysOutWhenShown()) {
+        refill.laidOut = refill.shown;
+    } else {
+        widget.layOut();
+        refill.laidOut = start.elapsed();
+    }
+    return refill;
+}
+
+void runRounds(const ProbeOptions &options, const RefillRunner &refill,
+               const RefillReporter &report)
+{
+    int most = 0;
+    for (const auto &[way, repeats] : options.ways)
+        most = std::max(most, repeats);
+    std::vector<bool> stopped(options.ways.size(), false);
+    const int rounds = options.warmup + most;
+    for (int round = 0; round < rounds; ++round) {
+        const bool warming = round < options.warmup;
+        const int timedRound = std::max(round - options.warmup, 0);
+        const bool forward = (std::uint64_t(round) + options.seed) % 2 == 0;
+        for (size_t n = 0; n < options.ways.size(); ++n) {
+            const size_t index = forward ? n : options.ways.size() - 1 - n;
+            const auto &[way, repeats] = options.ways[index];
+            if (stopped[index] || (!warming && timedRound >= repeats))
+                continue;
+            const ProbeRefill times = refill(way);
+            const bool slow = options.slowMs > 0 && times.shown.wallMs > options.slowMs;
+            stopped[index] = slow;
+            report(way, slow ? timedRound : (warming ? round : timedRound), warming && !slow, times,
+                   slow);
+        }
+    }
+}
+
+int runProbe(int argc, char *argv[], const ProbeIdentity &identity, WidgetOpener open)
+{
+    JsonLines out;
+    try {
+        ProbeOptions options;
+        std::string error;
+        if (!parseProbeOptions(std::vector<std::string>(argv, argv + argc), &options, &error)) {
+            out.error(error);
+            return 2;
+        }
+        ProbeText text;
+        if (!readProbeText(options.textPath, &text, &error)) {
+            out.error(error);
+            return 1;
+        }
+        const std::unique_ptr<ProbeWidget> widget = open(options, &error);
+        if (!widget) {
+            out.error(error);
+            return 1;
+        }
+        out.header(identity.key, identity.name, widget->toolkitVersion(), widget->appendName(),
+                   std::int64_t(text.lines.size()), text.bytes);
+        out.readBack(widget->load(text));
+        runRounds(
+                options,
+                [&](ProbeWay way) {
+                    widget->prepareRefill(text);
+                    return timeRefill(*widget, way, text);
+                },
+                [&](ProbeWay way, int round, bool warmup, const ProbeRefill &refill, bool slow) {
+                    out.refill(identity.key, probeWayKey(way), round, warmup, refill.shown,
+                               refill.laidOut, slow);
+                });
+        out.done();
+        return 0;
+    } catch (const std::bad_alloc &) {
+        out.error("Mémoire insuffisante");
+    } catch (const std::exception &e) {
+        out.error(e.what());
+    }
+    return 1;
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "clock.h"
+#include "probetext.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The ways a probe refills its widget by: those written straight against the widget's own API.
+// The program's own ways go through its Qt layer, and have no meaning outside Qt.
+enum class ProbeWay {
+    DirectLoad, // the widget's own one-call load of the whole text
+    DirectSevenSteps, // per line: line count, last line's start and length, place, select,
+                      // insert, read back the insertion point
+    DirectAppend, // each line appended the fastest way the widget offers
+};
+
+// The benchmark's key of a way, as its reports have it.
+const char *probeWayKey(ProbeWay way);
+bool probeWayFromKey(const std::string &key, ProbeWay *way);
+
+// What the benchmark asks of a probe, from its command line:
+//   --text PATH --view WIDTHxHEIGHT --font-pixels N --warmup N --seed N --slow-ms MS
+//   --way KEY=N [--way KEY=N...]
+// The view's size and font are the window's large view's, which the benchmark's own views have.
+struct ProbeOptions
+{
+    std::string textPath;
+    int viewWidth = 0;
+    int viewHeight = 0;
+    int fontPixels = 0;
+    int warmup = 1; // rounds before the timed ones
+    std::uint64_t seed = 0; // which way the first round runs its ways
+    double slowMs = 0; // a refill longer than this, until shown, is its way's last; 0: no limit
+    std::vector<std::pair<ProbeWay, int>> ways; // each with its timed refills, in running order
+};
+// False with a French line in error on a bad argument.
+bool parseProbeOptions(const std::vector<std::string> &arguments, ProbeOptions *options,
+                       std::string *error);
+
+// A step of the toolkit that failed; the probe stops with this French message.
+class ProbeError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A text widget of another toolkit, in a window of that toolkit the size of the window's large
+// view, driven inside the toolkit's own loop. Every call runs to its end before it returns: the
+// times are taken around them.
+class ProbeWidget
+{
+public:
+    virtual ~ProbeWidget() = default;
+
+    virtual std::string toolkitVersion() const = 0;
+    // What the widget's fastest append is, in French, for the reports.
+    virtual std::string appendName() const = 0;
+
+    // As the benchmark's load: the whole text in one call, shown; returns how many lines the
+    // widget holds then, counted as the text's lines are.
+    virtual std::int64_t load(const ProbeText &text) = 0;
+    // What every refill follows, untimed and the same whatever the way, as in the benchmark's own
+    // process: the whole text set in one load, then the widget emptied, nothing painted.
+    virtual void prepareRefill(const ProbeText &text) = 0;
+    // Empties the widget and refills it by the way, painting nothing yet.
+    virtual void fill(ProbeWay way, const ProbeText &text) = 0;
+    // Paints the widget now and returns once the display shows it.
+    virtual void show() = 0;
+    // Whether the widget has laid out the whole text by the time it is shown: then the time until
+    // laid out is the time until shown. Otherwise layOut finishes what it left for later.
+    virtual bool laysOutWhenShown() const = 0;
+    virtual void layOut() { }
+};
+
+// The times of one refill.
+struct ProbeRefill
+{
+    Elapsed shown;
+    Elapsed laidOut;
+};
+ProbeRefill timeRefill(ProbeWidget &widget, ProbeWay way, const ProbeText &text);
+
+// The warm-up rounds, then the timed ones, every way once a round, the order of the ways
+// reversed from one round to the next so that neighbours run in both orders; a way with fewer
+// refills sits out the last rounds. A refill longer than the slow limit ends its way's: it is
+// told as the way's timed refill of that round, round counting the timed rounds from 0.
+using RefillRunner = std::function<ProbeRefill(ProbeWay way)>;
+using RefillReporter = std::function<void(ProbeWay way, int round, bool warmup,
+                                          const ProbeRefill &refill, bool slow)>;
+void runRounds(const ProbeOptions &options, const RefillRunner &refill,
+               const RefillReporter &report);
+
+// Who a probe is: its key among the benchmark's widgets and its name for people.
+struct ProbeIdentity
+{
+    std::string key;
+    std::string name;
+};
+// Makes the probe's widget for those options, or returns null with a French line in error (no
+// display, say).
+using WidgetOpener
+        = std::unique_ptr<ProbeWidget> (*)(const ProbeOptions &options, std::string *error);
+
+// A probe's whole run, for its main(): reads the options and the text, opens the widget, loads
+// it, runs the rounds, and writes every figure on stdout as JSON lines, an error as the last
+// line. Returns the process's exit status.
+int runProbe(int argc, char *argv[], const ProbeIdentity &identity, WidgetOpener open);

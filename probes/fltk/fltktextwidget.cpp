@@ -1,0 +1,169 @@
+#include "fltktextwidget.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Text_Display.H>
+#include <FL/x.H>
+
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+constexpr double firstPaintSeconds = 5;
+
+} // namespace
+
+// The display, counting its paints: a refill that painted nothing did not show its text.
+class PaintCountingDisplay final : public Fl_Text_Display
+{
+public:
+    using Fl_Text_Display::Fl_Text_Display;
+
+    int paints() const { return m_paints; }
+
+protected:
+    void draw() override
+    {
+        Fl_Text_Display::draw();
+        ++m_paints;
+    }
+
+private:
+    int m_paints = 0;
+};
+
+std::unique_ptr<ProbeWidget> FltkTextWidget::open(const ProbeOptions &options, std::string *error)
+{
+    // FLTK's own opening ends the process when no display answers; this one can say why.
+    ::Display *display = XOpenDisplay(nullptr);
+    if (!display) {
+        *error = "FLTK : aucun écran X accessible (DISPLAY absent ou sans réponse)";
+        return nullptr;
+    }
+    fl_open_display(display);
+    auto widget = std::make_unique<FltkTextWidget>(options);
+    if (!widget->waitUntilPainted()) {
+        *error = "FLTK : la fenêtre ne s'est pas peinte en 5 s";
+        return nullptr;
+    }
+    return widget;
+}
+
+FltkTextWidget::FltkTextWidget(const ProbeOptions &options)
+    : m_window(std::make_unique<Fl_Double_Window>(options.viewWidth, options.viewHeight,
+                                                  "Lenteur, FLTK"))
+{
+    m_display = new PaintCountingDisplay(0, 0, options.viewWidth, options.viewHeight);
+    m_display->buffer(&m_buffer);
+    m_display->textfont(FL_HELVETICA);
+    m_display->textsize(options.fontPixels);
+    m_display->wrap_mode(Fl_Text_Display::WRAP_AT_BOUNDS, 0);
+    m_window->resizable(m_display);
+    m_window->end();
+    m_window->show();
+}
+
+FltkTextWidget::~FltkTextWidget() = default;
+
+bool FltkTextWidget::waitUntilPainted()
+{
+    const auto deadline
+            = std::chrono::steady_clock::now() + std::chrono::duration<double>(firstPaintSeconds);
+    while (m_display->paints() == 0 && std::chrono::steady_clock::now() < deadline)
+        Fl::wait(0.05);
+    // The events the first paint left, so that none is handled inside a timed refill.
+    Fl::check();
+    return m_display->paints() > 0;
+}
+
+std::string FltkTextWidget::toolkitVersion() const
+{
+    const int version = Fl::api_version(); // 10308 for 1.3.8
+    return std::to_string(version / 10000) + '.' + std::to_string(version / 100 % 100) + '.'
+            + std::to_string(version % 100);
+}
+
+std::string FltkTextWidget::appendName() const
+{
+    return "Fl_Text_Buffer::append, une ligne et son saut à la fois";
+}
+
+std::int64_t FltkTextWidget::lineCount() const
+{
+    // FLTK counts breaks; a last line without one is a line too.
+    const int length = m_buffer.length();
+    const bool openLast = length > 0 && m_buffer.byte_at(length - 1) != '\n';
+    return m_buffer.count_lines(0, length) + (openLast ? 1 : 0);
+}
+
+std::int64_t FltkTextWidget::load(const ProbeText &text)
+{
+    m_buffer.text(text.whole.c_str());
+    show();
+    return lineCount();
+}
+
+void FltkTextWidget::prepareRefill(const ProbeText &text)
+{
+    m_buffer.text(text.whole.c_str());
+    m_buffer.text("");
+    // The emptied display painted, and every pending event handled, outside the clocks.
+    Fl::check();
+}
+
+void FltkTextWidget::fill(ProbeWay way, const ProbeText &text)
+{
+    m_buffer.text("");
+    switch (way) {
+    case ProbeWay::DirectLoad:
+        m_buffer.text(text.whole.c_str());
+        break;
+    case ProbeWay::DirectSevenSteps:
+        if (!insertBySevenSteps(text))
+            throw ProbeError("Insertion incomplète dans le widget, en direct");
+        break;
+    case ProbeWay::DirectAppend:
+        for (const std::string &line : text.linesWithBreak)
+            m_buffer.append(line.c_str());
+        break;
+    }
+}
+
+bool FltkTextWidget::insertBySevenSteps(const ProbeText &text)
+{
+    for (size_t i = 0; i < text.lines.size(); ++i) {
+        // FLTK keeps no count of lines: counting them reads the whole buffer, every line.
+        const int length = m_buffer.length();
+        if (m_buffer.count_lines(0, length) != int(i))
+            return false;
+        const int lastStart = m_buffer.line_start(length);
+        const int lastLength = m_buffer.line_end(lastStart) - lastStart;
+        const int at = lastStart + lastLength;
+        m_display->insert_position(at);
+        m_buffer.select(at, at);
+        // The last line is empty after each line the way inserts with its break: only a buffer
+        // that ends with an open line takes a break first.
+        std::string opened;
+        const std::string *inserted = &text.linesWithBreak[i];
+        if (lastLength != 0) {
+            opened = '\n' + text.lines[i];
+            inserted = &opened;
+        }
+        m_display->insert(inserted->c_str());
+        if (m_display->insert_position() != at + int(inserted->size()))
+            return false;
+    }
+    return true;
+}
+
+void FltkTextWidget::show()
+{
+    const int before = m_display->paints();
+    m_display->redraw();
+    Fl::flush();
+    // Fl::flush hands the drawing to Xlib; the server has shown it once it answers.
+    XSync(fl_display, False);
+    if (m_display->paints() == before)
+        throw ProbeError("FLTK : la vue ne s'est pas peinte");
+}

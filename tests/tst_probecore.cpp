@@ -1,0 +1,237 @@
+#include "jsonlines.h"
+#include "proberun.h"
+#include "probetext.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStringList>
+#include <QTest>
+
+namespace {
+
+// The refills runRounds made, in order, as "way@round", "w" after a warm-up one, "s" after a slow.
+QString roundsOf(const ProbeOptions &options, double slowWayMs = 0)
+{
+    QStringList refills;
+    runRounds(
+            options,
+            [slowWayMs](ProbeWay way) {
+                const double ms = way == ProbeWay::DirectSevenSteps ? slowWayMs : 1;
+                return ProbeRefill{{ms, ms}, {ms, ms}};
+            },
+            [&refills](ProbeWay way, int round, bool warmup, const ProbeRefill &, bool slow) {
+                refills.append(
+                        QStringLiteral("%1@%2%3%4")
+                                .arg(QString::fromLatin1(probeWayKey(way)).section(u'-', 1, 1))
+                                .arg(round)
+                                .arg(warmup ? QStringLiteral("w") : QString())
+                                .arg(slow ? QStringLiteral("s") : QString()));
+            });
+    return refills.join(u' ');
+}
+
+ProbeOptions plan(int warmup, std::uint64_t seed, std::vector<std::pair<ProbeWay, int>> ways)
+{
+    ProbeOptions options;
+    options.warmup = warmup;
+    options.seed = seed;
+    options.ways = std::move(ways);
+    return options;
+}
+
+} // namespace
+
+class tst_ProbeCore : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void splitsLines_data();
+    void splitsLines();
+    void quotesStrings_data();
+    void quotesStrings();
+    void numbersReadBackTheSame();
+    void runsRounds_data();
+    void runsRounds();
+    void refusesBadArguments_data();
+    void refusesBadArguments();
+    void readsArguments();
+};
+
+void tst_ProbeCore::splitsLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
+    QTest::newRow("lf only") << QByteArray("a\nb\n") << QStringList{"a", "b"};
+    QTest::newRow("no final break") << QByteArray("a\r\nb") << QStringList{"a", "b"};
+    QTest::newRow("empty lines") << QByteArray("\r\n\r\nx\r\n") << QStringList{"", "", "x"};
+    QTest::newRow("empty text") << QByteArray() << QStringList{};
+    QTest::newRow("lone cr stays in its line") << QByteArray("a\rb\n") << QStringList{"a\rb"};
+    QTest::newRow("utf-8 bytes as they are")
+            << QByteArray("d\xc3\xa9j\xc3\xa0\r\n") << QStringList{QStringLiteral("déjà")};
+}
+
+void tst_ProbeCore::splitsLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    const ProbeText text = probeText(bytes.toStdString());
+    QStringList read;
+    for (const std::string &line : text.lines)
+        read.append(QString::fromStdString(line));
+    QCOMPARE(read, lines);
+    QCOMPARE(text.bytes, std::int64_t(bytes.size()));
+    // The forms the ways hand over hold the same lines, each with one LF.
+    QCOMPARE(QString::fromStdString(text.whole),
+             lines.isEmpty() ? QString() : lines.join(u'\n') + u'\n');
+    QCOMPARE(text.linesWithBreak.size(), text.lines.size());
+    for (size_t i = 0; i < text.lines.size(); ++i)
+        QCOMPARE(text.linesWithBreak[i], text.lines[i] + '\n');
+}
+
+void tst_ProbeCore::quotesStrings_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("plain") << QStringLiteral("direct-ajout");
+    QTest::newRow("quote and backslash") << QStringLiteral("« \"C:\\texte\" »");
+    QTest::newRow("control characters") << QStringLiteral("a\nb\tc\x01\x1f");
+    QTest::newRow("accents and beyond") << QStringLiteral("Mémoire insuffisante \U0001F600");
+    QTest::newRow("empty") << QString();
+}
+
+// What a probe writes, Qt's reader reads back as it was.
+void tst_ProbeCore::quotesStrings()
+{
+    QFETCH(QString, text);
+    const std::string quoted = JsonLines::quoted(text.toStdString());
+    QVERIFY2(quoted.find('\n') == std::string::npos, quoted.c_str());
+    QJsonParseError error;
+    const QJsonDocument parsed
+            = QJsonDocument::fromJson(QByteArray::fromStdString("[" + quoted + "]"), &error);
+    QVERIFY2(parsed.isArray(), qPrintable(error.errorString()));
+    QCOMPARE(parsed.array().at(0).toString(), text);
+}
+
+void tst_ProbeCore::numbersReadBackTheSame()
+{
+    for (const double value : {0.0, 0.1, 1e-7, 12.345678901234, 600000.5, 1e300}) {
+        const QJsonDocument parsed = QJsonDocument::fromJson(
+                QByteArray::fromStdString("[" + JsonLines::number(value) + "]"));
+        QCOMPARE(parsed.array().at(0).toDouble(), value);
+    }
+}
+
+void tst_ProbeCore::runsRounds_data()
+{
+    QTest::addColumn<int>("warmup");
+    QTest::addColumn<quint64>("seed");
+    QTest::addColumn<int>("loads");
+    QTest::addColumn<int>("sevenSteps");
+    QTest::addColumn<double>("slowMs");
+    QTest::addColumn<QString>("refills");
+
+    // Neighbours run in both orders, the warm-up's round first.
+    QTest::newRow("warm-up then timed, order reversed each round")
+            << 1 << quint64(0) << 2 << 2 << 0.0
+            << "chargement@0w sept@0w sept@0 chargement@0 chargement@1 sept@1";
+    QTest::newRow("an odd seed starts the other way")
+            << 1 << quint64(7) << 1 << 1 << 0.0 << "sept@0w chargement@0w chargement@0 sept@0";
+    QTest::newRow("fewer refills sit out the last rounds")
+            << 0 << quint64(0) << 3 << 1 << 0.0 << "chargement@0 sept@0 chargement@1 chargement@2";
+    QTest::newRow("no warm-up") << 0 << quint64(0) << 1 << 1 << 0.0 << "chargement@0 sept@0";
+    // Even in the warm-up, a slow refill is its way's one timed refill, and its last.
+    QTest::newRow("a slow refill ends its way")
+            << 1 << quint64(0) << 2 << 2 << 5.0
+            << "chargement@0w sept@0s chargement@0 chargement@1";
+}
+
+void tst_ProbeCore::runsRounds()
+{
+    QFETCH(int, warmup);
+    QFETCH(quint64, seed);
+    QFETCH(int, loads);
+    QFETCH(int, sevenSteps);
+    QFETCH(double, slowMs);
+    QFETCH(QString, refills);
+    ProbeOptions options
+            = plan(warmup, seed,
+                   {{ProbeWay::DirectLoad, loads}, {ProbeWay::DirectSevenSteps, sevenSteps}});
+    options.slowMs = slowMs;
+    QCOMPARE(roundsOf(options, slowMs > 0 ? slowMs * 2 : 1), refills);
+}
+
+void tst_ProbeCore::refusesBadArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("named");
+
+    const QStringList needed{"--text", "t.txt", "--view", "536x474", "--font-pixels", "11"};
+    QTest::newRow("no way") << needed << "--way";
+    QTest::newRow("no text") << QStringList{"--view", "536x474", "--font-pixels",
+                                            "11",     "--way",   "direct-ajout=1"}
+                             << "--text";
+    QTest::newRow("unknown way") << needed + QStringList{"--way", "standard=2"} << "standard=2";
+    QTest::newRow("no refill") << needed + QStringList{"--way", "direct-ajout=0"}
+                               << "direct-ajout=0";
+    QTest::newRow("way twice") << needed
+                    + QStringList{"--way", "direct-ajout=1", "--way", "direct-ajout=2"}
+                               << "deux fois";
+    QTest::newRow("view without height") << QStringList{"--view", "536"} << "--view";
+    QTest::newRow("negative warm-up") << QStringList{"--warmup", "-1"} << "--warmup";
+    QTest::newRow("seed not a number") << QStringList{"--seed", "graine"} << "--seed";
+    QTest::newRow("unknown option") << QStringList{"--bogus", "1"} << "--bogus";
+    QTest::newRow("option without value") << QStringList{"--warmup"} << "--warmup";
+}
+
+void tst_ProbeCore::refusesBadArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, named);
+    std::vector<std::string> line{"lenteur-probe-test"};
+    for (const QString &argument : arguments)
+        line.push_back(argument.toStdString());
+    ProbeOptions options;
+    std::string error;
+    QVERIFY(!parseProbeOptions(line, &options, &error));
+    QVERIFY2(QString::fromStdString(error).contains(named), error.c_str());
+}
+
+void tst_ProbeCore::readsArguments()
+{
+    const std::vector<std::string> line{"lenteur-probe-test",
+                                        "--text",
+                                        "t.txt",
+                                        "--view",
+                                        "536x474",
+                                        "--font-pixels",
+                                        "11",
+                                        "--warmup",
+                                        "0",
+                                        "--seed",
+                                        "18446744073709551615",
+                                        "--slow-ms",
+                                        "10000",
+                                        "--way",
+                                        "direct-ajout=6",
+                                        "--way",
+                                        "direct-chargement=20"};
+    ProbeOptions options;
+    std::string error;
+    QVERIFY2(parseProbeOptions(line, &options, &error), error.c_str());
+    QCOMPARE(options.textPath, std::string("t.txt"));
+    QCOMPARE(options.viewWidth, 536);
+    QCOMPARE(options.viewHeight, 474);
+    QCOMPARE(options.fontPixels, 11);
+    QCOMPARE(options.warmup, 0);
+    QCOMPARE(options.seed, std::uint64_t(18446744073709551615ULL));
+    QCOMPARE(options.slowMs, 10000.0);
+    // In the order given, which is the order each round runs them in.
+    const std::vector<std::pair<ProbeWay, int>> ways{{ProbeWay::DirectAppend, 6},
+                                                     {ProbeWay::DirectLoad, 20}};
+    QVERIFY(options.ways == ways);
+}
+
+QTEST_APPLESS_MAIN(tst_ProbeCore)
+#include "tst_probecore.moc"
