@@ -5,6 +5,7 @@
 #include "textcodec.h"
 #include "tmemorystream.h"
 
+#include <algorithm>
 #include <cstring>
 
 int TRichEditStrings::Count() const
@@ -60,11 +61,13 @@ void TRichEditStrings::LoadFromStream(TMemoryStream &stream)
     const char *data = stream.Remaining();
     const qint64 size = stream.RemainingSize();
     // Before the widget sees the text: Qt's text document, for one, does not survive running out.
-    requireMemory(m_control.loadMemory(data, size),
-                  QStringLiteral("charger ce texte de %1 dans la vue").arg(memorySizeText(size)));
+    if (size > m_largestLoad)
+        requireMemory(m_control.loadMemory(data, size),
+                      QStringLiteral("charger ce texte de %1 dans la vue").arg(memorySizeText(size)));
     if (!m_control.streamIn(data, size, RichEditControl::StreamFormat::RichText)
         && !m_control.streamIn(data, size, RichEditControl::StreamFormat::PlainText))
         throw EStreamError(QStringLiteral("Erreur de chargement du flux dans le RichEdit"));
+    m_largestLoad = std::max(m_largestLoad, size);
     stream.SetPosition(stream.Size());
 }
 

@@ -34,6 +34,9 @@ protected:
 private:
     RichEditControl &m_control;
     QString m_inserted; // the line being inserted, its memory kept for the next
+    // The largest text a stream load has put in the view: one no larger fits again, and a refill
+    // that loads its text anew is not charged the estimate of what it costs.
+    qint64 m_largestLoad = 0;
 };
 
 // A rich view: a rich edit control and its lines. It reaches its widget only through the control,
