@@ -73,8 +73,17 @@ else
     window=$(DISPLAY=":$(cat "$work/display")" timeout 20 xdotool search --sync --onlyvisible \
              --name '^RichEdit\.Lines\.Assign : Lenteur$' | head -n 1)
     [ -n "$window" ] || { echo "FAIL: the window did not show"; cat "$work/lenteur.log"; exit 1; }
-    DISPLAY=":$(cat "$work/display")" xprop -id "$window" _NET_WM_ICON | grep -q "Icon (64 x 64)" \
-        || { echo "FAIL: the window has no icon"; cat "$work/lenteur.log"; exit 1; }
+    # The window may map a moment before Qt has set its icon property: a few seconds' grace.
+    icon=no
+    for _ in $(seq 50); do
+        if DISPLAY=":$(cat "$work/display")" xprop -id "$window" _NET_WM_ICON 2>/dev/null \
+            | grep -q "Icon (64 x 64)"; then
+            icon=yes
+            break
+        fi
+        sleep 0.1
+    done
+    [ "$icon" = yes ] || { echo "FAIL: the window has no icon"; cat "$work/lenteur.log"; exit 1; }
     echo "PASS: the installed window shows its icon"
 fi
 
