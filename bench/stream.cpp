@@ -319,6 +319,11 @@ void StreamRun::noteHandled()
 // painted: it is shown once the loop has handled it, if no paint has come a frame later.
 void StreamRun::showUnchanged()
 {
+    // A followed batch always moves what the view shows: however late its paint, it waits for it.
+    if (m_result.settings.follow) {
+        finishWhenDrained();
+        return;
+    }
     const double now = nowMs();
     while (!m_unpainted.empty() && m_unpainted.front().handledMs >= 0
            && now - m_unpainted.front().handledMs > frameMs) {
