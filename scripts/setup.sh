@@ -11,15 +11,19 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev li
 # Every widget's own, from the backend.conf of each folder that controls/CMakeLists.txt adds, and
 # every probe's, from the probe.conf of each folder that probes/CMakeLists.txt adds: the packages
 # its build needs and those it loads at run time.
-for declared in controls/backend.conf probes/probe.conf; do
-    area=${declared%/*}
+# A folder's sub-folders are read as it adds them.
+read_declarations() {
+    local area=$1 file=$2 folder own
     while read -r folder; do
-        declaration="$root/$area/$folder/${declared#*/}"
-        [ -f "$declaration" ] || continue
-        read -r -a own <<<"$(sed -n 's/^packages=//p; s/^runtime=//p' "$declaration" | tr '\n' ' ')"
-        packages+=("${own[@]}")
-    done < <(sed -n 's/^add_subdirectory(\([^) ]*\))$/\1/p' "$root/$area/CMakeLists.txt")
-done
+        if [ -f "$area/$folder/$file" ]; then
+            read -r -a own <<<"$(sed -n 's/^packages=//p; s/^runtime=//p' "$area/$folder/$file" | tr '\n' ' ')"
+            packages+=("${own[@]}")
+        fi
+        [ -f "$area/$folder/CMakeLists.txt" ] && read_declarations "$area/$folder" "$file"
+    done < <(sed -n 's/^add_subdirectory(\([^) ]*\))$/\1/p' "$area/CMakeLists.txt")
+}
+read_declarations "$root/controls" backend.conf
+read_declarations "$root/probes" probe.conf
 
 missing=()
 for package in "${packages[@]}"; do

@@ -27,6 +27,12 @@ void JsonLines::refill(const std::string &widget, const std::string &way, int ro
           + ",\"laid_out_cpu_ms\":" + number(laidOut.cpuMs) + (slow ? ",\"slow\":true}" : "}"));
 }
 
+void JsonLines::conformance(const std::string &name, const std::string &detail)
+{
+    write("{\"conformance\":" + quoted(name) + ",\"passed\":" + (detail.empty() ? "true" : "false")
+          + (detail.empty() ? std::string() : ",\"detail\":" + quoted(detail)) + "}");
+}
+
 void JsonLines::error(const std::string &message)
 {
     write("{\"error\":" + quoted(message) + "}");

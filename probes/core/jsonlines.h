@@ -23,6 +23,9 @@ public:
     // One refill; slow when it was longer than the limit, and so its way's last.
     void refill(const std::string &widget, const std::string &way, int round, bool warmup,
                 const Elapsed &shown, const Elapsed &laidOut, bool slow);
+    // A case of the table of the requests' semantics: passed when detail is empty, else what
+    // differed, in French.
+    void conformance(const std::string &name, const std::string &detail);
     // Why the probe stops, in French; nothing follows it.
     void error(const std::string &message);
     // The last line of a probe that measured all it was asked.

@@ -62,6 +62,27 @@ bool readWay(const std::string &value, ProbeOptions *options, std::string *error
     return true;
 }
 
+// The table of the requests' semantics on the probe's widget: a line a case; fails if one does.
+int runConformanceTable(const ProbeOptions &options, const ProbeIdentity &identity,
+                        WidgetOpener open, JsonLines &out)
+{
+    std::string error;
+    const std::unique_ptr<ProbeWidget> widget = open(options, &error);
+    if (!widget) {
+        out.error(error);
+        return 1;
+    }
+    ProbeRequests *requests = widget->requests();
+    if (!requests) {
+        out.error(widget->requestsMissing());
+        return 1;
+    }
+    out.header(identity.key, identity.name, widget->toolkitVersion(), widget->appendName(), 0, 0);
+    const int failed = runConformance(*requests, out);
+    out.done();
+    return failed == 0 ? 0 : 1;
+}
+
 } // namespace
 
 const char *probeWayKey(ProbeWay way)
@@ -88,6 +109,10 @@ bool parseProbeOptions(const std::vector<std::string> &arguments, ProbeOptions *
 {
     for (size_t i = 1; i < arguments.size(); ++i) {
         const std::string &name = arguments[i];
+        if (name == "--conformance") {
+            options->conformance = true;
+            continue;
+        }
         if (i + 1 >= arguments.size()) {
             *error = "option sans valeur ou inconnue : " + name;
             return false;
@@ -118,6 +143,14 @@ bool parseProbeOptions(const std::vector<std::string> &arguments, ProbeOptions *
             return false;
         }
     }
+    if (options->conformance) {
+        if (options->viewWidth == 0 || options->fontPixels == 0 || !options->textPath.empty()
+            || !options->ways.empty()) {
+            *error = "--conformance demande --view et --font-pixels, sans --text ni --way";
+            return false;
+        }
+        return true;
+    }
     if (options->textPath.empty() || options->viewWidth == 0 || options->fontPixels == 0
         || options->ways.empty()) {
         *error = "--text, --view, --font-pixels et au moins une --way sont requis";
@@ -126,9 +159,21 @@ bool parseProbeOptions(const std::vector<std::string> &arguments, ProbeOptions *
     return true;
 }
 
+bool ProbeWidget::timedRefill(ProbeWay, const ProbeText &, ProbeRefill *)
+{
+    return false;
+}
+
+std::string ProbeWidget::requestsMissing() const
+{
+    return "ce widget n'a pas de sélection où insérer";
+}
+
 ProbeRefill timeRefill(ProbeWidget &widget, ProbeWay way, const ProbeText &text)
 {
     ProbeRefill refill;
+    if (widget.timedRefill(way, text, &refill))
+        return refill;
     const Instant start = Instant::now();
     widget.fill(way, text);
     widget.show();
@@ -178,6 +223,8 @@ int runProbe(int argc, char *argv[], const ProbeIdentity &identity, WidgetOpener
             out.error(error);
             return 2;
         }
+        if (options.conformance)
+            return runConformanceTable(options, identity, open, out);
         ProbeText text;
         if (!readProbeText(options.textPath, &text, &error)) {
             out.error(error);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clock.h"
+#include "conformance.h"
 #include "probetext.h"
 
 #include <cstdint>
@@ -27,6 +28,8 @@ bool probeWayFromKey(const std::string &key, ProbeWay *way);
 // What the benchmark asks of a probe, from its command line:
 //   --text PATH --view WIDTHxHEIGHT --font-pixels N --warmup N --seed N --slow-ms MS
 //   --way KEY=N [--way KEY=N...]
+// or, for the table of the requests' semantics on its widget, with no text and no way:
+//   --conformance --view WIDTHxHEIGHT --font-pixels N
 // The view's size and font are the window's large view's, which the benchmark's own views have.
 struct ProbeOptions
 {
@@ -38,6 +41,7 @@ struct ProbeOptions
     std::uint64_t seed = 0; // which way the first round runs its ways
     double slowMs = 0; // a refill longer than this, until shown, is its way's last; 0: no limit
     std::vector<std::pair<ProbeWay, int>> ways; // each with its timed refills, in running order
+    bool conformance = false; // the table of the requests' semantics instead of refills
 };
 // False with a French line in error on a bad argument.
 bool parseProbeOptions(const std::vector<std::string> &arguments, ProbeOptions *options,
@@ -48,6 +52,13 @@ class ProbeError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The times of one refill.
+struct ProbeRefill
+{
+    Elapsed shown;
+    Elapsed laidOut;
 };
 
 // A text widget of another toolkit, in a window of that toolkit the size of the window's large
@@ -76,14 +87,18 @@ public:
     // laid out is the time until shown. Otherwise layOut finishes what it left for later.
     virtual bool laysOutWhenShown() const = 0;
     virtual void layOut() { }
+
+    // A widget whose refills end where the probe's clock cannot see, as a page's in its renderer,
+    // times them itself, fill and show together: true with the times in refill. By default the
+    // probe times fill and show from outside.
+    virtual bool timedRefill(ProbeWay way, const ProbeText &text, ProbeRefill *refill);
+
+    // The calls the requests rest on, for the table of their semantics; null for a widget with no
+    // selection to replace, as a terminal, and then requestsMissing says why, in French.
+    virtual ProbeRequests *requests() { return nullptr; }
+    virtual std::string requestsMissing() const;
 };
 
-// The times of one refill.
-struct ProbeRefill
-{
-    Elapsed shown;
-    Elapsed laidOut;
-};
 ProbeRefill timeRefill(ProbeWidget &widget, ProbeWay way, const ProbeText &text);
 
 // The warm-up rounds, then the timed ones, every way once a round, the order of the ways
