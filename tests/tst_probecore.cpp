@@ -1,11 +1,17 @@
+#include "conformance.h"
 #include "jsonlines.h"
 #include "proberun.h"
 #include "probetext.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -39,7 +45,70 @@ ProbeOptions plan(int warmup, std::uint64_t seed, std::vector<std::pair<ProbeWay
     return options;
 }
 
+// The requests' calls over a plain string, right but for the fault asked: the table must pass
+// the right model and catch each fault a widget's own positions or counts make likely.
+class ModelRequests final : public ProbeRequests
+{
+public:
+    enum class Fault { None, BytesForCharacters, NoLineAfterFinalBreak, SelectionNotClamped,
+                       CaretBeforeInsertion };
+    explicit ModelRequests(Fault fault) : m_fault(fault) { }
+
+    void setText(const std::string &text) override
+    {
+        m_text = QString::fromStdString(text);
+        m_start = m_end = 0;
+    }
+    std::string text() override { return m_text.toStdString(); }
+    int lineCount() override
+    {
+        const int breaks = int(m_text.count(u'\n'));
+        return m_fault == Fault::NoLineAfterFinalBreak && m_text.endsWith(u'\n') ? breaks
+                                                                                  : breaks + 1;
+    }
+    int lineStart(int line) override
+    {
+        if (line < 0 || line >= lineCount())
+            return -1;
+        int at = 0;
+        for (int i = 0; i < line; ++i)
+            at = int(m_text.indexOf(u'\n', at)) + 1;
+        return m_fault == Fault::BytesForCharacters ? int(m_text.left(at).toUtf8().size()) : at;
+    }
+    int lineLength(int position) override
+    {
+        if (position > m_text.size())
+            return 0;
+        // lastIndexOf from -1 would search from the end.
+        const int start = position == 0 ? 0 : int(m_text.lastIndexOf(u'\n', position - 1)) + 1;
+        const int end = int(m_text.indexOf(u'\n', position));
+        return (end < 0 ? int(m_text.size()) : end) - start;
+    }
+    void select(int start, int end) override
+    {
+        const bool clamp = m_fault != Fault::SelectionNotClamped;
+        m_start = clamp ? std::clamp(start, 0, int(m_text.size())) : start;
+        m_end = clamp ? std::clamp(end, 0, int(m_text.size())) : end;
+    }
+    std::pair<int, int> selection() override { return {m_start, m_end}; }
+    void replaceSelection(const std::string &text) override
+    {
+        const QString inserted = QString::fromStdString(text);
+        m_text.replace(m_start, m_end - m_start, inserted);
+        m_start = m_end = m_fault == Fault::CaretBeforeInsertion ? m_start
+                                                                 : m_start + int(inserted.size());
+    }
+
+private:
+    Fault m_fault;
+    QString m_text;
+    int m_start = 0;
+    int m_end = 0;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(ModelRequests::Fault)
 
 class tst_ProbeCore : public QObject
 {
@@ -55,6 +124,9 @@ private Q_SLOTS:
     void refusesBadArguments_data();
     void refusesBadArguments();
     void readsArguments();
+    void readsConformanceArguments();
+    void conformanceCatchesFaults_data();
+    void conformanceCatchesFaults();
 };
 
 void tst_ProbeCore::splitsLines_data()
@@ -231,6 +303,65 @@ void tst_ProbeCore::readsArguments()
     const std::vector<std::pair<ProbeWay, int>> ways{{ProbeWay::DirectAppend, 6},
                                                      {ProbeWay::DirectLoad, 20}};
     QVERIFY(options.ways == ways);
+}
+
+void tst_ProbeCore::readsConformanceArguments()
+{
+    ProbeOptions options;
+    std::string error;
+    QVERIFY2(parseProbeOptions({"p", "--conformance", "--view", "600x400", "--font-pixels", "13"},
+                               &options, &error),
+             error.c_str());
+    QVERIFY(options.conformance);
+    // A table of semantics times nothing: a way asked with it is a mistake of the caller's.
+    QVERIFY(!parseProbeOptions({"p", "--conformance", "--view", "600x400", "--font-pixels", "13",
+                                "--way", "direct-ajout=1"},
+                               &options, &error));
+    QVERIFY2(QString::fromStdString(error).contains(u"--conformance"), error.c_str());
+}
+
+void tst_ProbeCore::conformanceCatchesFaults_data()
+{
+    QTest::addColumn<ModelRequests::Fault>("fault");
+    QTest::addColumn<QStringList>("failing");
+
+    using Fault = ModelRequests::Fault;
+    QTest::newRow("right") << Fault::None << QStringList();
+    QTest::newRow("bytes for characters")
+            << Fault::BytesForCharacters
+            << QStringList{"caractères de plusieurs octets"};
+    QTest::newRow("no line after a final break")
+            << Fault::NoLineAfterFinalBreak
+            << QStringList{"saut final", "insertion d'une ligne à la fin",
+                           "les sept étapes, ligne après ligne"};
+    QTest::newRow("selection not clamped")
+            << Fault::SelectionNotClamped << QStringList{"sélection gardée dans le texte"};
+    QTest::newRow("caret before the insertion")
+            << Fault::CaretBeforeInsertion
+            << QStringList{"remplacement de la sélection", "insertion d'une ligne à la fin",
+                           "les sept étapes, ligne après ligne"};
+}
+
+void tst_ProbeCore::conformanceCatchesFaults()
+{
+    QFETCH(ModelRequests::Fault, fault);
+    QFETCH(QStringList, failing);
+    ModelRequests model(fault);
+    char *buffer = nullptr;
+    size_t size = 0;
+    std::FILE *out = open_memstream(&buffer, &size);
+    JsonLines lines(out);
+    const int failed = runConformance(model, lines);
+    std::fclose(out);
+    QStringList failedCases;
+    for (const QByteArray &line : QByteArray(buffer, qsizetype(size)).split('\n')) {
+        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        if (object.contains(u"conformance") && !object.value(u"passed").toBool())
+            failedCases.append(object.value(u"conformance").toString());
+    }
+    std::free(buffer);
+    QCOMPARE(failedCases, failing);
+    QCOMPARE(failed, int(failing.size()));
 }
 
 QTEST_APPLESS_MAIN(tst_ProbeCore)

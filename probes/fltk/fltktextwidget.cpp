@@ -6,6 +6,7 @@
 #include <FL/x.H>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -31,6 +32,86 @@ protected:
 
 private:
     int m_paints = 0;
+};
+
+// The requests' calls over the buffer, whose positions count bytes of UTF-8: each is turned into
+// characters and back by walking the text, which only the table of semantics does.
+class FltkRequests final : public ProbeRequests
+{
+public:
+    FltkRequests(Fl_Text_Buffer &buffer, Fl_Text_Display &display)
+        : m_buffer(buffer), m_display(display)
+    {
+    }
+
+    void setText(const std::string &text) override { m_buffer.text(text.c_str()); }
+    std::string text() override
+    {
+        char *text = m_buffer.text();
+        const std::string copy(text);
+        std::free(text);
+        return copy;
+    }
+    int lineCount() override { return m_buffer.count_lines(0, m_buffer.length()) + 1; }
+    int lineStart(int line) override
+    {
+        if (line < 0 || line >= lineCount())
+            return -1;
+        return characters(m_buffer.skip_lines(0, line));
+    }
+    int lineLength(int position) override
+    {
+        const int at = byteAt(position);
+        if (position > characters(m_buffer.length()))
+            return 0;
+        const int start = m_buffer.line_start(at);
+        return characters(m_buffer.line_end(at)) - characters(start);
+    }
+    void select(int start, int end) override
+    {
+        m_buffer.select(byteAt(start), byteAt(end));
+        m_display.insert_position(byteAt(end));
+    }
+    std::pair<int, int> selection() override
+    {
+        int start = 0;
+        int end = 0;
+        if (!m_buffer.selection_position(&start, &end))
+            start = end = m_display.insert_position();
+        return {characters(start), characters(end)};
+    }
+    void replaceSelection(const std::string &text) override
+    {
+        int start = 0;
+        int end = 0;
+        if (m_buffer.selection_position(&start, &end))
+            m_buffer.remove(start, end);
+        else
+            start = m_display.insert_position();
+        m_buffer.insert(start, text.c_str());
+        m_buffer.unselect();
+        m_display.insert_position(start + int(text.size()));
+    }
+
+private:
+    int characters(int bytePosition) const
+    {
+        int count = 0;
+        for (int i = 0; i < bytePosition; ++i)
+            count += (static_cast<unsigned char>(m_buffer.byte_at(i)) & 0xC0) != 0x80 ? 1 : 0;
+        return count;
+    }
+    // A position past the end is the end.
+    int byteAt(int characterPosition) const
+    {
+        int at = 0;
+        for (int i = 0; i < characterPosition && at < m_buffer.length(); ++i)
+            at = m_buffer.next_char(at);
+        return at;
+    }
+
+    Fl_Text_Buffer &m_buffer;
+    Fl_Text_Display &m_display;
 };
 
 std::unique_ptr<ProbeWidget> FltkTextWidget::open(const ProbeOptions &options, std::string *error)
@@ -65,6 +146,13 @@ FltkTextWidget::FltkTextWidget(const ProbeOptions &options)
 }
 
 FltkTextWidget::~FltkTextWidget() = default;
+
+ProbeRequests *FltkTextWidget::requests()
+{
+    if (!m_requests)
+        m_requests = std::make_unique<FltkRequests>(m_buffer, *m_display);
+    return m_requests.get();
+}
 
 bool FltkTextWidget::waitUntilPainted()
 {

@@ -8,6 +8,7 @@
 #include <string>
 
 class Fl_Double_Window;
+class FltkRequests;
 class PaintCountingDisplay;
 
 // FLTK's Fl_Text_Display over its Fl_Text_Buffer, alone in an Fl_Double_Window the size of the
@@ -31,6 +32,7 @@ public:
     // Wrapping on, the display measures every line it is given as the buffer changes, for its
     // count of display lines: nothing is left to lay out once it has painted.
     bool laysOutWhenShown() const override { return true; }
+    ProbeRequests *requests() override;
 
 private:
     // Until the window has painted once, so that no first paint falls into a timed refill.
@@ -44,4 +46,5 @@ private:
     Fl_Text_Buffer m_buffer;
     std::unique_ptr<Fl_Double_Window> m_window;
     PaintCountingDisplay *m_display = nullptr; // the window's child
+    std::unique_ptr<FltkRequests> m_requests;
 };
