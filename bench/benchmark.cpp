@@ -311,8 +311,13 @@ RunReport newReport(BenchView &view, const BenchSettings &settings)
     report.textDigest = view.textDigest();
     report.textDifference = view.readBackDifference();
     report.settings = settings;
-    for (Way way : settings.ways)
-        report.ways.push_back({way, {}, {}, {}, {}});
+    const QString selectionMissing = view.view()->control().selectionMissing();
+    for (Way way : settings.ways) {
+        if (!selectionMissing.isEmpty() && insertsAtSelection(way))
+            report.waysLeftOut.emplace_back(way, selectionMissing);
+        else
+            report.ways.push_back({way, {}, {}, {}, {}});
+    }
     return report;
 }
 

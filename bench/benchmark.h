@@ -116,6 +116,9 @@ struct RunReport
     QString textDifference;
     BenchSettings settings;
     std::vector<WayResult> ways; // in the order of allWays()
+    // The ways asked that the widget cannot run, each with why, in French: a terminal has no
+    // selection to insert at.
+    std::vector<std::pair<Way, QString>> waysLeftOut;
     std::vector<std::vector<Way>> order; // of each round of the comparison, warm-up first
     std::vector<RatioResult> ratios;
     double serialisationBytesPerSecond = 0;

@@ -116,6 +116,15 @@ QJsonObject ratioObject(const RatioResult &ratio)
             {QStringLiteral("method"), QLatin1String(intervalMethodKey(estimate.method))}};
 }
 
+QJsonArray waysLeftOutArray(const std::vector<std::pair<Way, QString>> &ways)
+{
+    QJsonArray array;
+    for (const auto &[way, reason] : ways)
+        array.append(QJsonObject{{QStringLiteral("way"), wayKey(way)},
+                                 {QStringLiteral("reason"), reason}});
+    return array;
+}
+
 QJsonObject sweepObject(const SweepReport &sweep)
 {
     QJsonArray points;
@@ -141,7 +150,8 @@ QJsonObject sweepObject(const SweepReport &sweep)
             {QStringLiteral("repeats"), sweep.repeats},
             {QStringLiteral("slow_repeats"), sweep.slowRepeats},
             {QStringLiteral("slow_from_bytes"), sweep.slowFrom},
-            {QStringLiteral("stopped_at_bytes"), stopped}};
+            {QStringLiteral("stopped_at_bytes"), stopped},
+            {QStringLiteral("ways_left_out"), waysLeftOutArray(sweep.waysLeftOut)}};
 }
 
 QJsonObject textObject(const RunReport &run)
@@ -172,6 +182,7 @@ QJsonObject widgetObject(const RunReport &run)
              run.textDifference.isEmpty() ? QJsonValue() : QJsonValue(run.textDifference)},
             {QStringLiteral("load"), loaded ? QJsonValue(elapsedObject(run.load)) : QJsonValue()},
             {QStringLiteral("ways"), ways},
+            {QStringLiteral("ways_left_out"), waysLeftOutArray(run.waysLeftOut)},
             {QStringLiteral("ratios"), ratios},
             {QStringLiteral("memory"),
              QJsonObject{{QStringLiteral("after_load_bytes"), run.memoryAfterLoad},

@@ -90,8 +90,9 @@ QString markdownReport(const MatrixReport &run, const QJsonObject &context)
                            "(test des signes) sur les paires.\n\n");
     text += ratiosTable(run);
     for (const RunReport &widget : run.widgets)
-        if (const QString note = textDifferenceNote(widget); !note.isEmpty())
-            text += u'\n' + escaped(note) + u'\n';
+        for (const QString &note : {textDifferenceNote(widget), waysLeftOutNote(widget)})
+            if (!note.isEmpty())
+                text += u'\n' + escaped(note) + u'\n';
     for (const auto &[name, reason] : run.leftOut)
         text += QStringLiteral("\nLaissé de côté : %1 ; %2\n").arg(escaped(name), escaped(reason));
     return text;

@@ -18,6 +18,16 @@ QString ratioText(const RatioEstimate &estimate)
             .arg(estimate.samples);
 }
 
+QString waysLeftOutNote(const RunReport &run)
+{
+    QString note;
+    for (const auto &[way, reason] : run.waysLeftOut)
+        note += QStringLiteral("Voie laissée de côté sur %1 : %2 ; %3.\n")
+                        .arg(controlName(run.widget), wayName(way), reason);
+    note.chop(1);
+    return note;
+}
+
 QString textDifferenceNote(const RunReport &run)
 {
     if (run.textDifference.isEmpty())

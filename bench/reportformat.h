@@ -22,6 +22,9 @@ struct RunReport;
 // What a report says of a widget that read back another text than it was loaded with; empty for
 // one that holds its text.
 QString textDifferenceNote(const RunReport &run);
+// What a report says of the ways asked that a widget cannot run, and why; empty where it ran them
+// all.
+QString waysLeftOutNote(const RunReport &run);
 
 // A ratio with its interval and n, or the n below which it has none.
 QString ratioText(const RatioEstimate &estimate);

@@ -143,6 +143,21 @@ std::vector<AxisPoint> axisPoints(const ScenarioSettings &settings)
     return points;
 }
 
+// Whether the widget can stream by the way; the requests' way needs a selection to insert at,
+// which a terminal lacks: left out once, with why.
+bool canStream(BenchView &view, StreamWay way, ScenarioReport &report)
+{
+    const QString missing = view.view()->control().selectionMissing();
+    if (way != StreamWay::SevenRequests || missing.isEmpty())
+        return true;
+    const QString name = QStringLiteral("%1, %2").arg(view.backend().name, streamWayKey(way));
+    const bool told = std::any_of(report.leftOut.begin(), report.leftOut.end(),
+                                  [&name](const auto &entry) { return entry.first == name; });
+    if (!told)
+        report.leftOut.emplace_back(name, missing);
+    return false;
+}
+
 void runStreams(ScenarioReport &report, const std::vector<BenchView *> &views,
                 const QByteArray &text, Progress &progress)
 {
@@ -152,6 +167,8 @@ void runStreams(ScenarioReport &report, const std::vector<BenchView *> &views,
             const QStringList lines = sourceLines(text, point.lineLength);
             for (BenchView *view : alternated(views, round))
                 for (StreamWay way : alternated(settings.ways, round)) {
+                    if (!canStream(*view, way, report))
+                        continue;
                     progress.advance(
                             QStringLiteral("%1, %2").arg(view->backend().name, streamWayKey(way)));
                     StreamResult result = runStream(*view, lines, way, point.stream);
@@ -166,6 +183,8 @@ void runStreams(ScenarioReport &report, const std::vector<BenchView *> &views,
     const QStringList lines = sourceLines(text, 0);
     for (BenchView *view : views)
         for (StreamWay way : settings.ways) {
+            if (!canStream(*view, way, report))
+                continue;
             progress.advance(QStringLiteral("%1, %2, débit tenu")
                                      .arg(view->backend().name, streamWayKey(way)));
             report.rates.push_back({view->backend().key, way,

@@ -30,6 +30,18 @@ int sweepRepeats(Way way, qint64 size, const BenchSettings &settings)
                                                           : repeats;
 }
 
+// The ways the widget can run go into the sweep; the others, with why, beside them.
+void keepRunnableWays(BenchView &view, const std::vector<Way> &asked, SweepReport *sweep)
+{
+    const QString selectionMissing = view.view()->control().selectionMissing();
+    for (Way way : asked) {
+        if (!selectionMissing.isEmpty() && insertsAtSelection(way))
+            sweep->waysLeftOut.emplace_back(way, selectionMissing);
+        else
+            sweep->ways.push_back(way);
+    }
+}
+
 } // namespace
 
 int plannedSweepRefills(const std::vector<qint64> &sizes, const BenchSettings &settings)
@@ -50,16 +62,17 @@ SweepReport runSweep(const std::vector<qint64> &sizes, const BenchSettings &sett
     SweepReport sweep;
     sweep.widget = backend.key;
     sweep.sizes = sizes;
-    sweep.ways = settings.ways;
     sweep.repeats = settings.repeats;
     sweep.slowRepeats = std::min(settings.repeats, slowSweepRepeats);
     sweep.slowFrom = slowSweepSize;
     for (size_t s = 0; s < sizes.size(); ++s) {
         const qint64 size = sizes[s];
         BenchView view(backend);
+        if (s == 0)
+            keepRunnableWays(view, settings.ways, &sweep);
         view.loadBytes(generateYartoText(size));
         std::vector<WayResult> ways;
-        for (Way way : settings.ways)
+        for (Way way : sweep.ways)
             if (!sweep.stoppedAt.count(way))
                 ways.push_back({way, {}, {}, {}, {}});
         std::vector<RefillCell> cells;
@@ -75,7 +88,7 @@ SweepReport runSweep(const std::vector<qint64> &sizes, const BenchSettings &sett
                 sweep.stoppedAt[way.way] = size;
         }
     }
-    for (Way way : settings.ways) {
+    for (Way way : sweep.ways) {
         std::vector<SizeTiming> shown;
         std::vector<SizeTiming> laidOut;
         for (const SweepPoint &point : sweep.points) {

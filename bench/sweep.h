@@ -37,6 +37,8 @@ struct SweepReport
     qint64 slowFrom = 0;
     // The size at which a way's refill passed slowRefillMs: measured there once, not beyond.
     std::map<Way, qint64> stoppedAt;
+    // The ways asked that the widget cannot run, each with why, as a run's.
+    std::vector<std::pair<Way, QString>> waysLeftOut;
 };
 
 // Sizes from first to last, doubling.

@@ -189,6 +189,8 @@ QString textReport(const RunReport &run, const QJsonObject &context)
             text += QString::fromStdString(way.resultLine) + u'\n';
     if (const QString note = textDifferenceNote(run); !note.isEmpty())
         text += note + u'\n';
+    if (const QString note = waysLeftOutNote(run); !note.isEmpty())
+        text += note + u'\n';
     text += QStringLiteral("\nContexte : %1\n").arg(contextLine(context));
     text += buttonsTable(run) + comparisonTable(run) + ratiosTable(run) + instructionsTable(run)
             + figuresText(run);
@@ -231,6 +233,8 @@ QString sweepTextReport(const SweepReport &sweep)
                         .arg(wayName(way))
                         .arg(slowRefillMs() / 1000)
                         .arg(QString::fromStdString(FormatByteSize(size)));
+    for (const auto &[way, reason] : sweep.waysLeftOut)
+        text += QStringLiteral("\n%1 : laissée de côté ; %2.").arg(wayName(way), reason);
     text += QStringLiteral(
                     "\nLes voies ligne par ligne ne se répètent que %1 fois au-delà de %2.\n")
                     .arg(sweep.slowRepeats)
@@ -316,6 +320,9 @@ QString matrixNotes(const MatrixReport &matrix)
     QString text(u'\n');
     for (const RunReport &run : matrix.widgets)
         if (const QString note = textDifferenceNote(run); !note.isEmpty())
+            text += note + u'\n';
+    for (const RunReport &run : matrix.widgets)
+        if (const QString note = waysLeftOutNote(run); !note.isEmpty())
             text += note + u'\n';
     if (!memory.isEmpty())
         text += QStringLiteral("Pic mémoire pendant l'échauffement de chaque widget, au-dessus de "

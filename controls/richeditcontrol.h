@@ -66,6 +66,10 @@ public:
     virtual void placeView(const QRect &geometry);
     // Watches the view's paints from now on.
     virtual std::unique_ptr<PaintWatch> watchPaints();
+    // Why the widget has no selection to replace, as a terminal has none, in French; empty where
+    // it has one. Such a widget answers the requests that read, and loads; the ways that insert
+    // at a selection are left out of its runs with this reason.
+    virtual QString selectionMissing() const { return QString(); }
     // What a developer would write against this widget without the requests.
     virtual DirectWays &directWays() = 0;
     // What an application does to the widget besides filling it: streaming, a cap, settings.

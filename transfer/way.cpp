@@ -14,15 +14,18 @@ struct WayInfo
     const char *name; // UTF-8
     bool lineByLine;
     bool program;
+    bool atSelection;
 };
 
 // Every way, in the order of allWays().
 constexpr WayInfo wayTable[] = {
-        {Way::Standard, "standard", "Assign Standard", true, true},
-        {Way::HomeMade, "maison", "Assign Maison", false, true},
-        {Way::DirectLoad, "direct-chargement", "Chargement en un appel, direct", false, false},
-        {Way::DirectSevenSteps, "direct-sept-etapes", "7 étapes par ligne, direct", true, false},
-        {Way::DirectAppend, "direct-ajout", "Ajout le plus rapide, direct", true, false},
+        {Way::Standard, "standard", "Assign Standard", true, true, true},
+        {Way::HomeMade, "maison", "Assign Maison", false, true, false},
+        {Way::DirectLoad, "direct-chargement", "Chargement en un appel, direct", false, false,
+         false},
+        {Way::DirectSevenSteps, "direct-sept-etapes", "7 étapes par ligne, direct", true, false,
+         true},
+        {Way::DirectAppend, "direct-ajout", "Ajout le plus rapide, direct", true, false, false},
 };
 
 const WayInfo &info(Way way)
@@ -72,6 +75,11 @@ bool isLineByLine(Way way)
 bool isProgramWay(Way way)
 {
     return info(way).program;
+}
+
+bool insertsAtSelection(Way way)
+{
+    return info(way).atSelection;
 }
 
 bool wayFromKey(const QString &key, Way *way)

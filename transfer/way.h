@@ -32,3 +32,5 @@ bool parseWays(const QString &list, std::vector<Way> *ways, QString *error);
 bool isLineByLine(Way way);
 // Whether the way is one of the program's own, which its window runs.
 bool isProgramWay(Way way);
+// Whether the way replaces a selection with each line, which a widget without one cannot do.
+bool insertsAtSelection(Way way);
