@@ -642,6 +642,46 @@ void drawSwatch(QPainter &painter, const LegendEntry &entry)
     }
 }
 
+// Where each widget of the matrix goes: the widgets of a toolkit together, the toolkits in the
+// order their first widget comes, and within one the widgets in their own order.
+std::vector<size_t> toolkitSlots(const MatrixReport &matrix, QStringList *toolkits)
+{
+    for (const RunReport &run : matrix.widgets)
+        if (!toolkits->contains(widgetToolkit(run.widget)))
+            toolkits->append(widgetToolkit(run.widget));
+    std::vector<size_t> slotOf(matrix.widgets.size());
+    size_t slot = 0;
+    for (const QString &toolkit : *toolkits)
+        for (size_t w = 0; w < matrix.widgets.size(); ++w)
+            if (widgetToolkit(matrix.widgets[w].widget) == toolkit)
+                slotOf[w] = slot++;
+    return slotOf;
+}
+
+// Each toolkit's name centred under its widgets' names, the line between two toolkits down to
+// the bottom of the names.
+void placeToolkits(MatrixChartLayout &layout, const MatrixReport &matrix,
+                   const QStringList &toolkits, double groupWidth, double namesBottom)
+{
+    size_t first = 0;
+    for (const QString &toolkit : toolkits) {
+        size_t count = 0;
+        for (const RunReport &run : matrix.widgets)
+            count += widgetToolkit(run.widget) == toolkit ? 1 : 0;
+        const double left = plotLeft + groupWidth * double(first);
+        if (first > 0)
+            layout.toolkitSeparators.emplace_back(left, layout.plot.top(), left, namesBottom + 26);
+        if (!toolkit.isEmpty()) {
+            ChartText name = fittedText(toolkit, textPixels, true, groupWidth * double(count) - 6,
+                                        22, false);
+            name.box.moveCenter(QPointF(left + groupWidth * double(count) / 2, 0));
+            name.box.moveTop(namesBottom + 4);
+            layout.toolkitNames.push_back(name);
+        }
+        first += count;
+    }
+}
+
 } // namespace
 
 MatrixChartLayout matrixChartLayout(const MatrixReport &matrix, const QSize &size)
@@ -652,26 +692,35 @@ MatrixChartLayout matrixChartLayout(const MatrixReport &matrix, const QSize &siz
     const double right = size.width() - legend - 28;
     const double groupWidth
             = (right - plotLeft) / double(std::max<size_t>(matrix.widgets.size(), 1));
-    QStringList names;
-    for (const RunReport &run : matrix.widgets)
-        names.append(controlName(run.widget));
+    QStringList toolkits;
+    const std::vector<size_t> slotOf = toolkitSlots(matrix, &toolkits);
+    QStringList names(qsizetype(matrix.widgets.size()));
+    for (size_t w = 0; w < matrix.widgets.size(); ++w)
+        names[qsizetype(slotOf[w])] = controlName(matrix.widgets[w].widget);
     std::vector<ChartText> texts = widgetNames(names, groupWidth - 6, size.height() * 0.3);
     double namesHeight = 0;
     for (const ChartText &text : texts)
         namesHeight = std::max(namesHeight, text.box.height());
-    // The plot gives up its height to the names, never the names their length to the plot.
-    const double bottom = size.height() - std::max(70.0, namesHeight + 16);
+    // The plot gives up its height to the names, never the names their length to the plot; the
+    // toolkits' names take a line under them.
+    const bool namedToolkits = toolkits.size() > 1 || !toolkits.value(0).isEmpty();
+    const double toolkitLine = namedToolkits ? 26 : 0;
+    const double bottom = size.height() - std::max(70.0, namesHeight + 16 + toolkitLine);
     layout.plot = QRectF(QPointF(plotLeft, plotTop), QPointF(right, bottom));
     layout.axisTop = plotTop;
     placeTitle(layout, size);
 
-    const std::vector<BarFigures> figures = barFigures(matrix);
+    std::vector<BarFigures> figures = barFigures(matrix);
     if (figures.empty())
         return layout;
+    for (BarFigures &figure : figures)
+        figure.group = slotOf[figure.group];
     for (size_t w = 0; w < texts.size(); ++w) {
         texts[w].box.translate(plotLeft + groupWidth * (double(w) + 0.5), bottom + 6);
         layout.widgetNames.push_back(texts[w]);
     }
+    if (namedToolkits)
+        placeToolkits(layout, matrix, toolkits, groupWidth, bottom + 6 + namesHeight);
     layout.legend = legendEntries(ways, legend - 8, size.height() - plotTop - 12);
     for (LegendEntry &entry : layout.legend) {
         entry.swatchBox.translate(right + 20, plotTop + 4);
@@ -701,8 +750,13 @@ QImage matrixChart(const MatrixReport &matrix, const QSize &size)
     drawChartText(painter, layout.axisTitle);
     for (const MatrixBar &bar : layout.bars)
         drawBar(painter, bar);
+    painter.setPen(QPen(keyGrey, 1, Qt::DashLine));
+    for (const QLineF &separator : layout.toolkitSeparators)
+        painter.drawLine(separator);
     painter.setPen(Qt::black);
     for (const ChartText &name : layout.widgetNames)
+        drawChartText(painter, name);
+    for (const ChartText &name : layout.toolkitNames)
         drawChartText(painter, name);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::black, 1.5));

@@ -70,6 +70,10 @@ struct MatrixChartLayout
     double highDecade = 0;
     std::vector<MatrixBar> bars; // none when nothing was measured
     std::vector<ChartText> widgetNames; // one per widget, under its group
+    // The widgets of one toolkit stand side by side: its name under theirs, and a line between
+    // one toolkit's widgets and the next's.
+    std::vector<ChartText> toolkitNames;
+    std::vector<QLineF> toolkitSeparators;
     std::vector<LegendEntry> legend; // the ways, then what the shades and marks mean
 };
 
@@ -78,7 +82,8 @@ struct MatrixChartLayout
 MatrixChartLayout matrixChartLayout(const MatrixReport &matrix,
                                     const QSize &size = QSize(1100, 640));
 
-// The matrix as grouped bars on a log axis: one group per widget, one bar per way, each the
+// The matrix as grouped bars on a log axis: one group per widget, the widgets of a toolkit side
+// by side in the order they first come, one bar per way, each the
 // median time until shown with the extra time until laid out stacked on it in a lighter shade,
 // the 95 % interval of each median as a whisker, and the number of refills above; in French.
 QImage matrixChart(const MatrixReport &matrix, const QSize &size = QSize(1100, 640));

@@ -34,7 +34,7 @@ const std::vector<ProbeInfo> &probes()
         std::vector<ProbeInfo> table{LENTEUR_BUILT_PROBES};
         // The reports name every widget through the catalogue, these too.
         for (const ProbeInfo &probe : table)
-            addWidgetName(probe.key, probe.name);
+            addWidgetName(probe.key, probe.name, probe.toolkit);
         return table;
     }();
     return built;

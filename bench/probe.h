@@ -21,6 +21,7 @@ struct ProbeInfo
 {
     QString key; // among --widgets, after this process's own widgets
     QString name; // the widget as a developer knows it
+    QString toolkit; // and its major version
     const char *executable; // its file name, beside lenteur-bench
 };
 

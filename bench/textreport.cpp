@@ -334,8 +334,9 @@ QString matrixNotes(const MatrixReport &matrix)
     if (!matrix.probed.isEmpty())
         text += QStringLiteral("Mesuré par une sonde, dans son propre processus après les tours "
                                "des autres widgets, sans entrelacer ses remplissages avec les "
-                               "leurs, et sans les voies du programme, sans objet hors de Qt : "
-                               "%1\n")
+                               "leurs, sans les voies du programme, sans objet hors de Qt, et "
+                               "sans mémoire, --precision ni --sweep, qui ne portent que sur les "
+                               "widgets de ce processus : %1\n")
                         .arg(matrix.probed.join(QStringLiteral(", ")));
     QString slow;
     for (const RunReport &run : matrix.widgets)

@@ -3,6 +3,8 @@
 #
 #   key          the widget's key on command lines and in saved runs: lower-case letters and digits
 #   name         the widget as a developer knows it, as the reports show it
+#   toolkit      its toolkit and major version ("Qt 6", "GTK 4"), which the matrix's chart groups
+#                by
 #   class        the control's class, which implements RichEditControl and DirectWays and is made
 #                from its parent widget
 #   header       the header that declares it
@@ -14,7 +16,7 @@
 #
 # The catalogue lists the backends in the order controls/CMakeLists.txt adds their folders.
 
-set(lenteur_backend_fields key name class header packages runtime display unavailable)
+set(lenteur_backend_fields key name toolkit class header packages runtime display unavailable)
 
 # Reads the current folder's backend.conf into backend_FIELD variables of the caller.
 function(lenteur_read_backend_declaration)
@@ -45,6 +47,9 @@ function(lenteur_read_backend_declaration)
     endif()
     if(backend_name STREQUAL "" OR backend_name MATCHES "[\"\\\\]")
         message(FATAL_ERROR "${file}: un nom sans guillemets ni barre oblique inverse est requis")
+    endif()
+    if(backend_toolkit STREQUAL "" OR backend_toolkit MATCHES "[\"\\\\]")
+        message(FATAL_ERROR "${file}: toolkit, sans guillemets ni barre oblique inverse, est requis")
     endif()
     if(NOT backend_class MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
         message(FATAL_ERROR "${file}: « ${backend_class} » n'est pas une classe C++")
@@ -87,7 +92,7 @@ function(lenteur_add_backend)
     target_link_libraries(${target} PUBLIC lenteur_controls Qt6::Widgets)
 
     set_property(GLOBAL APPEND PROPERTY LENTEUR_BACKENDS ${backend_key})
-    foreach(field class header unavailable)
+    foreach(field toolkit class header unavailable)
         string(TOUPPER ${field} upper)
         set_property(GLOBAL PROPERTY LENTEUR_BACKEND_${backend_key}_${upper} "${backend_${field}}")
     endforeach()

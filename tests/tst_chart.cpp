@@ -1,4 +1,5 @@
 #include "chart.h"
+#include "controlcatalogue.h"
 
 #include <QFontMetricsF>
 #include <QTest>
@@ -108,6 +109,7 @@ private Q_SLOTS:
     void whiskerSpansOrderStatistics();
     void textsFitInside_data();
     void textsFitInside();
+    void widgetsGroupedByToolkit();
 };
 
 void tst_Chart::exactMedianInterval_data()
@@ -260,6 +262,42 @@ void tst_Chart::textsFitInside()
     for (const ChartText &text : legend)
         QVERIFY2(text.box.left() > layout.plot.right(), qPrintable(text.text));
     QCOMPARE(matrixChart(matrix, size).size(), size);
+}
+
+// Widgets of two toolkits measured in turn: each toolkit's widgets side by side, in the order
+// they came, its name under theirs, one line between the two toolkits, and every bar over its
+// widget's name.
+void tst_Chart::widgetsGroupedByToolkit()
+{
+    addWidgetName(QStringLiteral("ta"), QStringLiteral("Vue A1"), QStringLiteral("Boîte A"));
+    addWidgetName(QStringLiteral("tb"), QStringLiteral("Vue B1"), QStringLiteral("Boîte B"));
+    addWidgetName(QStringLiteral("tc"), QStringLiteral("Vue A2"), QStringLiteral("Boîte A"));
+    const MatrixReport matrix = everyWayOn({"ta", "tb", "tc"});
+    const MatrixChartLayout layout = matrixChartLayout(matrix);
+
+    QStringList names;
+    for (const ChartText &name : layout.widgetNames)
+        names << name.text;
+    QCOMPARE(names, (QStringList{"Vue A1", "Vue A2", "Vue B1"}));
+    QCOMPARE(int(layout.toolkitNames.size()), 2);
+    const ChartText &a = layout.toolkitNames[0];
+    QCOMPARE(a.text, QStringLiteral("Boîte A"));
+    QCOMPARE(layout.toolkitNames[1].text, QStringLiteral("Boîte B"));
+    // Under both its widgets' names, between them.
+    QVERIFY(a.box.top() > layout.widgetNames[0].box.bottom());
+    QVERIFY(a.box.center().x() > layout.widgetNames[0].box.center().x());
+    QVERIFY(a.box.center().x() < layout.widgetNames[1].box.center().x());
+    QCOMPARE(int(layout.toolkitSeparators.size()), 1);
+    const double separator = layout.toolkitSeparators[0].x1();
+    QVERIFY(separator > layout.widgetNames[1].box.right());
+    QVERIFY(separator < layout.widgetNames[2].box.left());
+    for (const MatrixBar &bar : layout.bars) {
+        const qsizetype slot = QStringList{"ta", "tc", "tb"}.indexOf(bar.widget);
+        const QRectF &name = layout.widgetNames[size_t(slot)].box;
+        QVERIFY2(std::abs(bar.shown.center().x() - name.center().x()) < layout.plot.width() / 6,
+                 qPrintable(bar.widget));
+    }
+    QCOMPARE(overlapping(layout.toolkitNames), QStringList());
 }
 
 QTEST_MAIN(tst_Chart)

@@ -22,25 +22,42 @@ const ControlBackend *findControlBackend(const QString &key)
 namespace {
 
 // Widgets measured out of this process, by a probe, that the reports name as well.
-std::vector<std::pair<QString, QString>> &otherWidgetNames()
+struct OtherWidget
 {
-    static std::vector<std::pair<QString, QString>> names;
-    return names;
+    QString key;
+    QString name;
+    QString toolkit;
+};
+
+std::vector<OtherWidget> &otherWidgets()
+{
+    static std::vector<OtherWidget> widgets;
+    return widgets;
 }
 
 } // namespace
 
-void addWidgetName(const QString &key, const QString &name)
+void addWidgetName(const QString &key, const QString &name, const QString &toolkit)
 {
-    otherWidgetNames().emplace_back(key, name);
+    otherWidgets().push_back({key, name, toolkit});
 }
 
 QString controlName(const QString &key)
 {
     if (const ControlBackend *backend = findControlBackend(key))
         return backend->name;
-    for (const auto &[other, name] : otherWidgetNames())
-        if (other == key)
-            return name;
+    for (const OtherWidget &other : otherWidgets())
+        if (other.key == key)
+            return other.name;
     return key;
+}
+
+QString widgetToolkit(const QString &key)
+{
+    if (const ControlBackend *backend = findControlBackend(key))
+        return backend->toolkit;
+    for (const OtherWidget &other : otherWidgets())
+        if (other.key == key)
+            return other.toolkit;
+    return QString();
 }
