@@ -35,6 +35,14 @@ std::vector<OtherWidget> &otherWidgets()
     return widgets;
 }
 
+const OtherWidget *otherWidget(const QString &key)
+{
+    for (const OtherWidget &other : otherWidgets())
+        if (other.key == key)
+            return &other;
+    return nullptr;
+}
+
 } // namespace
 
 void addWidgetName(const QString &key, const QString &name, const QString &toolkit)
@@ -46,18 +54,14 @@ QString controlName(const QString &key)
 {
     if (const ControlBackend *backend = findControlBackend(key))
         return backend->name;
-    for (const OtherWidget &other : otherWidgets())
-        if (other.key == key)
-            return other.name;
-    return key;
+    const OtherWidget *other = otherWidget(key);
+    return other ? other->name : key;
 }
 
 QString widgetToolkit(const QString &key)
 {
     if (const ControlBackend *backend = findControlBackend(key))
         return backend->toolkit;
-    for (const OtherWidget &other : otherWidgets())
-        if (other.key == key)
-            return other.toolkit;
-    return QString();
+    const OtherWidget *other = otherWidget(key);
+    return other ? other->toolkit : QString();
 }
