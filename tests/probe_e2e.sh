@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# The FLTK probe end to end, on a display of its own: lenteur-bench starts it beside a widget of
-# its own process and merges its refills into the same matrix, ratios included; without a
-# display it is left out with its reason. No time is checked, only what was measured.
-# Usage: probe_e2e.sh LENTEUR_BENCH PROBE. Exits 77 (skipped) where xvfb-run or the probe is
-# missing.
+# The probes end to end, on a display of their own: lenteur-bench starts each beside a widget of
+# its own process and merges its refills into the same matrix, ratios included; without a display
+# a probe is left out with its reason. No time is checked, only what was measured.
+# Usage: probe_e2e.sh LENTEUR_BENCH [KEY=NAME...], one pair for each probe the build has. Exits 77
+# (skipped) where xvfb-run or every probe is missing.
 set -euo pipefail
 bench=$1
-probe=${2:-}
-if [ -z "$probe" ] || [ ! -x "$probe" ]; then
-    echo "SKIP: this build has no FLTK probe; install libfltk1.3-dev to build it"
+shift
+if [ $# -eq 0 ]; then
+    echo "SKIP: this build has no probe; install the packages of probes/*/probe.conf to build them"
     exit 77
 fi
 if ! command -v xvfb-run >/dev/null; then
@@ -18,52 +18,61 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+keys=()
+for probe in "$@"; do
+    keys+=("${probe%%=*}")
+done
+widgets=$(IFS=,; echo "qtextedit,${keys[*]}")
 
-xvfb-run -a -s "-screen 0 1280x1024x24" "$bench" --widgets qtextedit,fltk --size 20000 \
+xvfb-run -a -s "-screen 0 1280x1024x24" "$bench" --widgets "$widgets" --size 20000 \
     --repeat 2 --format json --quiet --seed 1 >"$work/run.json"
-/usr/bin/python3 - "$work/run.json" <<'PY'
+/usr/bin/python3 - "$work/run.json" "${keys[@]}" <<'PY'
 import json
 import sys
 
 run = json.load(open(sys.argv[1]))
+keys = sys.argv[2:]
 widgets = {widget["widget"]: widget for widget in run["widgets"]}
 failures = []
-if sorted(widgets) != ["fltk", "qtextedit"]:
+if sorted(widgets) != sorted(["qtextedit"] + keys):
     failures.append(f"widgets measured: {sorted(widgets)}, left out: {run['left_out']}")
-else:
-    fltk = widgets["fltk"]
-    ways = {way["way"]: way for way in fltk["ways"]}
+own = widgets.get("qtextedit")
+for key in keys:
+    probe = widgets.get(key)
+    if probe is None:
+        continue
+    ways = {way["way"]: way for way in probe["ways"]}
     if sorted(ways) != ["direct-ajout", "direct-chargement", "direct-sept-etapes"]:
-        failures.append(f"the probe's ways: {sorted(ways)}")
-    for key, way in ways.items():
+        failures.append(f"{key}: the probe's ways: {sorted(ways)}")
+    for way_key, way in ways.items():
         if len(way["refills"]) != 2 or len(way["warmup"]) != 1:
-            failures.append(f"{key}: {len(way['refills'])} refills, {len(way['warmup'])} warm-up")
+            failures.append(f"{key}, {way_key}: {len(way['refills'])} refills, "
+                            f"{len(way['warmup'])} warm-up")
         for refill in way["refills"]:
             shown, laid_out = refill["shown"]["wall_ms"], refill["laid_out"]["wall_ms"]
             if not 0 < shown <= laid_out:
-                failures.append(f"{key}: refill {refill}")
-    if fltk["text_difference"] is not None:
-        failures.append(f"the probe read back another text: {fltk['text_difference']}")
-    own = widgets["qtextedit"]
-    if (fltk["sha256"], fltk["lines"]) != (own["sha256"], own["lines"]):
-        failures.append("the probe was given another text than the widget of this process")
-    pairs = {(r["numerator"], r["denominator"]) for r in fltk["ratios"] if r["ratio"] is not None}
+                failures.append(f"{key}, {way_key}: refill {refill}")
+    if probe["text_difference"] is not None:
+        failures.append(f"{key}: the probe read back another text: {probe['text_difference']}")
+    if (probe["sha256"], probe["lines"]) != (own["sha256"], own["lines"]):
+        failures.append(f"{key}: the probe was given another text than the widget of this process")
+    pairs = {(r["numerator"], r["denominator"]) for r in probe["ratios"] if r["ratio"] is not None}
     if pairs != {("direct-sept-etapes", "direct-ajout")}:
-        failures.append(f"the probe's ratios: {pairs}")
+        failures.append(f"{key}: the probe's ratios: {pairs}")
     # Its timed rounds follow the others', each of its ways once a round.
     rounds = [[refill["way"] for refill in round] for round in run["order"]
-              if all(refill["widget"] == "fltk" for refill in round)]
+              if all(refill["widget"] == key for refill in round)]
     if len(rounds) != 2 or any(sorted(r) != sorted(ways) for r in rounds):
-        failures.append(f"the probe's rounds: {rounds}")
+        failures.append(f"{key}: the probe's rounds: {rounds}")
 for failure in failures:
     print("FAIL:", failure)
 sys.exit(1 if failures else 0)
 PY
 
-# Without a display, the matrix goes on without it, and says why.
-out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$bench" --widgets qtextedit,fltk --size 2000 --repeat 1 \
-      --ways direct-chargement --quiet)
-reason="Laissé de côté : Fl_Text_Display (FLTK 1.3) ; FLTK : aucun écran X accessible"
-grep -q "^$reason" <<<"$out" \
+# Without a display, the matrix goes on without the probe, and says why.
+probe=$1
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$bench" --widgets "qtextedit,${probe%%=*}" --size 2000 \
+      --repeat 1 --ways direct-chargement --quiet)
+grep -q "^Laissé de côté : ${probe#*=} ; .*aucun écran" <<<"$out" \
     || { echo "FAIL: no reason for the probe left out:"; echo "$out"; exit 1; }
-echo "PASS: the FLTK probe's refills are in the matrix, and it is left out without a display"
+echo "PASS: the probes' refills are in the matrix (${keys[*]}), and one is left out without a display"
