@@ -1,0 +1,80 @@
+#pragma once
+
+#include "proberun.h"
+#include "tclobject.h"
+
+#include <tcl.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TkRequests;
+struct TkWords;
+typedef struct _XDisplay Display;
+
+// Tk 8.6's text widget, alone in the main window the size of the window's large view, wrapping
+// words at its width as the Qt views do, driven through Tcl's C API. Tk paints in idle callbacks
+// and measures the heights of lines in the background after a change: a refill paints once, when
+// shown, and is laid out once the widget has caught up with its line heights.
+class TkTextWidget final : public ProbeWidget
+{
+public:
+    // Null with a French line in error when Tk cannot start, as without an X display.
+    static std::unique_ptr<ProbeWidget> open(const ProbeOptions &options, std::string *error);
+
+    ~TkTextWidget() override;
+    TkTextWidget(const TkTextWidget &) = delete;
+    TkTextWidget &operator=(const TkTextWidget &) = delete;
+
+    std::string toolkitVersion() const override;
+    std::string appendName() const override;
+    std::int64_t load(const ProbeText &text) override;
+    void prepareRefill(const ProbeText &text) override;
+    void fill(ProbeWay way, const ProbeText &text) override;
+    void show() override;
+    // A change leaves every line after the view with an estimated height, which the widget
+    // measures later from a timer: shown is not laid out.
+    bool laysOutWhenShown() const override { return false; }
+    void layOut() override;
+    ProbeRequests *requests() override;
+
+private:
+    friend class TkRequests;
+
+    struct InterpDeleter
+    {
+        void operator()(Tcl_Interp *interp) const;
+    };
+
+    TkTextWidget(Tcl_Interp *interp, const ProbeOptions &options);
+
+    // A command of words made beforehand, as the timed refills run theirs; throws ProbeError with
+    // Tcl's message when it fails. The result holds until the next command.
+    Tcl_Obj *call(std::initializer_list<Tcl_Obj *> words);
+    // A command of words made now from UTF-8, for what no clock sees.
+    Tcl_Obj *run(std::initializer_list<std::string> words);
+    int number(Tcl_Obj *result) const;
+
+    // Until the window is mapped and has painted once, so that no first paint falls into a timed
+    // refill.
+    bool waitUntilPainted();
+    // Every deferred task of the widget done and every event handled, outside the clocks.
+    void settle();
+    // The text's lines as Tcl objects, made once, so that a refill only hands them over.
+    void prepareText(const ProbeText &text);
+    // Each line after the last as the program's standard way does it; false when the widget did
+    // not take a line whole.
+    bool insertBySevenSteps(const ProbeText &text);
+    std::int64_t lineCount();
+    ::Display *display() const;
+
+    // Deleted last: every object below may refer to the interpreter's commands.
+    std::unique_ptr<Tcl_Interp, InterpDeleter> m_interp;
+    std::unique_ptr<TkWords> m_words;
+    const ProbeText *m_prepared = nullptr;
+    TclObject m_whole;
+    std::vector<TclObject> m_linesWithBreak;
+    std::unique_ptr<TkRequests> m_requests;
+};
