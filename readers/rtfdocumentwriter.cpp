@@ -177,12 +177,12 @@ void DocumentWriter::insertText(const QString &text)
          at = text.indexOf(QChar::LineSeparator, at + 1)) {
         if (++m_lineBreaks < maxLineBreaksPerBlock)
             continue;
-        m_cursor.insertText(text.sliced(from, at - from), m_charFormat);
+        m_cursor.insertText(text.mid(from, at - from), m_charFormat);
         m_cursor.insertBlock();
         m_lineBreaks = 0;
         from = at + 1;
     }
-    m_cursor.insertText(from == 0 ? text : text.sliced(from), m_charFormat);
+    m_cursor.insertText(from == 0 ? text : text.mid(from), m_charFormat);
 }
 
 // Writes the rows that follow one another from first as one table, and returns the index of

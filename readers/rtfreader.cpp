@@ -3,10 +3,14 @@
 #include "rtflists.h"
 #include "textcodec.h"
 
-#include <QByteArrayView>
 #include <QList>
 #include <QRegularExpression>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+#include <QByteArrayView>
 #include <QStringDecoder>
+#else
+#include "qt6names.h" // the Qt 5 probes' stand-ins for the Qt 6 names used here
+#endif
 
 #include <array>
 #include <limits>

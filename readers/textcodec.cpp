@@ -1,7 +1,11 @@
 #include "textcodec.h"
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
 #include <QByteArrayView>
 #include <QStringDecoder>
+#else
+#include "qt6names.h" // the Qt 5 probes' stand-ins for the Qt 6 names used here
+#endif
 
 #include <algorithm>
 #include <utility>
@@ -244,7 +248,7 @@ void makeDocumentText(QString *text)
             replace = true;
         }
         if (replace) {
-            (*text)[i] = QChar::ReplacementCharacter;
+            text->data()[i] = QChar::ReplacementCharacter;
             units = reinterpret_cast<const char16_t *>(text->constData());
         }
     }

@@ -1,0 +1,244 @@
+#include "qt5probewidget.h"
+
+#include "jsonlines.h"
+#include "paintwatch.h"
+#include "qt5proberequests.h"
+#include "richeditcontrol.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDeadlineTimer>
+#include <QFont>
+#include <QRect>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+constexpr int firstPaintMs = 5000;
+
+// QApplication keeps the arguments it is given for its whole life.
+int applicationArgc = 1;
+char applicationName[] = "lenteur-probe-qt5";
+char *applicationArgv[] = {applicationName, nullptr};
+
+// The platform plugin Qt 5 will load: QT_QPA_PLATFORM's key, else its default, xcb.
+std::string platformKey()
+{
+    const char *names = std::getenv("QT_QPA_PLATFORM");
+    std::string key = names && *names ? names : "xcb";
+    return key.substr(0, key.find_first_of(":;"));
+}
+
+// Why the platform cannot start, in French, or empty: Qt 5 ends the process, in English, when
+// its plugin finds no display.
+std::string platformProblem()
+{
+    const std::string key = platformKey();
+    if (key == "offscreen" || key == "minimal")
+        return {};
+    if (key != "xcb")
+        return "Qt 5 : la plateforme « " + key + " » n'est pas prise en charge par la sonde";
+    const char *display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        return "Qt 5 : aucun écran accessible (DISPLAY absent)";
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    if (!answers)
+        return std::string("Qt 5 : aucun écran accessible (DISPLAY=") + display + " sans réponse)";
+    return {};
+}
+
+QtMessageHandler standardHandler = nullptr;
+
+// Qt 5 ends the process on a fatal error, a lost display among them: the benchmark reads why
+// from the last line, as from any error of the probe.
+void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        if (standardHandler)
+            standardHandler(type, context, message);
+        return;
+    }
+    JsonLines().error("Qt 5, erreur fatale : " + message.toStdString());
+    std::_Exit(1);
+}
+
+} // namespace
+
+std::unique_ptr<ProbeWidget> Qt5ProbeWidget::open(const ProbeOptions &options, std::string *error,
+                                                  ControlMaker make, const std::string &library)
+{
+    if (const std::string problem = platformProblem(); !problem.empty()) {
+        *error = problem;
+        return nullptr;
+    }
+    standardHandler = qInstallMessageHandler(handleMessage);
+    auto widget = std::make_unique<Qt5ProbeWidget>(options, make, library);
+    if (!widget->waitUntilPainted()) {
+        *error = "Qt 5 : la fenêtre ne s'est pas peinte en 5 s";
+        return nullptr;
+    }
+    return widget;
+}
+
+Qt5ProbeWidget::Qt5ProbeWidget(const ProbeOptions &options, ControlMaker make,
+                               const std::string &library)
+    : m_application(std::make_unique<QApplication>(applicationArgc, applicationArgv)),
+      m_window(std::make_unique<QWidget>()),
+      m_library(library)
+{
+    m_window->setWindowTitle(QStringLiteral("Lenteur, Qt 5"));
+    // The platform's own sans font, at the window's size in pixels, which the control takes from
+    // its window as it does on Qt 6.
+    QFont font = QApplication::font();
+    font.setPixelSize(options.fontPixels);
+    m_window->setFont(font);
+    m_window->resize(options.viewWidth, options.viewHeight);
+    m_control = make(m_window.get());
+    m_control->placeView(QRect(0, 0, options.viewWidth, options.viewHeight));
+    // The refills hold a whole text, beyond the control's default limit.
+    m_control->setTextLimit(std::numeric_limits<int>::max());
+    m_paints = m_control->watchPaints();
+    m_window->show();
+}
+
+Qt5ProbeWidget::~Qt5ProbeWidget()
+{
+    // The watch and the requests refer to the control, and the control to its widget.
+    m_requests.reset();
+    m_paints.reset();
+    m_control.reset();
+    m_window.reset();
+}
+
+DirectWays &Qt5ProbeWidget::direct() const
+{
+    return m_control->directWays();
+}
+
+bool Qt5ProbeWidget::waitUntilPainted()
+{
+    const QDeadlineTimer deadline(firstPaintMs);
+    while (!deadline.hasExpired()
+           && !(m_window->windowHandle() && m_window->windowHandle()->isExposed()
+                && m_paints->paints() > 0))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // The events the first paint left, so that none is handled inside a timed refill.
+    QCoreApplication::processEvents();
+    return m_paints->paints() > 0;
+}
+
+bool Qt5ProbeWidget::laysOutWhenShown() const
+{
+    return direct().isLaidOut();
+}
+
+void Qt5ProbeWidget::layOut()
+{
+    direct().finishLayout();
+}
+
+std::string Qt5ProbeWidget::toolkitVersion() const
+{
+    const std::string qt = std::string("Qt ") + qVersion();
+    return m_library.empty() ? qt : qt + ", " + m_library;
+}
+
+std::string Qt5ProbeWidget::appendName() const
+{
+    return direct().appendName().toStdString();
+}
+
+ProbeRequests *Qt5ProbeWidget::requests()
+{
+    if (!m_requests)
+        m_requests = std::make_unique<Qt5ProbeRequests>(*m_control);
+    return m_requests.get();
+}
+
+void Qt5ProbeWidget::convert(const ProbeText &text)
+{
+    if (m_converted == &text)
+        return;
+    m_whole = WholeText(QString::fromStdString(text.whole));
+    m_lines.clear();
+    m_lines.reserve(int(text.lines.size()));
+    for (const std::string &line : text.lines)
+        m_lines.append(QString::fromStdString(line));
+    m_converted = &text;
+}
+
+std::int64_t Qt5ProbeWidget::load(const ProbeText &text)
+{
+    convert(text);
+    direct().setPainting(false);
+    direct().clear();
+    direct().load(m_whole);
+    show();
+    // The control counts the empty line after a final break, which the text's lines do not.
+    const int lines = m_control->lineCount();
+    const bool openLast = m_control->lineLength(m_control->lineIndex(lines - 1)) > 0;
+    return openLast ? lines : lines - 1;
+}
+
+void Qt5ProbeWidget::prepareRefill(const ProbeText &text)
+{
+    convert(text);
+    // As lenteur-bench does on Qt 6, through the control's own plain load, which lays out a
+    // paragraph too long to wrap unwrapped.
+    direct().setPainting(false);
+    m_control->streamIn(text.whole.data(), qint64(text.whole.size()),
+                        RichEditControl::StreamFormat::PlainText);
+    direct().clear();
+    direct().setPainting(true);
+    // The emptied view painted, and every pending event handled, outside the clocks.
+    QCoreApplication::processEvents();
+    syncWithDisplay();
+}
+
+void Qt5ProbeWidget::fill(ProbeWay way, const ProbeText &text)
+{
+    convert(text);
+    direct().setPainting(false);
+    direct().clear();
+    switch (way) {
+    case ProbeWay::DirectLoad:
+        direct().load(m_whole);
+        break;
+    case ProbeWay::DirectSevenSteps:
+        if (!direct().insertBySevenSteps(m_lines))
+            throw ProbeError("Insertion incomplète dans le widget, en direct");
+        break;
+    case ProbeWay::DirectAppend:
+        direct().append(m_lines);
+        break;
+    }
+}
+
+void Qt5ProbeWidget::show()
+{
+    const int before = m_paints->paints();
+    direct().setPainting(true);
+    direct().paintNow();
+    syncWithDisplay();
+    if (m_paints->paints() == before)
+        throw ProbeError("Qt 5 : la vue ne s'est pas peinte");
+}
+
+void Qt5ProbeWidget::syncWithDisplay() const
+{
+    // The repaint has flushed the backing store, and Qt's X connection has sent it. Qt 5 offers
+    // no public sync of that connection but QGuiApplication::sync, which handles events first and
+    // would run pending layout inside the time: asking where the pointer is waits for the
+    // server's answer on that same connection, which comes once the server has handled every
+    // request sent before, the paint's among them. Offscreen, it asks nothing and there is
+    // nothing to wait for.
+    (void)QCursor::pos();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "directways.h"
+#include "proberun.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <string>
+
+class PaintWatch;
+class QApplication;
+class QWidget;
+class Qt5ProbeRequests;
+class RichEditControl;
+
+// One of the program's backends, built against Qt 5, alone in a window the size of the window's
+// large view and refilled through its own DirectWays as lenteur-bench refills it on Qt 6: painting
+// off, emptied, filled, painting on and one immediate repaint, which the backend's paint watch
+// sees. The application runs on the platform Qt 5 picks, as lenteur-bench's views do on Qt 6:
+// offscreen when lenteur-bench draws offscreen, else the X display.
+class Qt5ProbeWidget final : public ProbeWidget
+{
+public:
+    // Makes the backend's control in the window given.
+    using ControlMaker = std::unique_ptr<RichEditControl> (*)(QWidget *window);
+
+    // Null with a French line in error when the platform cannot start, before Qt 5 would end the
+    // process with its own English message. library names the widget's library and version beside
+    // Qt's, when it has one of its own.
+    static std::unique_ptr<ProbeWidget> open(const ProbeOptions &options, std::string *error,
+                                             ControlMaker make, const std::string &library = {});
+
+    Qt5ProbeWidget(const ProbeOptions &options, ControlMaker make, const std::string &library);
+    ~Qt5ProbeWidget() override;
+    Qt5ProbeWidget(const Qt5ProbeWidget &) = delete;
+    Qt5ProbeWidget &operator=(const Qt5ProbeWidget &) = delete;
+
+    std::string toolkitVersion() const override;
+    std::string appendName() const override;
+    std::int64_t load(const ProbeText &text) override;
+    void prepareRefill(const ProbeText &text) override;
+    void fill(ProbeWay way, const ProbeText &text) override;
+    void show() override;
+    // What the backend tells once shown: QPlainTextEdit lays out as it paints, QTextEdit and
+    // QScintilla leave the lines out of sight for later.
+    bool laysOutWhenShown() const override;
+    void layOut() override;
+    ProbeRequests *requests() override;
+
+private:
+    DirectWays &direct() const;
+    // Until the window is exposed and has painted once, so that no first paint falls into a
+    // timed refill.
+    bool waitUntilPainted();
+    // The text in the forms the ways hand over, made once, before any clock runs.
+    void convert(const ProbeText &text);
+    // Until the display has what Qt sent it.
+    void syncWithDisplay() const;
+
+    std::unique_ptr<QApplication> m_application; // made first, gone last
+    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<RichEditControl> m_control; // its widget is the window's child
+    std::unique_ptr<PaintWatch> m_paints;
+    std::unique_ptr<Qt5ProbeRequests> m_requests;
+    const std::string m_library;
+    const ProbeText *m_converted = nullptr;
+    WholeText m_whole;
+    QStringList m_lines;
+};
