@@ -350,10 +350,12 @@ QString matrixNotes(const MatrixReport &matrix)
                         .arg(slowRefillMs() / 1000)
                         .arg(slow);
     if (matrix.lineByLineRepeats < matrix.settings.repeats)
-        text += QStringLiteral("Les voies ligne par ligne ne se répètent que %1 fois, les autres "
-                               "%2 fois.\n")
+        text += QStringLiteral("Les voies ligne par ligne ne se répètent que %1 fois dans la "
+                               "matrice (--repeat %2), les voies en bloc %3 fois "
+                               "(--bulk-repeat).\n")
                         .arg(matrix.lineByLineRepeats)
-                        .arg(matrix.settings.repeats);
+                        .arg(matrix.settings.repeats)
+                        .arg(matrix.settings.bulkRepeats);
     text += precisionText(matrix.precision);
     text += QStringLiteral("Temps en millisecondes, médianes ; Mo = 10^6 octets.\n");
     return text;
