@@ -22,6 +22,7 @@ private Q_SLOTS:
     void viewIsTheWindowsLargeView();
     void refill_data();
     void refill();
+    void widgetWithoutSelectionLeavesWaysOut();
     void buttonRunLeavesTheLayoutToTheView();
     void slowWayStopsAtItsFirstLongRefill();
     void precisionAddsRounds_data();
@@ -77,6 +78,9 @@ void tst_BenchView::refill()
         m_bench = std::make_unique<BenchView>(*found);
         m_bench->loadBytes(generateYartoText(50000));
     }
+    if (const QString missing = m_bench->view()->control().selectionMissing();
+        !missing.isEmpty() && insertsAtSelection(way))
+        QSKIP(qPrintable(missing));
     const std::unique_ptr<PaintWatch> watch = m_bench->view()->control().watchPaints();
     m_bench->prepareRefill();
     QCOMPARE(watch->paints(), 0);
@@ -92,6 +96,38 @@ void tst_BenchView::refill()
     QVERIFY(time.laidOut.wallMs >= time.shown.wallMs);
     QVERIFY(time.laidOut.cpuMs >= time.shown.cpuMs);
     QCOMPARE(m_bench->view()->Lines().Count(), m_bench->lineCount());
+}
+
+// A widget with no selection to insert at, a terminal, runs every other way asked; the two that
+// insert at a selection are left out of its report with its reason, and no ratio needs them.
+void tst_BenchView::widgetWithoutSelectionLeavesWaysOut()
+{
+    const auto available = availableControlBackends();
+    const auto terminal = std::find_if(available.begin(), available.end(), [](const auto &backend) {
+        return !BenchView(backend).view()->control().selectionMissing().isEmpty();
+    });
+    if (terminal == available.end())
+        QSKIP("no widget of this build and environment lacks a selection");
+    BenchView view(*terminal);
+    view.loadBytes(generateYartoText(20000));
+    BenchSettings settings;
+    settings.ways = allWays();
+    settings.repeats = settings.bulkRepeats = 1;
+    settings.warmup = 0;
+    Progress progress(true);
+    const RunReport report = runBenchmark(view, settings, progress);
+    std::vector<Way> ran;
+    for (const WayResult &way : report.ways) {
+        ran.push_back(way.way);
+        QCOMPARE(way.refills.size(), size_t(1));
+    }
+    QCOMPARE(ran, (std::vector<Way>{Way::HomeMade, Way::DirectLoad, Way::DirectAppend}));
+    QCOMPARE(int(report.waysLeftOut.size()), 2);
+    QCOMPARE(report.waysLeftOut[0].first, Way::Standard);
+    QCOMPARE(report.waysLeftOut[1].first, Way::DirectSevenSteps);
+    QCOMPARE(report.waysLeftOut[0].second, view.view()->control().selectionMissing());
+    for (const RatioResult &ratio : report.ratios)
+        QVERIFY(!insertsAtSelection(ratio.numerator) && !insertsAtSelection(ratio.denominator));
 }
 
 void tst_BenchView::buttonRunLeavesTheLayoutToTheView()

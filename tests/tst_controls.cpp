@@ -3,6 +3,7 @@
 #include "clikehighlighter.h"
 #include "controlcatalogue.h"
 #include "directways.h"
+#include "exception.h"
 #include "fixture.h"
 #include "paintwatch.h"
 #include "richeditcontrol.h"
@@ -40,6 +41,26 @@ template<class Row> void addRowsForEveryBackend(const char *name, const Row &add
         addColumns(row);
     }
 }
+
+// Skips a case that selects or inserts at a selection, where the widget has none.
+#define SKIP_WITHOUT_SELECTION(edit)                                                              \
+    do {                                                                                           \
+        const QString missing = (edit).selectionMissing();                                         \
+        if (!missing.isEmpty())                                                                    \
+            QSKIP(qPrintable(missing));                                                            \
+    } while (false)
+
+// VTE keeps a screenful of rows whatever its scrollback, and the tests' view holds fewer than
+// this many: a cap under it cannot hold there.
+constexpr int vteScreenRows = 40;
+
+bool capUnderAVteScreen(const QString &backend, int cap)
+{
+    return backend == QLatin1String("vte") && cap < vteScreenRows;
+}
+
+constexpr char vteKeepsAScreen[]
+        = "VTE garde toujours un écran de rangées : un plafond plus bas ne s'y applique pas";
 
 } // namespace
 
@@ -244,6 +265,14 @@ void tst_Controls::selection()
     QFETCH(int, selectedEnd);
     RichEditControl &edit = control();
     edit.setText(QStringLiteral("abc\nété!"));
+    // A widget without a selection says so, rather than select something else.
+    if (const QString missing = edit.selectionMissing(); !missing.isEmpty()) {
+        QVERIFY_THROWS_EXCEPTION(Exception, edit.setSelection(start, end));
+        QVERIFY_THROWS_EXCEPTION(Exception, edit.selection());
+        QVERIFY_THROWS_EXCEPTION(Exception, edit.replaceSelection(QStringLiteral("x")));
+        QCOMPARE(edit.directWays().text(), QStringLiteral("abc\nété!"));
+        return;
+    }
     edit.setSelection(start, end);
     const Selection selected = edit.selection();
     QCOMPARE(selected.start, selectedStart);
@@ -299,6 +328,7 @@ void tst_Controls::replaceSelection()
     QFETCH(QString, text);
     QFETCH(int, caret);
     RichEditControl &edit = control();
+    SKIP_WITHOUT_SELECTION(edit);
     edit.setText(QStringLiteral("abcd"));
     edit.setTextLimit(limit);
     QCOMPARE(edit.textLimit(), limit > 0 ? limit : RichEditControl::DefaultTextLimit);
@@ -401,6 +431,7 @@ void tst_Controls::modifiedFlag_data()
 void tst_Controls::modifiedFlag()
 {
     RichEditControl &edit = control();
+    SKIP_WITHOUT_SELECTION(edit);
     TRichEditStrings lines(edit);
     edit.setText(QStringLiteral("un"));
     edit.setModified(false);
@@ -470,6 +501,7 @@ void tst_Controls::addMakesSevenRequestsPerLine_data()
 void tst_Controls::addMakesSevenRequestsPerLine()
 {
     RichEditControl &edit = control();
+    SKIP_WITHOUT_SELECTION(edit);
     TRichEditStrings lines(edit);
     edit.setTextLimit(TRichEditStrings::LoadedTextLimit);
     edit.resetRequestCounts();
@@ -507,9 +539,14 @@ void tst_Controls::directWaysFillTheSameText()
     QCOMPARE(direct.text(), whole);
     direct.clear();
     QCOMPARE(direct.text(), QString());
-    QVERIFY(direct.insertBySevenSteps(lines));
-    QCOMPARE(direct.text(), whole);
-    direct.clear();
+    // A widget without a selection cannot take the seven steps, and must not seem to fail them.
+    if (edit.selectionMissing().isEmpty()) {
+        QVERIFY(direct.insertBySevenSteps(lines));
+        QCOMPARE(direct.text(), whole);
+        direct.clear();
+    } else {
+        QVERIFY_THROWS_EXCEPTION(Exception, direct.insertBySevenSteps(lines));
+    }
     direct.append(lines);
     QCOMPARE(direct.text(), whole);
     direct.finishLayout();
@@ -710,6 +747,22 @@ void tst_Controls::capKeepsTheLastLines_data()
         addRowsForEveryBackend(c.name, [&](QTestData &row) {
             row << c.before << c.cap << c.batches << c.asText << c.kept;
         });
+    // The terminal's scrollback, over a screenful, line by line and as texts.
+    if (findControlBackend(QStringLiteral("vte"))) {
+        QList<QStringList> ninety;
+        QStringList kept;
+        for (int batch = 0; batch < 3; ++batch) {
+            ninety.append(QStringList());
+            for (int i = 1; i <= 30; ++i)
+                ninety.last().append(QString::number(batch * 30 + i));
+        }
+        for (int i = 51; i <= 90; ++i)
+            kept.append(QString::number(i));
+        for (bool asText : {false, true})
+            QTest::addRow("vte: a cap over a screenful%s", asText ? ", as texts" : "")
+                    << QStringLiteral("vte") << QString() << vteScreenRows << ninety << asText
+                    << kept.join(u'\n');
+    }
 }
 
 void tst_Controls::capKeepsTheLastLines()
@@ -719,6 +772,9 @@ void tst_Controls::capKeepsTheLastLines()
     QFETCH(QList<QStringList>, batches);
     QFETCH(bool, asText);
     QFETCH(QString, kept);
+    QFETCH(QString, backend);
+    if (capUnderAVteScreen(backend, cap))
+        QSKIP(vteKeepsAScreen);
     RichEditControl &edit = control();
     edit.setText(before);
     ScenarioWays &ways = edit.scenarioWays();
@@ -772,6 +828,9 @@ void tst_Controls::ownCapHoldsAcrossLoads()
 {
     QFETCH(StreamFormat, format);
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, backend);
+    if (capUnderAVteScreen(backend, 2))
+        QSKIP(vteKeepsAScreen);
     RichEditControl &edit = control();
     if (!edit.scenarioWays().setOwnLineCap(2))
         QSKIP("pas de plafond propre au widget");
@@ -821,10 +880,11 @@ void tst_Controls::settingsDoNotChangeTheText_data()
     QTest::addColumn<QString>("backend");
     QTest::addColumn<bool>("highlights");
 
-    // Only the plain GtkTextView has no highlighting of its own.
+    // Only the plain GtkTextView and the terminal have no highlighting of their own.
     for (const ControlBackend &backend : controlBackends()) {
         QTest::addRow("%s: all settings", qPrintable(backend.key))
-                << backend.key << (backend.key != QLatin1String("gtk"));
+                << backend.key
+                << (backend.key != QLatin1String("gtk") && backend.key != QLatin1String("vte"));
     }
 }
 

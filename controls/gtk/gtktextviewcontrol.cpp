@@ -1,6 +1,6 @@
 #include "gtktextviewcontrol.h"
 
-#include "paintwatch.h"
+#include "gtkframes.h"
 #include "rtfdocumentwriter.h"
 #include "textbreaks.h"
 #include "textcodec.h"
@@ -27,17 +27,6 @@ bool hasSurrogate(const QString &text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
 }
 
-// Runs GLib's default loop until the predicate holds, and says so, or until the deadline passes.
-template<class Predicate> bool iterateUntil(Predicate done, int deadlineMs)
-{
-    QDeadlineTimer deadline(deadlineMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        g_main_context_iteration(nullptr, TRUE);
-    }
-    return true;
-}
 
 // GTK animates a scroll over the frames that follow, where the Qt views jump to where they are
 // told. A view takes the setting when it is made: it is set before the first.
@@ -49,54 +38,6 @@ void turnAnimationsOff()
     }();
     (void)off;
 }
-
-void countPaint(GdkFrameClock *, void *painted)
-{
-    *static_cast<bool *>(painted) = true;
-}
-
-// The frames painted while the view is on screen, from its frame clock; it may paint while it is
-// mapped, which redraw off undoes. The view and its clock are held, so that the watch ends safely
-// even after its control.
-class FramePaintWatch final : public PaintWatch
-{
-public:
-    explicit FramePaintWatch(GtkWidget *view) : m_view(GTK_WIDGET(g_object_ref(view)))
-    {
-        // A view never shown has no clock, and paints nothing.
-        if (GdkFrameClock *clock = gtk_widget_get_frame_clock(m_view)) {
-            m_clock = GDK_FRAME_CLOCK(g_object_ref(clock));
-            m_handler = g_signal_connect(m_clock, "after-paint", G_CALLBACK(framePainted), this);
-        }
-    }
-    ~FramePaintWatch() override
-    {
-        if (m_clock) {
-            // A clock whose window has gone was disposed, its handlers with it.
-            if (g_signal_handler_is_connected(m_clock, m_handler))
-                g_signal_handler_disconnect(m_clock, m_handler);
-            g_object_unref(m_clock);
-        }
-        g_object_unref(m_view);
-    }
-
-    bool mayPaint() const override { return gtk_widget_get_mapped(m_view); }
-    bool paintsOfItsOwnAccord() const override { return true; }
-
-private:
-    // The clock paints the whole window: a frame counts only while the view is in it.
-    static void framePainted(GdkFrameClock *, void *watch)
-    {
-        auto *self = static_cast<FramePaintWatch *>(watch);
-        if (gtk_widget_get_mapped(self->m_view))
-            self->notePaint();
-    }
-
-    GtkWidget *m_view;
-    GdkFrameClock *m_clock = nullptr;
-    unsigned long m_handler = 0;
-};
-
 } // namespace
 
 QString GtkTextViewControl::unavailableReason()
@@ -285,7 +226,7 @@ void GtkTextViewControl::paintNow()
     bool painted = false;
     GdkFrameClock *clock = gtk_widget_get_frame_clock(m_view);
     const unsigned long handler
-            = g_signal_connect(clock, "after-paint", G_CALLBACK(countPaint), &painted);
+            = g_signal_connect(clock, "after-paint", G_CALLBACK(FramePaintWatch::countPaint), &painted);
     gtk_widget_queue_draw(m_view);
     iterateUntil([&painted] { return painted; }, frameDeadlineMs);
     g_signal_handler_disconnect(clock, handler);

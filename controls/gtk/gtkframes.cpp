@@ -1,0 +1,34 @@
+#include "gtkframes.h"
+
+FramePaintWatch::FramePaintWatch(GtkWidget *view) : m_view(GTK_WIDGET(g_object_ref(view)))
+{
+    // A view never shown has no clock, and paints nothing.
+    if (GdkFrameClock *clock = gtk_widget_get_frame_clock(m_view)) {
+        m_clock = GDK_FRAME_CLOCK(g_object_ref(clock));
+        m_handler = g_signal_connect(m_clock, "after-paint", G_CALLBACK(framePainted), this);
+    }
+}
+
+FramePaintWatch::~FramePaintWatch()
+{
+    if (m_clock) {
+        // A clock whose window has gone was disposed, its handlers with it.
+        if (g_signal_handler_is_connected(m_clock, m_handler))
+            g_signal_handler_disconnect(m_clock, m_handler);
+        g_object_unref(m_clock);
+    }
+    g_object_unref(m_view);
+}
+
+void FramePaintWatch::countPaint(GdkFrameClock *, void *painted)
+{
+    *static_cast<bool *>(painted) = true;
+}
+
+// The clock paints the whole window: a frame counts only while the view is in it.
+void FramePaintWatch::framePainted(GdkFrameClock *, void *watch)
+{
+    auto *self = static_cast<FramePaintWatch *>(watch);
+    if (gtk_widget_get_mapped(self->m_view))
+        self->notePaint();
+}

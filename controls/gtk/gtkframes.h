@@ -1,0 +1,45 @@
+#pragma once
+
+#include "paintwatch.h"
+
+#include <QDeadlineTimer>
+
+#include <gtk/gtk.h>
+
+// What the widgets drawn by GTK 4 in this process share: waiting on GLib's loop, and the frames
+// their window's clock paints.
+
+// Runs GLib's default loop until the predicate holds, and says so, or until the deadline passes.
+template<class Predicate> bool iterateUntil(Predicate done, int deadlineMs)
+{
+    QDeadlineTimer deadline(deadlineMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        g_main_context_iteration(nullptr, TRUE);
+    }
+    return true;
+}
+
+// The frames painted while a view is on screen, from its frame clock; it may paint while it is
+// mapped, which redraw off undoes. The view and its clock are held, so that the watch ends safely
+// even after its control.
+class FramePaintWatch final : public PaintWatch
+{
+public:
+    explicit FramePaintWatch(GtkWidget *view);
+    ~FramePaintWatch() override;
+
+    bool mayPaint() const override { return gtk_widget_get_mapped(m_view); }
+    bool paintsOfItsOwnAccord() const override { return true; }
+
+    // An "after-paint" handler that sets the bool it is given, for a wait on the next frame.
+    static void countPaint(GdkFrameClock *, void *painted);
+
+private:
+    static void framePainted(GdkFrameClock *, void *watch);
+
+    GtkWidget *m_view;
+    GdkFrameClock *m_clock = nullptr;
+    unsigned long m_handler = 0;
+};

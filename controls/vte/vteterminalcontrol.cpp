@@ -1,0 +1,382 @@
+#include "vteterminalcontrol.h"
+
+#include "exception.h"
+#include "gtktextviewcontrol.h"
+#include "gtkframes.h"
+#include "rtfdocumentwriter.h"
+#include "textbreaks.h"
+#include "viewfont.h"
+
+#include <QDeadlineTimer>
+#include <QFont>
+#include <QRect>
+#include <QWidget>
+
+#include <algorithm>
+
+#include <vte/vte.h>
+
+namespace {
+
+// Long enough for VTE to read any text the benchmark feeds it.
+constexpr int readDeadlineMs = 60000;
+constexpr int frameDeadlineMs = 2000;
+
+// Device status report: VTE answers it, once it has read everything fed before it, with the
+// "terminal OK" reply, which it hands to its commit signal even without a pty. It writes nothing.
+// VTE 0.70 tells nothing else of what it has left to read: contents-changed comes after each
+// slice it reads, whether more waits or not, and vte_terminal_feed only queues the bytes, which
+// a timeout of VTE's reads some 10 ms later, a slice at a time.
+constexpr char statusQuery[] = "\033[5n";
+constexpr char statusReply[] = "\033[0n";
+
+
+// What a pty with onlcr hands a terminal for a text with LF breaks.
+QByteArray terminalBytes(const QByteArray &utf8)
+{
+    QByteArray bytes = utf8;
+    bytes.replace('\n', QByteArrayView("\r\n"));
+    return bytes;
+}
+
+QByteArray terminalBytes(const QString &text)
+{
+    return terminalBytes(text.toUtf8());
+}
+
+PangoFontDescription *pangoFont(const QFont &font)
+{
+    PangoFontDescription *description = pango_font_description_new();
+    pango_font_description_set_family(description, font.family().toUtf8().constData());
+    if (font.pixelSize() > 0)
+        pango_font_description_set_absolute_size(description, font.pixelSize() * PANGO_SCALE);
+    else
+        pango_font_description_set_size(description, int(font.pointSizeF() * PANGO_SCALE));
+    return description;
+}
+} // namespace
+
+QString VteTerminalControl::unavailableReason()
+{
+    return GtkTextViewControl::unavailableReason();
+}
+
+VteTerminalControl::VteTerminalControl(QWidget *parent)
+{
+    if (!unavailableReason().isEmpty())
+        qFatal("%s", qPrintable(unavailableReason()));
+    m_window = gtk_window_new();
+    gtk_window_set_title(GTK_WINDOW(m_window), "Lenteur");
+    GtkWidget *terminal = vte_terminal_new();
+    m_terminal = VTE_TERMINAL(terminal);
+    // A terminal whose scrollback ends keeps only its last rows: this one keeps the whole text,
+    // as one set to unlimited scrollback does, until a cap is asked for.
+    vte_terminal_set_scrollback_lines(m_terminal, m_scrollback);
+    // A blinking cursor would paint of its own accord, and keep GTK's loop busy.
+    vte_terminal_set_cursor_blink_mode(m_terminal, VTE_CURSOR_BLINK_OFF);
+    // Without a parent, VTE's own font.
+    if (parent) {
+        PangoFontDescription *font = pangoFont(monospaceFont(parent->font()));
+        vte_terminal_set_font(m_terminal, font);
+        pango_font_description_free(font);
+    }
+    m_commits = g_signal_connect(m_terminal, "commit", G_CALLBACK(committed), this);
+
+    // In a scrolled window, as GTK's text view is, at the window's width. Beside a scroll bar in
+    // a box, the window's frame clock at times stopped for good after its first frames (GTK 4.8
+    // on X); there the terminal's natural size, which follows its columns, stays out of the
+    // window's.
+    m_scrolled = gtk_scrolled_window_new();
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(m_scrolled), GTK_POLICY_NEVER,
+                                   GTK_POLICY_ALWAYS);
+    // A terminal's scroll bar stays; GTK's overlay one would fade out a second after a scroll,
+    // painting frames of its own that the paint watch takes for the text's.
+    gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(m_scrolled), FALSE);
+    gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(m_scrolled), terminal);
+    gtk_window_set_child(GTK_WINDOW(m_window), m_scrolled);
+    reset();
+}
+
+VteTerminalControl::~VteTerminalControl()
+{
+    g_signal_handler_disconnect(m_terminal, m_commits);
+    gtk_window_destroy(GTK_WINDOW(m_window));
+}
+
+void VteTerminalControl::committed(VteTerminal *, const char *text, unsigned size, void *control)
+{
+    if (QByteArrayView(text, size) == QByteArrayView(statusReply))
+        ++static_cast<VteTerminalControl *>(control)->m_answers;
+}
+
+void VteTerminalControl::placeView(const QRect &geometry)
+{
+    gtk_window_set_default_size(GTK_WINDOW(m_window), geometry.width(), geometry.height());
+    gtk_window_present(GTK_WINDOW(m_window));
+    GtkWidget *terminal = GTK_WIDGET(m_terminal);
+    iterateUntil([terminal] { return gtk_widget_get_mapped(terminal); }, frameDeadlineMs);
+    paintNow();
+    // The rows a text took before the terminal had its width are wrapped again at that width,
+    // and counted afresh.
+    if (!m_empty)
+        resetTo(text());
+    else
+        reset();
+}
+
+std::unique_ptr<PaintWatch> VteTerminalControl::watchPaints()
+{
+    return std::make_unique<FramePaintWatch>(GTK_WIDGET(m_terminal));
+}
+
+QString VteTerminalControl::selectionMissing() const
+{
+    return QStringLiteral("un terminal n'a pas de sélection où insérer : il ne prend du texte "
+                          "qu'à la fin, par vte_terminal_feed");
+}
+
+void VteTerminalControl::feed(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    vte_terminal_feed(m_terminal, bytes.constData(), bytes.size());
+    m_empty = false;
+    m_unread = true;
+    m_textKnown = false;
+    m_laidOut = false;
+}
+
+bool VteTerminalControl::settle() const
+{
+    if (!m_unread)
+        return true;
+    const unsigned answers = m_answers + 1;
+    vte_terminal_feed(m_terminal, statusQuery, sizeof statusQuery - 1);
+    if (!iterateUntil([this, answers] { return m_answers == answers; }, readDeadlineMs))
+        return false;
+    m_unread = false;
+    return true;
+}
+
+void VteTerminalControl::reset()
+{
+    // VTE keeps what it has not read yet through a reset, and would write it afterwards.
+    settle();
+    vte_terminal_reset(m_terminal, TRUE, TRUE);
+    long column = 0;
+    vte_terminal_get_cursor_position(m_terminal, &column, &m_startRow);
+    m_empty = true;
+    m_textKnown = false;
+}
+
+void VteTerminalControl::resetTo(const QString &text)
+{
+    reset();
+    feed(terminalBytes(text));
+    settle();
+}
+
+long VteTerminalControl::firstRow(long cursorRow) const
+{
+    // VTE numbers rows from its start, through resets, and keeps the scrollback's length of them,
+    // never fewer than a screen, up to the cursor's.
+    if (m_scrollback < 0)
+        return m_startRow;
+    const long kept = std::max(m_scrollback, vte_terminal_get_row_count(m_terminal));
+    return std::max(m_startRow, cursorRow + 1 - kept);
+}
+
+const QString &VteTerminalControl::heldText() const
+{
+    settle();
+    if (m_textKnown)
+        return m_text;
+    long column = 0;
+    long row = 0;
+    vte_terminal_get_cursor_position(m_terminal, &column, &row);
+    // The rows VTE wrapped at its width come joined, each line that the cursor left by a break
+    // ends with one LF, and what was written stays as written (trailing spaces and tabs too).
+    // The row the cursor is on comes without a break: the text ends there.
+    char *bytes = vte_terminal_get_text_range(m_terminal, firstRow(row), 0, row,
+                                              vte_terminal_get_column_count(m_terminal) - 1,
+                                              nullptr, nullptr, nullptr);
+    m_text = QString::fromUtf8(bytes);
+    g_free(bytes);
+    m_starts.assign(1, 0);
+    for (qsizetype at = m_text.indexOf(u'\n'); at >= 0; at = m_text.indexOf(u'\n', at + 1))
+        m_starts.push_back(int(at + 1));
+    m_textKnown = true;
+    return m_text;
+}
+
+void VteTerminalControl::clear()
+{
+    reset();
+    m_modified = false;
+}
+
+void VteTerminalControl::load(const WholeText &text)
+{
+    // The same text, still held, was made ready by an earlier load: only the first of a text
+    // converts it, and the benchmark's warm-up refills make that one.
+    if (text.utf8.constData() != m_preparedFrom.constData()
+        || text.utf8.size() != m_preparedFrom.size()) {
+        m_preparedFrom = text.utf8;
+        m_prepared = terminalBytes(text.utf8);
+    }
+    feed(m_prepared);
+}
+
+bool VteTerminalControl::insertBySevenSteps(const QStringList &)
+{
+    throw Exception(selectionMissing());
+}
+
+void VteTerminalControl::append(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        feed(line.toUtf8() + "\r\n");
+}
+
+void VteTerminalControl::setPainting(bool on)
+{
+    gtk_widget_set_child_visible(m_scrolled, on);
+}
+
+void VteTerminalControl::paintNow()
+{
+    m_laidOut = settle();
+    GtkWidget *terminal = GTK_WIDGET(m_terminal);
+    if (!gtk_widget_get_mapped(terminal))
+        return;
+    bool painted = false;
+    GdkFrameClock *clock = gtk_widget_get_frame_clock(terminal);
+    const unsigned long handler
+            = g_signal_connect(clock, "after-paint", G_CALLBACK(FramePaintWatch::countPaint), &painted);
+    gtk_widget_queue_draw(terminal);
+    iterateUntil([&painted] { return painted; }, frameDeadlineMs);
+    g_signal_handler_disconnect(clock, handler);
+}
+
+void VteTerminalControl::finishLayout()
+{
+    m_laidOut = settle();
+}
+
+QString VteTerminalControl::text() const
+{
+    return heldText();
+}
+
+void VteTerminalControl::appendLine(const QString &line)
+{
+    appendText(line);
+}
+
+void VteTerminalControl::appendText(const QString &text)
+{
+    const QByteArray bytes = terminalBytes(text);
+    feed(m_empty ? bytes : "\r\n" + bytes);
+}
+
+bool VteTerminalControl::setOwnLineCap(int lines)
+{
+    settle();
+    // What the old cap dropped stays dropped under a longer one.
+    long column = 0;
+    long row = 0;
+    vte_terminal_get_cursor_position(m_terminal, &column, &row);
+    m_startRow = firstRow(row);
+    m_scrollback = lines > 0 ? lines : -1;
+    vte_terminal_set_scrollback_lines(m_terminal, m_scrollback);
+    m_textKnown = false;
+    return true;
+}
+
+void VteTerminalControl::trimToLines(int lines)
+{
+    if (lines <= 0) {
+        reset();
+        return;
+    }
+    if (lineTotal() <= lines)
+        return;
+    const int from = m_starts[m_starts.size() - size_t(lines)];
+    resetTo(heldText().mid(from));
+}
+
+int VteTerminalControl::lineTotal() const
+{
+    const QString &held = heldText();
+    return held.isEmpty() ? 0 : int(m_starts.size());
+}
+
+void VteTerminalControl::scrollToEnd()
+{
+    // Not waiting for VTE to read what came in: a view at the end stays there as it does.
+    GtkAdjustment *rows = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(m_terminal));
+    gtk_adjustment_set_value(rows,
+                             gtk_adjustment_get_upper(rows) - gtk_adjustment_get_page_size(rows));
+}
+
+int VteTerminalControl::paragraphCount()
+{
+    heldText();
+    return int(m_starts.size());
+}
+
+int VteTerminalControl::paragraphStart(int paragraph)
+{
+    heldText();
+    return paragraph < int(m_starts.size()) ? m_starts[size_t(paragraph)] : -1;
+}
+
+int VteTerminalControl::paragraphLength(int position)
+{
+    const QString &held = heldText();
+    const auto next = std::upper_bound(m_starts.begin(), m_starts.end(), position);
+    const int end = next == m_starts.end() ? int(held.size()) : *next - 1;
+    return end - *(next - 1);
+}
+
+QString VteTerminalControl::paragraphText(int paragraph)
+{
+    const QString &held = heldText();
+    const int start = m_starts[size_t(paragraph)];
+    return held.mid(start, paragraphLength(start));
+}
+
+int VteTerminalControl::characterCount()
+{
+    return int(heldText().size());
+}
+
+void VteTerminalControl::select(int, int)
+{
+    throw Exception(selectionMissing());
+}
+
+RichEditControl::Selection VteTerminalControl::currentSelection()
+{
+    throw Exception(selectionMissing());
+}
+
+void VteTerminalControl::insertAtSelection(const QString &)
+{
+    throw Exception(selectionMissing());
+}
+
+void VteTerminalControl::loadPlainText(const QString &text)
+{
+    resetTo(singleBreaks(text));
+}
+
+void VteTerminalControl::loadRichText(const RtfDocument &document, int characterLimit)
+{
+    resetTo(singleBreaks(rtfPlainText(document, characterLimit)));
+}
+
+void VteTerminalControl::replaceText(const QString &text)
+{
+    resetTo(singleBreaks(text));
+}

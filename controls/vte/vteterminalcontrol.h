@@ -1,0 +1,133 @@
+#pragma once
+
+#include "directways.h"
+#include "richeditcontrol.h"
+#include "scenarioways.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _VteTerminal VteTerminal;
+
+// VTE's terminal widget for GTK 4, in a scrolled window, in a window of its own in GTK's process,
+// fed as a terminal is: bytes through vte_terminal_feed, a break being CR LF, as a pty whose
+// output translates LF (onlcr) hands them on; a bare LF would move down without going back to the
+// first column. It has no selection to insert at, only the end its cursor writes at: the requests
+// that read and load work, the ones that select throw. The text read back is VTE's, from the
+// first line it still keeps to the cursor; rows it wrapped at its width are one line.
+class VteTerminalControl : public RichEditControl, public DirectWays, public ScenarioWays
+{
+public:
+    explicit VteTerminalControl(QWidget *parent);
+    ~VteTerminalControl() override;
+
+    // GTK 4's: VTE starts with it.
+    static QString unavailableReason();
+
+    QWidget *widget() const override { return nullptr; }
+    // Rough and on the safe side (VTE 0.70, unlimited scrollback): peaks of 2 bytes a byte were
+    // measured on the test text, 300-byte lines and unbroken 100,000-byte runs, which VTE wraps
+    // at its width as any line, and 2 a line on empty lines. VTE compresses the rows scrolled
+    // off into files of its own; what it costs is mostly the text read back, in UTF-8 and UTF-16,
+    // and each line's start.
+    MemoryCost memoryCost() const override { return {4.0, 64, 0}; }
+    // Gives the window the geometry's size, shows it and waits until it has painted.
+    void placeView(const QRect &geometry) override;
+    // The frames GTK paints while the terminal is on screen.
+    std::unique_ptr<PaintWatch> watchPaints() override;
+    QString selectionMissing() const override;
+    DirectWays &directWays() override { return *this; }
+    ScenarioWays &scenarioWays() override { return *this; }
+
+    void clear() override;
+    // One feed of the whole text, its breaks made CR LF once per text, before it is timed.
+    void load(const WholeText &text) override;
+    // Throws: a terminal has no selection to insert at.
+    bool insertBySevenSteps(const QStringList &lines) override;
+    // One feed per line, its CR LF after it.
+    void append(const QStringList &lines) override;
+    QString appendName() const override
+    {
+        return QStringLiteral("vte_terminal_feed, une ligne à la fois");
+    }
+    // GTK cannot stop drawing a widget it shows: redraw off takes the terminal off the screen.
+    void setPainting(bool on) override;
+    // VTE reads what it was fed later, from timeouts of its own, a slice at a time: this runs
+    // GTK's loop until VTE has read all of it, then until the next frame is painted.
+    void paintNow() override;
+    // VTE has nothing more to lay out once it has read what it was fed.
+    void finishLayout() override;
+    bool isLaidOut() const override { return m_laidOut; }
+    QString text() const override;
+
+    // A feed at the cursor, CR LF first unless the terminal is empty.
+    void appendLine(const QString &line) override;
+    QString appendLineName() const override { return QStringLiteral("vte_terminal_feed"); }
+    void appendText(const QString &text) override;
+    // The scrollback's length: VTE keeps that many rows, the screen's included, and never fewer
+    // than a screen, so a cap under the view's rows keeps a screenful; a line wrapped over several
+    // rows counts for each. 0 makes the scrollback unlimited again, as the control starts.
+    bool setOwnLineCap(int lines) override;
+    // A terminal cannot take out its first lines: short of its scrollback dropping them, the
+    // lines kept are written again into the terminal reset.
+    void trimToLines(int lines) override;
+    int lineTotal() const override;
+    // A terminal shown at its end follows what it is fed by itself; this brings back to the end
+    // a view scrolled up, and VTE keeps it there as it reads the rest.
+    void scrollToEnd() override;
+    // VTE always wraps at its width, and has no setting not to: the text stays wrapped.
+    void setWrapping(bool) override { }
+    // A terminal is monospace only: it always shows DejaVu Sans Mono at the window font's size.
+    void setMonospace(bool) override { }
+    // A terminal shows the colours it is sent, and highlights nothing of itself.
+    bool setHighlighting(bool) override { return false; }
+
+protected:
+    int paragraphCount() override;
+    int paragraphStart(int paragraph) override;
+    int paragraphLength(int position) override;
+    QString paragraphText(int paragraph) override;
+    int characterCount() override;
+    // These three throw, with selectionMissing().
+    void select(int start, int end) override;
+    Selection currentSelection() override;
+    void insertAtSelection(const QString &text) override;
+    void loadPlainText(const QString &text) override;
+    void loadRichText(const RtfDocument &document, int characterLimit) override;
+    void replaceText(const QString &text) override;
+    void setModifiedFlag(bool modified) override { m_modified = modified; }
+    bool modifiedFlag() override { return m_modified; }
+
+private:
+    void feed(const QByteArray &bytes);
+    // Resets the terminal, its scrollback emptied, once it has read what it was fed before.
+    void reset();
+    void resetTo(const QString &text);
+    // Runs GTK's loop until VTE has read everything it was fed; false past the deadline.
+    bool settle() const;
+    // The text from VTE, read again after any change, with where each line starts.
+    const QString &heldText() const;
+    // The first row VTE still keeps of the text: the scrollback drops the oldest.
+    long firstRow(long cursorRow) const;
+    static void committed(VteTerminal *terminal, const char *text, unsigned size, void *control);
+
+    GtkWidget *m_window = nullptr;
+    GtkWidget *m_scrolled = nullptr;
+    VteTerminal *m_terminal = nullptr;
+    unsigned long m_commits = 0;
+    long m_startRow = 0; // the first row of the text, where the cursor stood after a reset
+    long m_scrollback = -1;
+    bool m_empty = true;
+    bool m_modified = false;
+    bool m_laidOut = true;
+    mutable bool m_unread = false; // fed since VTE last answered the status query
+    mutable unsigned m_answers = 0;
+    mutable bool m_textKnown = false;
+    mutable QString m_text;
+    mutable std::vector<int> m_starts;
+    QByteArray m_preparedFrom; // the whole text last loaded, held so that its bytes stay its own
+    QByteArray m_prepared; // and its bytes as fed
+};
