@@ -22,12 +22,13 @@ option=$(grep -m1 '^| `--widgets LIST` |' "$readme" || true)
 listed=$(sed -n 's/.*or `all`: \([^(]*\)(.*/\1/p' <<<"$option" | { grep -o '`[^`]*`' || true; } | tr -d '`')
 compare "the keys of --widgets" "$expected_keys" "$listed"
 
-# The table under "How each widget is set up": its first two columns, past its two header lines.
+# The table under "How each widget is set up": its first two columns, past its two header lines,
+# without the backticks that keep a name such as <textarea> from reading as markup.
 table=$(awk '/^How each widget is set up/ { found = 1; next }
              found && /^\|/ { print; rows = 1; next }
              rows { exit }' "$readme" \
         | tail -n +3 \
-        | awk -F' *[|] *' '{ gsub(/`/, "", $2); printf "%s\t%s\n", $2, $3 }')
+        | awk -F' *[|] *' '{ gsub(/`/, "", $2); gsub(/`/, "", $3); printf "%s\t%s\n", $2, $3 }')
 compare "the widget table's keys and names" "$(cat "$widgets")" "$table"
 
 [ "$status" -eq 0 ] && echo "PASS: the README names the $(wc -l <"$widgets") declared widgets"

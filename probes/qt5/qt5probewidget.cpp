@@ -4,6 +4,7 @@
 #include "paintwatch.h"
 #include "qt5proberequests.h"
 #include "richeditcontrol.h"
+#include "xdisplay.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -13,7 +14,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <limits>
@@ -44,15 +44,7 @@ std::string platformProblem()
         return {};
     if (key != "xcb")
         return "Qt 5 : la plateforme « " + key + " » n'est pas prise en charge par la sonde";
-    const char *display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        return "Qt 5 : aucun écran accessible (DISPLAY absent)";
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    const bool answers = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    if (!answers)
-        return std::string("Qt 5 : aucun écran accessible (DISPLAY=") + display + " sans réponse)";
-    return {};
+    return xDisplayMissing("Qt 5");
 }
 
 QtMessageHandler standardHandler = nullptr;

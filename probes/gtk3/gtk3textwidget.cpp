@@ -1,0 +1,310 @@
+#include "gtk3textwidget.h"
+
+#include "jsonlines.h"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+namespace {
+
+constexpr std::chrono::milliseconds paintLimit(5000);
+// Long enough for any text the benchmark loads to be measured to its end.
+constexpr std::chrono::milliseconds layoutLimit(60000);
+
+gboolean noteDeadline(void *passed)
+{
+    *static_cast<bool *>(passed) = true;
+    return G_SOURCE_REMOVE;
+}
+
+// Runs GLib's default loop until done holds, and says whether it does, or until the limit has
+// passed: a timer wakes a loop that has nothing else to do then.
+template<class Predicate> bool iterateUntil(Predicate done, std::chrono::milliseconds limit)
+{
+    bool passed = false;
+    const guint deadline = g_timeout_add(guint(limit.count()), noteDeadline, &passed);
+    while (!done() && !passed)
+        g_main_context_iteration(nullptr, TRUE);
+    if (!passed)
+        g_source_remove(deadline);
+    return done();
+}
+
+bool loopIsIdle()
+{
+    return !g_main_context_pending(nullptr);
+}
+
+gboolean countDraw(GtkWidget *, cairo_t *, void *draws)
+{
+    ++*static_cast<int *>(draws);
+    return FALSE;
+}
+
+// GDK's own handler of a lost X connection prints in English and ends the process: the
+// benchmark reads why from the last line instead.
+[[noreturn]] int lostDisplay(Display *)
+{
+    JsonLines().error("GTK 3 : la connexion à l'écran X est perdue");
+    std::_Exit(1);
+}
+
+int characters(const std::string &utf8)
+{
+    return int(g_utf8_strlen(utf8.data(), gssize(utf8.size())));
+}
+
+} // namespace
+
+// The requests' calls over the buffer, whose offsets count characters as the requests do.
+class Gtk3Requests final : public ProbeRequests
+{
+public:
+    explicit Gtk3Requests(GtkTextBuffer *buffer) : m_buffer(buffer) { }
+
+    void setText(const std::string &text) override
+    {
+        gtk_text_buffer_set_text(m_buffer, text.data(), int(text.size()));
+        GtkTextIter start;
+        gtk_text_buffer_get_start_iter(m_buffer, &start);
+        gtk_text_buffer_place_cursor(m_buffer, &start);
+    }
+    std::string text() override
+    {
+        GtkTextIter start, end;
+        gtk_text_buffer_get_bounds(m_buffer, &start, &end);
+        char *text = gtk_text_buffer_get_text(m_buffer, &start, &end, TRUE);
+        const std::string copy(text);
+        g_free(text);
+        return copy;
+    }
+    int lineCount() override { return gtk_text_buffer_get_line_count(m_buffer); }
+    int lineStart(int line) override
+    {
+        if (line < 0 || line >= lineCount())
+            return -1;
+        GtkTextIter start;
+        gtk_text_buffer_get_iter_at_line(m_buffer, &start, line);
+        return gtk_text_iter_get_offset(&start);
+    }
+    int lineLength(int position) override
+    {
+        if (position < 0 || position > gtk_text_buffer_get_char_count(m_buffer))
+            return 0;
+        GtkTextIter start;
+        gtk_text_buffer_get_iter_at_offset(m_buffer, &start, position);
+        gtk_text_iter_set_line_offset(&start, 0);
+        GtkTextIter end = start;
+        if (!gtk_text_iter_ends_line(&end))
+            gtk_text_iter_forward_to_line_end(&end);
+        return gtk_text_iter_get_offset(&end) - gtk_text_iter_get_offset(&start);
+    }
+    void select(int start, int end) override
+    {
+        // An offset past the end is the end.
+        GtkTextIter anchor, cursor;
+        gtk_text_buffer_get_iter_at_offset(m_buffer, &anchor, std::max(start, 0));
+        gtk_text_buffer_get_iter_at_offset(m_buffer, &cursor, std::max(end, 0));
+        gtk_text_buffer_select_range(m_buffer, &cursor, &anchor);
+    }
+    std::pair<int, int> selection() override
+    {
+        GtkTextIter start, end;
+        gtk_text_buffer_get_selection_bounds(m_buffer, &start, &end);
+        return {gtk_text_iter_get_offset(&start), gtk_text_iter_get_offset(&end)};
+    }
+    void replaceSelection(const std::string &text) override
+    {
+        // Nothing is deleted when nothing is selected.
+        gtk_text_buffer_delete_selection(m_buffer, TRUE, TRUE);
+        gtk_text_buffer_insert_at_cursor(m_buffer, text.data(), int(text.size()));
+    }
+
+private:
+    GtkTextBuffer *m_buffer;
+};
+
+std::unique_ptr<ProbeWidget> Gtk3TextWidget::open(const ProbeOptions &options, std::string *error)
+{
+    // The X server is what the probe waits for once the view has drawn.
+    gdk_set_allowed_backends("x11");
+    // No accessibility bus to look for, as for GTK 4 in lenteur-bench's process: it would only
+    // warn on machines without one.
+    g_setenv("NO_AT_BRIDGE", "1", FALSE);
+    if (!gtk_init_check(nullptr, nullptr)) {
+        *error = "GTK 3 : aucun écran X accessible (DISPLAY absent ou sans réponse)";
+        return nullptr;
+    }
+    XSetIOErrorHandler(lostDisplay);
+    auto widget = std::make_unique<Gtk3TextWidget>(options);
+    if (!widget->waitUntilPainted()) {
+        *error = "GTK 3 : la fenêtre ne s'est pas peinte en 5 s";
+        return nullptr;
+    }
+    return widget;
+}
+
+Gtk3TextWidget::Gtk3TextWidget(const ProbeOptions &options)
+{
+    // GTK animates a scroll over the frames that follow, where the Qt views jump to where they
+    // are told. A view takes the setting when it is made.
+    g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
+    m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(m_window), "Lenteur, GTK 3");
+    gtk_window_set_default_size(GTK_WINDOW(m_window), options.viewWidth, options.viewHeight);
+    // The window is the probe's until its end, whoever asks to close it.
+    g_signal_connect(m_window, "delete-event", G_CALLBACK(gtk_true), nullptr);
+    GtkWidget *scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+    m_view = gtk_text_view_new();
+    gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(m_view), GTK_WRAP_WORD_CHAR);
+    gtk_container_add(GTK_CONTAINER(scrolled), m_view);
+    gtk_container_add(GTK_CONTAINER(m_window), scrolled);
+    m_buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(m_view));
+
+    m_font = gtk_css_provider_new();
+    const std::string css = "textview { font-family: \"DejaVu Sans\"; font-size: "
+            + std::to_string(options.fontPixels) + "px; }";
+    gtk_css_provider_load_from_data(m_font, css.data(), gssize(css.size()), nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(m_view), GTK_STYLE_PROVIDER(m_font),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+
+    g_signal_connect(m_view, "draw", G_CALLBACK(countDraw), &m_draws);
+    gtk_widget_show_all(m_window);
+}
+
+Gtk3TextWidget::~Gtk3TextWidget()
+{
+    gtk_widget_destroy(m_window);
+    g_object_unref(m_font);
+}
+
+ProbeRequests *Gtk3TextWidget::requests()
+{
+    if (!m_requests)
+        m_requests = std::make_unique<Gtk3Requests>(m_buffer);
+    return m_requests.get();
+}
+
+bool Gtk3TextWidget::waitUntilPainted()
+{
+    if (!iterateUntil([this] { return m_draws > 0; }, paintLimit))
+        return false;
+    // What the first paint left, so that none of it is handled inside a timed refill.
+    iterateUntil(loopIsIdle, paintLimit);
+    return true;
+}
+
+std::string Gtk3TextWidget::toolkitVersion() const
+{
+    return std::to_string(gtk_get_major_version()) + '.' + std::to_string(gtk_get_minor_version())
+            + '.' + std::to_string(gtk_get_micro_version());
+}
+
+std::string Gtk3TextWidget::appendName() const
+{
+    return "gtk_text_buffer_insert à la fin, une ligne et son saut à la fois";
+}
+
+void Gtk3TextWidget::setText(const std::string &text)
+{
+    gtk_text_buffer_set_text(m_buffer, text.data(), int(text.size()));
+}
+
+std::int64_t Gtk3TextWidget::lineCount() const
+{
+    if (gtk_text_buffer_get_char_count(m_buffer) == 0)
+        return 0;
+    // GTK counts the empty line after a final break; the text's lines do not.
+    GtkTextIter end;
+    gtk_text_buffer_get_end_iter(m_buffer, &end);
+    const int lines = gtk_text_buffer_get_line_count(m_buffer);
+    return gtk_text_iter_starts_line(&end) ? lines - 1 : lines;
+}
+
+std::int64_t Gtk3TextWidget::load(const ProbeText &text)
+{
+    setText(text.whole);
+    show();
+    return lineCount();
+}
+
+void Gtk3TextWidget::prepareRefill(const ProbeText &text)
+{
+    setText(text.whole);
+    setText(std::string());
+    // The emptied view painted, and every pending event handled, outside the clocks.
+    show();
+    iterateUntil(loopIsIdle, paintLimit);
+}
+
+void Gtk3TextWidget::fill(ProbeWay way, const ProbeText &text)
+{
+    setText(std::string());
+    switch (way) {
+    case ProbeWay::DirectLoad:
+        setText(text.whole);
+        break;
+    case ProbeWay::DirectSevenSteps:
+        if (!insertBySevenSteps(text))
+            throw ProbeError("Insertion incomplète dans le widget, en direct");
+        break;
+    case ProbeWay::DirectAppend: {
+        // The end iterator stays at the end: each insertion moves it past what it added.
+        GtkTextIter end;
+        gtk_text_buffer_get_end_iter(m_buffer, &end);
+        for (const std::string &line : text.linesWithBreak)
+            gtk_text_buffer_insert(m_buffer, &end, line.data(), int(line.size()));
+        break;
+    }
+    }
+}
+
+bool Gtk3TextWidget::insertBySevenSteps(const ProbeText &text)
+{
+    std::string opened;
+    for (size_t i = 0; i < text.lines.size(); ++i) {
+        const int count = gtk_text_buffer_get_line_count(m_buffer);
+        GtkTextIter last;
+        gtk_text_buffer_get_iter_at_line(m_buffer, &last, count - 1);
+        const int lastLength = gtk_text_iter_get_chars_in_line(&last);
+        // The last line is empty after each line the way inserts with its break: only a buffer
+        // that ends with an open line takes a break first, at its end.
+        GtkTextIter at = last;
+        const std::string *inserted = &text.linesWithBreak[i];
+        if (lastLength != 0) {
+            gtk_text_buffer_get_end_iter(m_buffer, &at);
+            opened = '\n' + text.lines[i];
+            inserted = &opened;
+        }
+        const int start = gtk_text_iter_get_offset(&at);
+        gtk_text_buffer_place_cursor(m_buffer, &at);
+        gtk_text_buffer_insert_at_cursor(m_buffer, inserted->data(), int(inserted->size()));
+        GtkTextIter cursor;
+        gtk_text_buffer_get_iter_at_mark(m_buffer, &cursor, gtk_text_buffer_get_insert(m_buffer));
+        if (gtk_text_iter_get_offset(&cursor) != start + characters(*inserted))
+            return false;
+    }
+    return true;
+}
+
+void Gtk3TextWidget::show()
+{
+    const int before = m_draws;
+    gtk_widget_queue_draw(m_view);
+    if (!iterateUntil([this, before] { return m_draws > before; }, paintLimit))
+        throw ProbeError("GTK 3 : la vue ne s'est pas peinte en 5 s");
+    // The drawing has gone to the X server; it has shown it once it answers.
+    gdk_display_sync(gtk_widget_get_display(m_view));
+}
+
+void Gtk3TextWidget::layOut()
+{
+    // Once the loop has nothing left to do, the idle handlers have measured every line, as for
+    // GTK 4's view in lenteur-bench's process; a timer that comes due afterwards is not layout.
+    if (!iterateUntil(loopIsIdle, layoutLimit))
+        throw ProbeError("GTK 3 : la vue n'a pas mesuré toutes ses lignes en 60 s");
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "proberun.h"
+
+#include <memory>
+#include <string>
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkTextBuffer GtkTextBuffer;
+typedef struct _GtkCssProvider GtkCssProvider;
+
+class Gtk3Requests;
+
+// GTK 3's GtkTextView over its GtkTextBuffer, in a GtkScrolledWindow, alone in a GtkWindow the
+// size of the window's large view, as lenteur-bench's own process holds GTK 4's: wrapping words,
+// then characters, at its width, DejaVu Sans at the view's size in pixels. GTK draws from its loop
+// only: a refill paints nothing until shown, and the view measures the lines it does not show
+// from idle handlers once it has painted.
+class Gtk3TextWidget final : public ProbeWidget
+{
+public:
+    // Null with a French line in error when no X display answers: GTK 3 would end the process.
+    static std::unique_ptr<ProbeWidget> open(const ProbeOptions &options, std::string *error);
+
+    explicit Gtk3TextWidget(const ProbeOptions &options);
+    ~Gtk3TextWidget() override;
+    Gtk3TextWidget(const Gtk3TextWidget &) = delete;
+    Gtk3TextWidget &operator=(const Gtk3TextWidget &) = delete;
+
+    std::string toolkitVersion() const override;
+    std::string appendName() const override;
+    std::int64_t load(const ProbeText &text) override;
+    void prepareRefill(const ProbeText &text) override;
+    void fill(ProbeWay way, const ProbeText &text) override;
+    // Asks GTK to draw the view, runs its loop until the view has drawn, then waits for the
+    // server.
+    void show() override;
+    // The view measures the lines below the visible ones after its paint, a slice at a time.
+    bool laysOutWhenShown() const override { return false; }
+    // Runs GTK's loop until it has nothing left to do: the idle handlers have measured every line.
+    void layOut() override;
+    ProbeRequests *requests() override;
+
+private:
+    // Until the window has painted once, so that no first paint falls into a timed refill.
+    bool waitUntilPainted();
+    void setText(const std::string &text);
+    // Each line after the last as the program's standard way does it; false when the buffer did
+    // not take a line whole.
+    bool insertBySevenSteps(const ProbeText &text);
+    std::int64_t lineCount() const;
+
+    GtkWidget *m_window = nullptr;
+    GtkWidget *m_view = nullptr; // the window's, within its scrolled window
+    GtkTextBuffer *m_buffer = nullptr; // the view's
+    GtkCssProvider *m_font = nullptr;
+    int m_draws = 0; // of the view, counted by its "draw" handler
+    std::unique_ptr<Gtk3Requests> m_requests;
+};

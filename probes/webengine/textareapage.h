@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// The page the probe measures: one <textarea> filling the view, wrapping, in DejaVu Sans at the
+// size given, and the script that refills it and times each refill inside the page. The script
+// answers as window.lenteur, and reports through the web channel object named reports.
+QString textAreaPage(int fontPixels);

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "proberun.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <string>
+
+class PageReports;
+class QApplication;
+class QWebChannel;
+class QWebEnginePage;
+class QWebEngineProfile;
+class QWebEngineView;
+class WebEngineRequests;
+
+// Chromium's <textarea>, through Qt WebEngine 6, alone in a page that fills a QWebEngineView the
+// size of the window's large view, wrapping at its width as the Qt views do. The page lives in a
+// renderer process of its own, which Qt WebEngine reaches asynchronously: every refill runs whole
+// in the page's script, which times it until painted, and the probe reads the renderer's CPU time
+// around it. Every other call waits for the page's answer in a local loop, untimed.
+class WebEngineTextArea final : public ProbeWidget
+{
+public:
+    // Null with a French line in error when no display answers or the page does not paint in
+    // 30 s: Chromium would end the process, or print only English.
+    static std::unique_ptr<ProbeWidget> open(const ProbeOptions &options, std::string *error);
+
+    explicit WebEngineTextArea(const ProbeOptions &options);
+    ~WebEngineTextArea() override;
+    WebEngineTextArea(const WebEngineTextArea &) = delete;
+    WebEngineTextArea &operator=(const WebEngineTextArea &) = delete;
+
+    std::string toolkitVersion() const override;
+    std::string appendName() const override;
+    std::int64_t load(const ProbeText &text) override;
+    void prepareRefill(const ProbeText &text) override;
+    // The probe's clock cannot see the page's refills: timedRefill times them, and these throw.
+    void fill(ProbeWay way, const ProbeText &text) override;
+    void show() override;
+    // A textarea lays out its whole text in the frame that paints it, before painting: the time
+    // until painted is the time until laid out.
+    bool laysOutWhenShown() const override { return true; }
+    bool timedRefill(ProbeWay way, const ProbeText &text, ProbeRefill *refill) override;
+    ProbeRequests *requests() override;
+
+    // Calls the page's lenteur.FUNCTION with those arguments, and waits in a local loop for what
+    // it returns: for the untimed calls only, the requests' among them.
+    QVariant call(const char *function, const QJsonArray &arguments = {});
+
+private:
+    // Until the page's channel is up and its first frame painted, so that none falls into a
+    // timed refill.
+    bool waitUntilReady();
+    QVariant evaluate(const QString &script);
+    // A ProbeError once the renderer is gone: nothing the page was asked will come.
+    void checkRenderer() const;
+    // What the page told of that kind, or a ProbeError saying what did not come.
+    QJsonObject waitFor(const QString &kind, int timeoutMs);
+    // The text to the page, once, untimed.
+    void send(const ProbeText &text);
+    // The CPU time the renderer's threads have run, in ms.
+    double rendererCpuMs() const;
+
+    std::unique_ptr<QApplication> m_application; // made first, gone last
+    std::unique_ptr<QWebEngineProfile> m_profile; // outlives its page
+    std::unique_ptr<PageReports> m_reports;
+    std::unique_ptr<QWebChannel> m_channel;
+    std::unique_ptr<QWebEngineView> m_view;
+    QWebEnginePage *m_page = nullptr; // the view's
+    std::unique_ptr<WebEngineRequests> m_requests;
+    const ProbeText *m_sent = nullptr;
+    bool m_rendererGone = false;
+};
