@@ -42,10 +42,10 @@ std::vector<std::vector<int>> pairingBlocks(const std::vector<RefillCell> &cells
 
 } // namespace
 
-double slowRefillMs()
+double BenchSettings::slowRefillMs() const
 {
-    constexpr double nativeMs = 10000;
     constexpr double callgrindSlowdown = 50;
+    const double nativeMs = slowSeconds * 1000;
     return InstructionCount::active() ? nativeMs * callgrindSlowdown : nativeMs;
 }
 

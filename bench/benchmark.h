@@ -74,12 +74,19 @@ struct BenchSettings
     bool counting = false;
     // A widget that read back another text than it was loaded with keeps its ratios.
     bool keepMismatched = false;
+    // A refill longer than this until shown is its way's last, in a matrix or a sweep.
+    double slowSeconds = 10;
+    // A matrix so large that it repeats its bulk ways and stops its slow ways sooner than a small
+    // one, by default: the report says so.
+    bool largeMatrixDefaults = false;
 
     // The timed refills the comparison plans for a way, before any added for the precision.
     int repeatsOf(Way way) const
     {
         return isLineByLine(way) ? repeats : bulkRepeats;
     }
+    // The slow limit in milliseconds, as long again as callgrind slows a refill under it.
+    double slowRefillMs() const;
 };
 
 // With a half-width, rounds are added after the planned ones, each for the cells of the reported
@@ -157,7 +164,6 @@ RunReport newReport(BenchView &view, const BenchSettings &settings);
 // Some widgets' line-by-line ways cost the square of the text's size: past this, until shown, one
 // refill is figure enough, and a matrix or a sweep still ends in minutes. Under callgrind, which
 // runs the program some fifty times slower, the limit is as many times longer.
-double slowRefillMs();
 
 // One way on one view in an interleaved comparison: where its refills go, how many are timed,
 // and what the progress line puts before the way's name.

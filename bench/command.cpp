@@ -125,6 +125,8 @@ BenchSettings settingsOf(const BenchOptions &options)
     settings.ways = options.ways;
     settings.repeats = options.repeat;
     settings.bulkRepeats = options.bulkRepeat;
+    settings.slowSeconds = options.slowLimit;
+    settings.largeMatrixDefaults = options.largeMatrixDefaults;
     settings.precision = options.precision;
     settings.maxSeconds = options.maxSeconds;
     settings.counting = options.counts;
@@ -190,8 +192,11 @@ QStringList matrixWidgets(const BenchOptions &options,
 {
     QStringList widgets;
     for (const QString &key : options.widgets) {
-        if (findProbe(key)) {
-            probed->append(key);
+        if (const ProbeInfo *probe = findProbe(key)) {
+            if (options.allWidgets && !probe->notInAll.isEmpty())
+                leftOut->emplace_back(probe->name, probe->notInAll);
+            else
+                probed->append(key);
             continue;
         }
         const ControlBackend &backend = *findControlBackend(key);

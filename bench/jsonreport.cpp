@@ -202,7 +202,7 @@ QJsonObject settingsObject(const MatrixReport &run)
             {QStringLiteral("bulk_repeats"), settings.bulkRepeats},
             {QStringLiteral("line_by_line_repeats"), run.lineByLineRepeats},
             {QStringLiteral("warmup"), settings.warmup},
-            {QStringLiteral("slow_refill_ms"), slowRefillMs()},
+            {QStringLiteral("slow_refill_ms"), settings.slowRefillMs()},
             {QStringLiteral("precision"), orNull(settings.precision > 0, settings.precision)},
             {QStringLiteral("max_time_s"), orNull(settings.precision > 0, settings.maxSeconds)}};
 }

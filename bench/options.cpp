@@ -15,6 +15,11 @@ constexpr qint64 largestText = 512LL * 1024 * 1024;
 constexpr int mostRepeats = 1000;
 constexpr int mostSweepSizes = 16;
 constexpr int countedRepeats = 5;
+// A matrix of more widgets than this repeats its bulk ways fewer times and stops its slow ways
+// sooner, unless told otherwise.
+constexpr qsizetype largeMatrixWidgets = 10;
+constexpr int largeMatrixBulkRepeats = 10;
+constexpr double largeMatrixSlowLimit = 4;
 
 // The keys --format takes.
 struct FormatInfo
@@ -93,6 +98,12 @@ const BenchOptionInfo optionTable[] = {
          .value = "N",
          .help = "Remplissages chronométrés de chaque voie en bloc, sauf --repeat seul",
          .defaultValue = [] { return QString::number(BenchOptions().bulkRepeat); }},
+        {.name = "slow-limit",
+         .value = "SECONDES",
+         .help = "Un remplissage plus long, jusqu'à l'affichage, est le dernier de sa voie",
+         .more = "Dans une matrice de plus de 10 widgets, 4 s par défaut, et les voies en bloc "
+                 "s'y répètent 10 fois, sauf --repeat ou --bulk-repeat.",
+         .defaultValue = [] { return decimalText(BenchOptions().slowLimit); }},
         {.name = "precision",
          .value = "P",
          .help = "Ajoute des tours jusqu'à ce que chaque rapport ait une demi-largeur d'intervalle "
@@ -589,6 +600,12 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
                          .arg(text(values["precision"]));
         return false;
     }
+    if (isSet("slow-limit") && !readFraction(values["slow-limit"], 0.001, 86400, &options->slowLimit)) {
+        *error = QStringLiteral("--slow-limit attend un nombre de secondes de 0,001 à 86400 (reçu : "
+                                "%1)")
+                         .arg(text(values["slow-limit"]));
+        return false;
+    }
     if (isSet("max-time") && !readFraction(values["max-time"], 0, 86400, &options->maxSeconds)) {
         *error = QStringLiteral("--max-time attend un nombre de secondes de 0 à 86400 (reçu : %1)")
                          .arg(text(values["max-time"]));
@@ -627,6 +644,16 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
         options->allWidgets = text(values["widgets"]).trimmed() == QLatin1String("all");
         if (!options->waysGiven)
             options->ways = allWays();
+        // The matrix of every widget, whose line-by-line refills of the slowest widgets take
+        // half a minute each, would take half an hour on two cores with a small matrix's repeats.
+        const bool repeatsGiven = isSet("repeat") || isSet("bulk-repeat");
+        if (options->widgets.size() > largeMatrixWidgets && (!repeatsGiven || !isSet("slow-limit"))) {
+            options->largeMatrixDefaults = true;
+            if (!repeatsGiven)
+                options->bulkRepeat = largeMatrixBulkRepeats;
+            if (!isSet("slow-limit"))
+                options->slowLimit = largeMatrixSlowLimit;
+        }
     }
     options->display = isSet("display");
     options->check = isSet("check");

@@ -20,6 +20,8 @@ struct BenchOptions
     qint64 size = -1; // >= 0: a generated text of that many bytes instead of a file
     int repeat = 10; // of the line-by-line ways, and of the runs as the buttons make them
     int bulkRepeat = 20; // of the bulk ways; --repeat alone sets both
+    double slowLimit = 10; // seconds: a longer refill is its way's last
+    bool largeMatrixDefaults = false; // the two above lowered for a matrix of many widgets
     int warmup = 1;
     bool seedGiven = false;
     quint64 seed = 0;

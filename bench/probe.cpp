@@ -95,7 +95,7 @@ QStringList probeArguments(const ProbeRequest &request)
             QStringLiteral("--seed"),
             QString::number(settings.seed),
             QStringLiteral("--slow-ms"),
-            QString::number(slowRefillMs())};
+            QString::number(settings.slowRefillMs())};
     for (Way way : probeWays(settings.ways))
         arguments << QStringLiteral("--way")
                   << QStringLiteral("%1=%2").arg(wayKey(way)).arg(matrixRepeats(way, settings));

@@ -23,6 +23,8 @@ struct ProbeInfo
     QString name; // the widget as a developer knows it
     QString toolkit; // and its major version
     const char *executable; // its file name, beside lenteur-bench
+    // Why --widgets all leaves it out, in French; empty when all takes it.
+    QString notInAll;
 };
 
 // The probes this build makes, in the order probes/CMakeLists.txt adds them.

@@ -65,6 +65,7 @@ SweepReport runSweep(const std::vector<qint64> &sizes, const BenchSettings &sett
     sweep.repeats = settings.repeats;
     sweep.slowRepeats = std::min(settings.repeats, slowSweepRepeats);
     sweep.slowFrom = slowSweepSize;
+    sweep.slowMs = settings.slowRefillMs();
     for (size_t s = 0; s < sizes.size(); ++s) {
         const qint64 size = sizes[s];
         BenchView view(backend);
@@ -78,7 +79,7 @@ SweepReport runSweep(const std::vector<qint64> &sizes, const BenchSettings &sett
         std::vector<RefillCell> cells;
         for (WayResult &way : ways)
             cells.push_back(
-                    {&view, &way, sweepRepeats(way.way, size, settings), label, slowRefillMs()});
+                    {&view, &way, sweepRepeats(way.way, size, settings), label, settings.slowRefillMs()});
         compareInterleaved(cells, settings.warmup, settings.seed + s, progress, nullptr);
         for (const WayResult &way : ways) {
             sweep.points.push_back({size, view.lineCount(), way.way,

@@ -35,7 +35,8 @@ struct SweepReport
     int repeats = 0;
     int slowRepeats = 0; // for line-by-line ways above slowFrom bytes
     qint64 slowFrom = 0;
-    // The size at which a way's refill passed slowRefillMs: measured there once, not beyond.
+    // The size at which a way's refill passed slowMs: measured there once, not beyond.
+    double slowMs = 0;
     std::map<Way, qint64> stoppedAt;
     // The ways asked that the widget cannot run, each with why, as a run's.
     std::vector<std::pair<Way, QString>> waysLeftOut;

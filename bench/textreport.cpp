@@ -231,7 +231,7 @@ QString sweepTextReport(const SweepReport &sweep)
     for (const auto &[way, size] : sweep.stoppedAt)
         text += QStringLiteral("\n%1 : un remplissage a passé %2 s à %3, la voie s'arrête là.")
                         .arg(wayName(way))
-                        .arg(slowRefillMs() / 1000)
+                        .arg(sweep.slowMs / 1000)
                         .arg(QString::fromStdString(FormatByteSize(size)));
     for (const auto &[way, reason] : sweep.waysLeftOut)
         text += QStringLiteral("\n%1 : laissée de côté ; %2.").arg(wayName(way), reason);
@@ -347,7 +347,7 @@ QString matrixNotes(const MatrixReport &matrix)
     slow.chop(2);
     if (!slow.isEmpty())
         text += QStringLiteral("Un seul remplissage, plus long que %1 s, pour :%2\n")
-                        .arg(slowRefillMs() / 1000)
+                        .arg(matrix.settings.slowRefillMs() / 1000)
                         .arg(slow);
     if (matrix.lineByLineRepeats < matrix.settings.repeats)
         text += QStringLiteral("Les voies ligne par ligne ne se répètent que %1 fois dans la "
@@ -356,6 +356,13 @@ QString matrixNotes(const MatrixReport &matrix)
                         .arg(matrix.lineByLineRepeats)
                         .arg(matrix.settings.repeats)
                         .arg(matrix.settings.bulkRepeats);
+    if (matrix.settings.largeMatrixDefaults)
+        text += QStringLiteral("Matrice de plus de 10 widgets : les voies en bloc s'y répètent %1 "
+                               "fois et un remplissage de plus de %2 s y est le dernier de sa "
+                               "voie, pour qu'elle tienne en 10 minutes sur deux cœurs "
+                               "(--bulk-repeat et --slow-limit en décident autrement).\n")
+                        .arg(matrix.settings.bulkRepeats)
+                        .arg(QString::number(matrix.settings.slowSeconds).replace(u'.', u','));
     text += precisionText(matrix.precision);
     text += QStringLiteral("Temps en millisecondes, médianes ; Mo = 10^6 octets.\n");
     return text;

@@ -114,6 +114,8 @@ private Q_SLOTS:
     void roffText_data();
     void roffText();
     void manPageRenders();
+    void largeMatrixDefaults_data();
+    void largeMatrixDefaults();
 };
 
 void tst_Options::everyOptionIsDocumented_data()
@@ -244,6 +246,40 @@ void tst_Options::manPageRenders()
     QVERIFY(groff.waitForFinished());
     QCOMPARE(QString::fromUtf8(groff.readAllStandardError()), QString());
     QCOMPARE(groff.exitCode(), 0);
+}
+
+void tst_Options::largeMatrixDefaults_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("bulkRepeat");
+    QTest::addColumn<double>("slowLimit");
+
+    QTest::newRow("window's widget") << QStringList() << 20 << 10.0;
+    QTest::newRow("two widgets") << QStringList{"--widgets", "qtextedit,qtextedit"} << 20 << 10.0;
+    // Every widget of a build with more than ten, as this project's CI builds.
+    const bool large = parse({"--widgets", "all"}).options.widgets.size() > 10;
+    QTest::newRow("all") << QStringList{"--widgets", "all"} << (large ? 10 : 20)
+                         << (large ? 4.0 : 10.0);
+    QTest::newRow("all, repeats given")
+            << QStringList{"--widgets", "all", "--bulk-repeat", "30"} << 30 << (large ? 4.0 : 10.0);
+    QTest::newRow("all, limit given")
+            << QStringList{"--widgets", "all", "--slow-limit", "2.5"} << (large ? 10 : 20) << 2.5;
+    QTest::newRow("all, --repeat alone") << QStringList{"--widgets", "all", "--repeat", "3"} << 3
+                                         << (large ? 4.0 : 10.0);
+}
+
+// A matrix of more than ten widgets repeats its bulk ways 10 times and stops a way after a refill
+// of 4 s, unless told otherwise, so that the matrix of every widget stays within 10 minutes.
+void tst_Options::largeMatrixDefaults()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, bulkRepeat);
+    QFETCH(double, slowLimit);
+    const Parsed parsed = parse(arguments);
+    QVERIFY2(parsed.ok, qPrintable(parsed.error));
+    QCOMPARE(parsed.options.bulkRepeat, bulkRepeat);
+    QCOMPARE(parsed.options.slowLimit, slowLimit);
+    QCOMPARE(parsed.options.largeMatrixDefaults, bulkRepeat == 10 || slowLimit == 4.0);
 }
 
 QTEST_APPLESS_MAIN(tst_Options)

@@ -12,7 +12,7 @@
 namespace {
 
 const ProbeInfo testProbe{QStringLiteral("fltk"), QStringLiteral("Fl_Text_Display (FLTK 1.3)"),
-                          QStringLiteral("FLTK 1.3"), "lenteur-probe-fltk"};
+                          QStringLiteral("FLTK 1.3"), "lenteur-probe-fltk", QString()};
 
 // Three lines, every way asked, the program's among them, two timed refills of each.
 ProbeRequest testRequest()

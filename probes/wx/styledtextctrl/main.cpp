@@ -1,0 +1,10 @@
+// lenteur-probe-wxstc: wxWidgets 3.2's wxStyledTextCtrl, Scintilla's core on wxWidgets' platform
+// layer, measured in a process of its own, since wxWidgets' GTK 3 cannot share lenteur-bench's
+// Qt 6 process. lenteur-bench starts it and reads its JSON lines.
+#include "wxstyledtextwidget.h"
+
+int main(int argc, char *argv[])
+{
+    return runProbe(argc, argv, {LENTEUR_PROBE_KEY, LENTEUR_PROBE_NAME},
+                    WxStyledTextWidget::open);
+}

@@ -1,0 +1,198 @@
+#include "wxstyledtextwidget.h"
+
+#include "wxsession.h"
+
+#include <wx/frame.h>
+#include <wx/stc/stc.h>
+
+#include <cmath>
+
+// The requests' calls over Scintilla, whose positions count bytes of UTF-8: each is turned into
+// characters and back by Scintilla's own count, which only the table of semantics does.
+class WxStyledTextRequests final : public ProbeRequests
+{
+public:
+    explicit WxStyledTextRequests(wxStyledTextCtrl &edit) : m_edit(edit) { }
+
+    void setText(const std::string &text) override
+    {
+        m_edit.SetText(wxString::FromUTF8(text));
+        m_edit.EmptyUndoBuffer();
+    }
+    std::string text() override { return m_edit.GetText().utf8_string(); }
+    int lineCount() override { return m_edit.GetLineCount(); }
+    int lineStart(int line) override
+    {
+        if (line < 0 || line >= lineCount())
+            return -1;
+        return characters(m_edit.PositionFromLine(line));
+    }
+    int lineLength(int position) override
+    {
+        if (position > characters(m_edit.GetLength()))
+            return 0;
+        const int line = m_edit.LineFromPosition(byteAt(position));
+        return characters(m_edit.GetLineEndPosition(line))
+                - characters(m_edit.PositionFromLine(line));
+    }
+    void select(int start, int end) override { m_edit.SetSelection(byteAt(start), byteAt(end)); }
+    std::pair<int, int> selection() override
+    {
+        return {characters(m_edit.GetSelectionStart()), characters(m_edit.GetSelectionEnd())};
+    }
+    void replaceSelection(const std::string &text) override
+    {
+        m_edit.ReplaceSelection(wxString::FromUTF8(text));
+    }
+
+private:
+    int characters(int bytePosition) { return m_edit.CountCharacters(0, bytePosition); }
+    // A position past the end is the end, where Scintilla's relative position gives 0.
+    int byteAt(int characterPosition)
+    {
+        if (characterPosition >= characters(m_edit.GetLength()))
+            return m_edit.GetLength();
+        return m_edit.PositionRelative(0, characterPosition);
+    }
+
+    wxStyledTextCtrl &m_edit;
+};
+
+std::unique_ptr<ProbeWidget> WxStyledTextWidget::open(const ProbeOptions &options,
+                                                      std::string *error)
+{
+    std::unique_ptr<WxSession> session = WxSession::start(error);
+    if (!session)
+        return nullptr;
+    auto widget = std::make_unique<WxStyledTextWidget>(std::move(session), options);
+    if (!widget->present(widget->m_edit, error))
+        return nullptr;
+    return widget;
+}
+
+WxStyledTextWidget::WxStyledTextWidget(std::unique_ptr<WxSession> session,
+                                       const ProbeOptions &options)
+    : WxProbeWidget(std::move(session), options), m_edit(new wxStyledTextCtrl(frame()))
+{
+    const wxFont font = viewFont();
+    m_edit->StyleSetFont(wxSTC_STYLE_DEFAULT, font);
+    // Scintilla sizes its fonts in points, which wxWidgets' font has from its pixels.
+    m_edit->StyleSetSizeFractional(wxSTC_STYLE_DEFAULT,
+                                   int(std::lround(font.GetFractionalPointSize() * 100)));
+    m_edit->StyleClearAll();
+    m_edit->SetWrapMode(wxSTC_WRAP_WORD);
+    // As the in-process Scintilla: LF breaks, and the text the view's whole width, without the
+    // symbol margin Scintilla has by default.
+    m_edit->SetEOLMode(wxSTC_EOL_LF);
+    m_edit->SetMarginWidth(1, 0);
+    // A blinking caret repaints from a timer, which the Qt views' refills do not wait for.
+    m_edit->SetCaretPeriod(0);
+    countPaintEvents(m_edit);
+}
+
+WxStyledTextWidget::~WxStyledTextWidget() = default;
+
+std::string WxStyledTextWidget::toolkitVersion() const
+{
+    const wxVersionInfo scintilla = wxStyledTextCtrl::GetLibraryVersionInfo();
+    return WxProbeWidget::toolkitVersion() + ", Scintilla "
+            + std::to_string(scintilla.GetMajor()) + '.' + std::to_string(scintilla.GetMinor())
+            + '.' + std::to_string(scintilla.GetMicro());
+}
+
+std::string WxStyledTextWidget::appendName() const
+{
+    return "wxStyledTextCtrl::AppendText, une ligne et son saut à la fois";
+}
+
+ProbeRequests *WxStyledTextWidget::requests()
+{
+    if (!m_requests)
+        m_requests = std::make_unique<WxStyledTextRequests>(*m_edit);
+    return m_requests.get();
+}
+
+std::int64_t WxStyledTextWidget::lineCount() const
+{
+    const int lines = m_edit->GetLineCount();
+    const bool emptyLast
+            = m_edit->GetLineEndPosition(lines - 1) == m_edit->PositionFromLine(lines - 1);
+    return emptyLast ? lines - 1 : lines;
+}
+
+void WxStyledTextWidget::setWholeText(const wxString &text)
+{
+    m_edit->SetText(text);
+    m_edit->EmptyUndoBuffer();
+}
+
+std::int64_t WxStyledTextWidget::load(const ProbeText &text)
+{
+    setWholeText(wxText(text).whole);
+    show();
+    return lineCount();
+}
+
+void WxStyledTextWidget::prepareRefill(const ProbeText &text)
+{
+    setWholeText(wxText(text).whole);
+    setWholeText(wxString());
+    // The emptied control painted, and all it left for later done, outside the clocks.
+    flushEvents();
+}
+
+void WxStyledTextWidget::fill(ProbeWay way, const ProbeText &text)
+{
+    const WxText &forms = wxText(text);
+    m_edit->ClearAll();
+    switch (way) {
+    case ProbeWay::DirectLoad:
+        setWholeText(forms.whole);
+        break;
+    case ProbeWay::DirectSevenSteps:
+        if (!insertBySevenSteps(text, forms))
+            throw ProbeError("Insertion incomplète dans le widget, en direct");
+        break;
+    case ProbeWay::DirectAppend:
+        for (const wxString &line : forms.linesWithBreak)
+            m_edit->AppendText(line);
+        break;
+    }
+    WxSession::throwIfFailed();
+}
+
+bool WxStyledTextWidget::insertBySevenSteps(const ProbeText &text, const WxText &forms)
+{
+    for (size_t i = 0; i < forms.lines.size(); ++i) {
+        const int lines = m_edit->GetLineCount();
+        if (lines != int(i) + 1)
+            return false;
+        const int lastStart = m_edit->PositionFromLine(lines - 1);
+        const int at = m_edit->GetLineEndPosition(lines - 1);
+        m_edit->GotoPos(at);
+        m_edit->SetSelection(at, at);
+        // The last line is empty after each line the way inserts with its break: only a control
+        // that ends with an open line takes a break first. Scintilla counts the bytes of UTF-8
+        // the text has.
+        wxString opened;
+        const wxString *inserted = &forms.linesWithBreak[i];
+        int insertedBytes = int(text.linesWithBreak[i].size());
+        if (at != lastStart) {
+            opened = '\n' + forms.lines[i];
+            inserted = &opened;
+            insertedBytes = int(text.lines[i].size()) + 1;
+        }
+        m_edit->ReplaceSelection(*inserted);
+        if (m_edit->GetCurrentPos() != at + insertedBytes)
+            return false;
+    }
+    return true;
+}
+
+void WxStyledTextWidget::layOut()
+{
+    // Making the last line visible wraps every line still waiting to be wrapped, without
+    // scrolling; what it leaves for its idle events runs next.
+    m_edit->EnsureVisible(m_edit->GetLineCount() - 1);
+    WxProbeWidget::layOut();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "wxprobewidget.h"
+
+class WxStyledTextRequests;
+class wxStyledTextCtrl;
+
+// wxWidgets' wxStyledTextCtrl, Scintilla drawing through wxWidgets on a window of its own, no
+// lexer, no symbol margin, LF breaks, wrapping words at the view's width as the Qt views do, set
+// up as the in-process Scintilla is. Its positions count bytes of
+// UTF-8. Scintilla wraps what it paints when it paints and the rest from its idle events: laying
+// out wraps every line left, as making the last line visible does.
+class WxStyledTextWidget final : public WxProbeWidget
+{
+public:
+    // Null with a French line in error when wxWidgets cannot start, without a display most often.
+    static std::unique_ptr<ProbeWidget> open(const ProbeOptions &options, std::string *error);
+
+    WxStyledTextWidget(std::unique_ptr<WxSession> session, const ProbeOptions &options);
+    ~WxStyledTextWidget() override;
+
+    std::string toolkitVersion() const override;
+    std::string appendName() const override;
+    std::int64_t load(const ProbeText &text) override;
+    void prepareRefill(const ProbeText &text) override;
+    void fill(ProbeWay way, const ProbeText &text) override;
+    bool laysOutWhenShown() const override { return false; }
+    void layOut() override;
+    ProbeRequests *requests() override;
+
+private:
+    // Each line after the last as the program's standard way does it, with GetLineCount,
+    // PositionFromLine and GetLineEndPosition of the last line, GotoPos, SetSelection,
+    // ReplaceSelection and GetCurrentPos; false when the control did not take a line whole.
+    bool insertBySevenSteps(const ProbeText &text, const WxText &forms);
+    // Counted as the text's lines are: the empty line after a final break is none.
+    std::int64_t lineCount() const;
+    // As wxStyledTextCtrl's SetText does, without the undo history of what it replaced, as the
+    // in-process Scintilla's load.
+    void setWholeText(const wxString &text);
+
+    wxStyledTextCtrl *m_edit; // the frame's child
+    std::unique_ptr<WxStyledTextRequests> m_requests;
+};

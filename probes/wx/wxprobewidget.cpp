@@ -1,0 +1,164 @@
+#include "wxprobewidget.h"
+
+#include "wxsession.h"
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/settings.h>
+#include <wx/utils.h>
+#include <wx/versioninfo.h>
+
+#include <gtk/gtk.h>
+
+#include <chrono>
+
+namespace {
+
+constexpr unsigned paintDeadlineMs = 5000;
+// Long enough for any text the benchmark loads to be laid out to its end.
+constexpr double flushDeadlineSeconds = 300;
+
+gboolean noteExpiry(gpointer expired)
+{
+    *static_cast<bool *>(expired) = true;
+    return G_SOURCE_REMOVE;
+}
+
+gboolean noteDraw(GtkWidget *, cairo_t *, gpointer paints)
+{
+    ++*static_cast<int *>(paints);
+    return FALSE; // the view draws itself next
+}
+
+std::string versionText(int major, int minor, int micro)
+{
+    return std::to_string(major) + '.' + std::to_string(minor) + '.' + std::to_string(micro);
+}
+
+} // namespace
+
+WxProbeWidget::WxProbeWidget(std::unique_ptr<WxSession> session, const ProbeOptions &options)
+    : m_session(std::move(session)),
+      m_width(options.viewWidth),
+      m_height(options.viewHeight),
+      m_fontPixels(options.fontPixels),
+      m_frame(new wxFrame(nullptr, wxID_ANY, "Lenteur, wxWidgets"))
+{
+}
+
+WxProbeWidget::~WxProbeWidget()
+{
+    // The frame takes its control with it, before the session ends wxWidgets.
+    delete m_frame;
+}
+
+std::string WxProbeWidget::toolkitVersion() const
+{
+    const wxVersionInfo wx = wxGetLibraryVersionInfo();
+    return versionText(wx.GetMajor(), wx.GetMinor(), wx.GetMicro()) + " (GTK "
+            + versionText(gtk_get_major_version(), gtk_get_minor_version(),
+                          gtk_get_micro_version())
+            + ')';
+}
+
+wxFont WxProbeWidget::viewFont() const
+{
+    // On GTK, the font of GTK's settings: Sans, which fontconfig makes DejaVu Sans here.
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    // The pixels are the em's, as Qt's and CSS's are. wxWidgets' SetPixelSize fits the whole
+    // line's height into them instead, a smaller font: the size goes in points, at the
+    // resolution Pango draws at.
+    const double resolution = gdk_screen_get_resolution(gdk_screen_get_default());
+    font.SetFractionalPointSize(m_fontPixels * 72.0 / (resolution > 0 ? resolution : 96.0));
+    return font;
+}
+
+void WxProbeWidget::countPaintEvents(wxWindow *window)
+{
+    window->Bind(wxEVT_PAINT, [this](wxPaintEvent &event) {
+        ++m_paints;
+        event.Skip(); // the control paints itself next
+    });
+}
+
+void WxProbeWidget::countDraws(GtkWidget *widget)
+{
+    g_signal_connect(widget, "draw", G_CALLBACK(noteDraw), &m_paints);
+}
+
+bool WxProbeWidget::present(wxWindow *control, std::string *error)
+{
+    m_control = control;
+    m_frame->SetClientSize(m_width, m_height);
+    m_frame->Show();
+    if (!runUntilPainted(0)) {
+        *error = "wxWidgets : la fenêtre ne s'est pas peinte en 5 s";
+        return false;
+    }
+    flushEvents();
+    return true;
+}
+
+bool WxProbeWidget::runUntilPainted(int before)
+{
+    // GLib's loop blocks until a source is ready: this one ends the wait.
+    bool expired = false;
+    const guint deadline = g_timeout_add(paintDeadlineMs, noteExpiry, &expired);
+    while (m_paints == before && !expired)
+        g_main_context_iteration(nullptr, TRUE);
+    if (!expired)
+        g_source_remove(deadline);
+    return m_paints != before;
+}
+
+void WxProbeWidget::show()
+{
+    const int before = m_paints;
+    m_control->Refresh();
+    // wxWidgets 3.2 paints here, outside GTK's frame clock; where it would not, the count says
+    // so, and the frame clock's paint is waited for.
+    m_control->Update();
+    if (m_paints == before && !runUntilPainted(before))
+        throw ProbeError("wxWidgets : la vue ne s'est pas peinte en 5 s");
+    // The paint is in the X server's queue; it has shown it once it answers.
+    gdk_display_sync(gdk_display_get_default());
+    WxSession::throwIfFailed();
+}
+
+void WxProbeWidget::flushEvents()
+{
+    const auto deadline = std::chrono::steady_clock::now()
+            + std::chrono::duration<double>(flushDeadlineSeconds);
+    bool moreIdle = true;
+    while (moreIdle || g_main_context_pending(nullptr)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            throw ProbeError("wxWidgets : la boucle d'événements a encore du travail après 300 s");
+        while (g_main_context_pending(nullptr))
+            g_main_context_iteration(nullptr, FALSE);
+        wxTheApp->ProcessPendingEvents();
+        // A control that works in slices asks for another idle event after each.
+        moreIdle = wxTheApp->ProcessIdle();
+    }
+    WxSession::throwIfFailed();
+}
+
+void WxProbeWidget::layOut()
+{
+    flushEvents();
+}
+
+const WxText &WxProbeWidget::wxText(const ProbeText &text)
+{
+    if (m_madeFrom == &text)
+        return m_text;
+    m_text = WxText();
+    m_text.lines.reserve(text.lines.size());
+    m_text.linesWithBreak.reserve(text.lines.size());
+    for (size_t i = 0; i < text.lines.size(); ++i) {
+        m_text.lines.push_back(wxString::FromUTF8(text.lines[i]));
+        m_text.linesWithBreak.push_back(wxString::FromUTF8(text.linesWithBreak[i]));
+    }
+    m_text.whole = wxString::FromUTF8(text.whole);
+    m_madeFrom = &text;
+    return m_text;
+}
