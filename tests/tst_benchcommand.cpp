@@ -843,14 +843,24 @@ void tst_BenchCommand::matrix()
     QCOMPARE(json.status, 0);
     const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
     const QJsonArray matrix = root.value(QStringLiteral("widgets")).toArray();
+    // The widgets of this process, then those a probe measures where one can without a display
+    // (Qt 5's, offscreen): the direct ways alone, and their one ratio.
     QStringList keys;
+    QStringList probed;
     for (const QJsonValue &value : matrix) {
         const QJsonObject widget = value.toObject();
         const QString key = widget.value(QStringLiteral("widget")).toString();
-        keys.append(key);
-        // All five ways by default, and every ratio.
-        QCOMPARE(widget.value(QStringLiteral("ways")).toArray().size(), 5);
-        QCOMPARE(widget.value(QStringLiteral("ratios")).toArray().size(), 4 * 4);
+        const int ways = int(widget.value(QStringLiteral("ways")).toArray().size());
+        const int ratios = int(widget.value(QStringLiteral("ratios")).toArray().size());
+        if (ways == 3 && ratios == 4) {
+            probed.append(key);
+        } else {
+            // All five ways by default, and every ratio.
+            QCOMPARE(ways, 5);
+            QCOMPARE(ratios, 4 * 4);
+            QVERIFY2(probed.isEmpty(), qPrintable(key));
+            keys.append(key);
+        }
         // The same text on every widget.
         QCOMPARE(widget.value(QStringLiteral("sha256")),
                  matrix.at(0).toObject().value(QStringLiteral("sha256")));
@@ -858,9 +868,10 @@ void tst_BenchCommand::matrix()
     QVERIFY2(keys.contains(QStringLiteral("qtextedit"))
                      && keys.contains(QStringLiteral("qplaintextedit")),
              qPrintable(keys.join(u',')));
-    // Each timed round runs every widget's every way once, line-by-line ways included.
+    // Each timed round of this process runs every widget's every way once, line-by-line ways
+    // included; a probe's rounds follow.
     const QJsonArray order = root.value(QStringLiteral("order")).toArray();
-    QCOMPARE(order.size(), 3);
+    QCOMPARE(order.size(), 3 + 3 * int(probed.size()));
     QCOMPARE(order.at(0).toArray().size(), 5 * int(keys.size()));
     QCOMPARE(QImage(dir.filePath(QStringLiteral("lenteur-matrice.png"))).size(), QSize(1100, 640));
     // One sweep per widget, in the JSON and in files of its own.
