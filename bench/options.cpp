@@ -645,7 +645,7 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
         if (!options->waysGiven)
             options->ways = allWays();
         // The matrix of every widget, whose line-by-line refills of the slowest widgets take
-        // half a minute each, would take half an hour on two cores with a small matrix's repeats.
+        // half a minute each, would take half as long again with a small matrix's repeats.
         const bool repeatsGiven = isSet("repeat") || isSet("bulk-repeat");
         if (options->widgets.size() > largeMatrixWidgets && (!repeatsGiven || !isSet("slow-limit"))) {
             options->largeMatrixDefaults = true;
