@@ -872,6 +872,15 @@ void tst_BenchCommand::matrix()
     // included; a probe's rounds follow.
     const QJsonArray order = root.value(QStringLiteral("order")).toArray();
     QCOMPARE(order.size(), 3 + 3 * int(probed.size()));
+    // A probe whose refills take minutes is left out of all with why, whatever the display.
+    for (const QJsonValue &value : root.value(QStringLiteral("left_out")).toArray()) {
+        const QJsonObject leftOut = value.toObject();
+        if (leftOut.value(QStringLiteral("name")).toString().startsWith(u"wxRichTextCtrl"))
+            QVERIFY2(leftOut.value(QStringLiteral("reason"))
+                             .toString()
+                             .endsWith(QStringLiteral("--widgets wxrichtextctrl le mesure")),
+                     qPrintable(leftOut.value(QStringLiteral("reason")).toString()));
+    }
     QCOMPARE(order.at(0).toArray().size(), 5 * int(keys.size()));
     QCOMPARE(QImage(dir.filePath(QStringLiteral("lenteur-matrice.png"))).size(), QSize(1100, 640));
     // One sweep per widget, in the JSON and in files of its own.
