@@ -52,6 +52,14 @@ class ProbeError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+
+    // The seven steps saw a line not taken whole: the same words from every probe, as from the
+    // benchmark's own widgets.
+    static ProbeError incompleteInsertion() { return ProbeError(incompleteInsertionText); }
+
+private:
+    static constexpr const char *incompleteInsertionText
+            = "Insertion incomplète dans le widget, en direct";
 };
 
 // The times of one refill.

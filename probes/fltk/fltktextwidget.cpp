@@ -209,7 +209,7 @@ void FltkTextWidget::fill(ProbeWay way, const ProbeText &text)
         break;
     case ProbeWay::DirectSevenSteps:
         if (!insertBySevenSteps(text))
-            throw ProbeError("Insertion incomplète dans le widget, en direct");
+            throw ProbeError::incompleteInsertion();
         break;
     case ProbeWay::DirectAppend:
         for (const std::string &line : text.linesWithBreak)

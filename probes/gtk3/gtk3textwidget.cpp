@@ -250,7 +250,7 @@ void Gtk3TextWidget::fill(ProbeWay way, const ProbeText &text)
         break;
     case ProbeWay::DirectSevenSteps:
         if (!insertBySevenSteps(text))
-            throw ProbeError("Insertion incomplète dans le widget, en direct");
+            throw ProbeError::incompleteInsertion();
         break;
     case ProbeWay::DirectAppend: {
         // The end iterator stays at the end: each insertion moves it past what it added.

@@ -206,7 +206,7 @@ void Qt5ProbeWidget::fill(ProbeWay way, const ProbeText &text)
         break;
     case ProbeWay::DirectSevenSteps:
         if (!direct().insertBySevenSteps(m_lines))
-            throw ProbeError("Insertion incomplète dans le widget, en direct");
+            throw ProbeError::incompleteInsertion();
         break;
     case ProbeWay::DirectAppend:
         direct().append(m_lines);

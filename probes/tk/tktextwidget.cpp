@@ -372,7 +372,7 @@ void TkTextWidget::fill(ProbeWay way, const ProbeText &text)
         break;
     case ProbeWay::DirectSevenSteps:
         if (!insertBySevenSteps(text))
-            throw ProbeError("Insertion incomplète dans le widget, en direct");
+            throw ProbeError::incompleteInsertion();
         break;
     case ProbeWay::DirectAppend:
         for (const TclObject &line : m_linesWithBreak)

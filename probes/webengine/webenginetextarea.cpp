@@ -329,7 +329,7 @@ bool WebEngineTextArea::timedRefill(ProbeWay way, const ProbeText &text, ProbeRe
     const QJsonObject report = waitFor(QStringLiteral("refilled"), paintAfterFillMs);
     const double cpuAfter = rendererCpuMs();
     if (!report.value(QLatin1String("whole")).toBool())
-        throw ProbeError("Insertion incomplète dans le widget, en direct");
+        throw ProbeError::incompleteInsertion();
     refill->shown = {report.value(QLatin1String("ms")).toDouble(), cpuAfter - cpuBefore};
     refill->laidOut = refill->shown;
     return true;

@@ -103,7 +103,7 @@ public:
             break;
         case ProbeWay::DirectSevenSteps:
             if (!insertBySevenSteps(forms))
-                throw ProbeError("Insertion incomplète dans le widget, en direct");
+                throw ProbeError::incompleteInsertion();
             break;
         case ProbeWay::DirectAppend:
             for (const wxString &line : forms.linesWithBreak)

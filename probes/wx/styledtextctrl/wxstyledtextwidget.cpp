@@ -151,7 +151,7 @@ void WxStyledTextWidget::fill(ProbeWay way, const ProbeText &text)
         break;
     case ProbeWay::DirectSevenSteps:
         if (!insertBySevenSteps(text, forms))
-            throw ProbeError("Insertion incomplète dans le widget, en direct");
+            throw ProbeError::incompleteInsertion();
         break;
     case ProbeWay::DirectAppend:
         for (const wxString &line : forms.linesWithBreak)
