@@ -41,6 +41,18 @@ QString cell(const QString &text, int width)
     return width < 0 ? text.leftJustified(-width) : text.rightJustified(width);
 }
 
+// The widgets' column, left-justified: wide enough for the longest name the report holds, and
+// two spaces more.
+int nameColumn(const ScenarioReport &report)
+{
+    qsizetype widest = 19;
+    for (const StreamResult &run : report.streams)
+        widest = std::max(widest, controlName(run.widget).size());
+    for (const OpenResult &run : report.opens)
+        widest = std::max(widest, controlName(run.widget).size());
+    return -int(widest + 2);
+}
+
 // The runs of one widget, way and value, over the rounds.
 struct StreamRow
 {
@@ -182,13 +194,14 @@ QString valueHeader(const ScenarioReport &report)
 
 QString streamTable(const ScenarioReport &report)
 {
+    const int names = nameColumn(report);
     const bool axis = !report.settings.axis.name.isEmpty();
-    QString text = cell(QStringLiteral("Widget"), -21) + cell(QStringLiteral("Voie"), -15)
+    QString text = cell(QStringLiteral("Widget"), names) + cell(QStringLiteral("Voie"), -15)
             + (axis ? cell(valueHeader(report), -12) : QString())
             + QStringLiteral("  Latence ms : médiane    p95    p99    max  Traitement ms  "
                              "Montrés  Sans peinture  > 16,7 ms  > 100 ms  CPU %  Lignes/s     Mo\n");
     for (const StreamRow &row : streamRows(report)) {
-        text += cell(controlName(row.widget), -21) + cell(streamWayKey(row.way), -15)
+        text += cell(controlName(row.widget), names) + cell(streamWayKey(row.way), -15)
                 + (axis ? cell(row.value, -12) : QString()) + cell(figure(row.medianOf(p50)), 24)
                 + cell(figure(row.medianOf(p95)), 7) + cell(figure(row.medianOf(p99)), 7)
                 + cell(figure(row.medianOf(p100)), 7) + cell(figure(row.medianOf(handling), 2), 15)
@@ -205,13 +218,14 @@ QString streamTable(const ScenarioReport &report)
 
 QString ratiosText(const ScenarioReport &report)
 {
+    const int names = nameColumn(report);
     if (report.ratios.empty())
         return {};
     QString text = QStringLiteral("\nRapports du temps de traitement d'un lot, voie / ajout-lot : "
                                   "médiane des rapports de chaque tour, intervalle à 95 % (test "
                                   "des signes)\n");
     for (const StreamRatio &ratio : report.ratios)
-        text += cell(controlName(ratio.widget), -21) + cell(streamWayKey(ratio.way), -15)
+        text += cell(controlName(ratio.widget), names) + cell(streamWayKey(ratio.way), -15)
                 + (ratio.axisValue.isEmpty() ? QString() : cell(ratio.axisValue, -12))
                 + ratioText(ratio.handling) + u'\n';
     return text;
@@ -219,12 +233,13 @@ QString ratiosText(const ScenarioReport &report)
 
 QString ratesText(const ScenarioReport &report)
 {
+    const int names = nameColumn(report);
     if (report.rates.empty())
         return {};
     QString text = QStringLiteral("\nDébit tenu, le plus haut où le 95e centile de latence reste "
                                   "sous une image (16,7 ms), chaque lot peint :\n");
     for (const SustainedRate &rate : report.rates)
-        text += cell(controlName(rate.widget), -21) + cell(streamWayKey(rate.way), -15)
+        text += cell(controlName(rate.widget), names) + cell(streamWayKey(rate.way), -15)
                 + (rate.linesPerSecond > 0
                            ? QStringLiteral("%1 lignes/s").arg(number(rate.linesPerSecond, 0))
                            : QStringLiteral("aucun, même à 100 lignes/s"))
@@ -234,13 +249,14 @@ QString ratesText(const ScenarioReport &report)
 
 QString openTable(const ScenarioReport &report)
 {
+    const int names = nameColumn(report);
     const bool axis = !report.settings.axis.name.isEmpty();
-    QString text = cell(QStringLiteral("Widget"), -21)
+    QString text = cell(QStringLiteral("Widget"), names)
             + (axis ? cell(valueHeader(report), -12) : QString())
             + QStringLiteral("  1re peinture ms  Mise en page ms  Fin ms  Vidée ms  Détruite ms"
                              "      Mo\n");
     for (const OpenRow &row : openRows(report))
-        text += cell(controlName(row.widget), -21) + (axis ? cell(row.value, -12) : QString())
+        text += cell(controlName(row.widget), names) + (axis ? cell(row.value, -12) : QString())
                 + cell(figure(row.medianOf(&OpenResult::firstPaintMs)), 17)
                 + cell(figure(row.medianOf(&OpenResult::laidOutMs)), 17)
                 + cell(figure(row.medianOf(&OpenResult::endMs)), 8)
@@ -252,6 +268,7 @@ QString openTable(const ScenarioReport &report)
 
 QString recommendationText(const ScenarioReport &report)
 {
+    const int names = nameColumn(report);
     const QString cost = report.settings.scenario == Scenario::Stream
             ? QStringLiteral("95e centile de latence")
             : QStringLiteral("temps jusqu'à la mise en page entière");
@@ -266,7 +283,7 @@ QString recommendationText(const ScenarioReport &report)
     if (report.recommendation.empty())
         return text + QStringLiteral("aucun : rien n'a été peint\n");
     for (const Recommendation &line : report.recommendation)
-        text += cell(controlName(line.widget), -21) + cell(line.way, -15)
+        text += cell(controlName(line.widget), names) + cell(line.way, -15)
                 + cell(QStringLiteral("%1 ms").arg(number(line.cost)), 10)
                 + cell(QStringLiteral("×%1").arg(number(line.relative, 2)), 7)
                 + (line.costliestSetting.isEmpty()
