@@ -301,6 +301,20 @@ int plannedRefills(const BenchSettings &settings)
     return refills;
 }
 
+std::vector<Way> runnableWays(BenchView &view, const std::vector<Way> &asked,
+                              std::vector<std::pair<Way, QString>> *leftOut)
+{
+    const QString selectionMissing = view.view()->control().selectionMissing();
+    std::vector<Way> runnable;
+    for (Way way : asked) {
+        if (!selectionMissing.isEmpty() && insertsAtSelection(way))
+            leftOut->emplace_back(way, selectionMissing);
+        else
+            runnable.push_back(way);
+    }
+    return runnable;
+}
+
 RunReport newReport(BenchView &view, const BenchSettings &settings)
 {
     RunReport report;
@@ -311,13 +325,8 @@ RunReport newReport(BenchView &view, const BenchSettings &settings)
     report.textDigest = view.textDigest();
     report.textDifference = view.readBackDifference();
     report.settings = settings;
-    const QString selectionMissing = view.view()->control().selectionMissing();
-    for (Way way : settings.ways) {
-        if (!selectionMissing.isEmpty() && insertsAtSelection(way))
-            report.waysLeftOut.emplace_back(way, selectionMissing);
-        else
-            report.ways.push_back({way, {}, {}, {}, {}});
-    }
+    for (Way way : runnableWays(view, settings.ways, &report.waysLeftOut))
+        report.ways.push_back({way, {}, {}, {}, {}});
     return report;
 }
 

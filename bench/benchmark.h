@@ -157,6 +157,11 @@ const std::vector<Way> &pairingChain();
 // figures on the way.
 RunReport runBenchmark(BenchView &view, const BenchSettings &settings, Progress &progress);
 
+// Of the ways asked, those the view's widget can run, in their order; the others go to leftOut,
+// each with why: a widget with no selection cannot run the ways that insert at one.
+std::vector<Way> runnableWays(BenchView &view, const std::vector<Way> &asked,
+                              std::vector<std::pair<Way, QString>> *leftOut);
+
 // A report of the view's widget and text, with a result for each of the settings' ways and no
 // figures yet.
 RunReport newReport(BenchView &view, const BenchSettings &settings);

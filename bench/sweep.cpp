@@ -30,18 +30,6 @@ int sweepRepeats(Way way, qint64 size, const BenchSettings &settings)
                                                           : repeats;
 }
 
-// The ways the widget can run go into the sweep; the others, with why, beside them.
-void keepRunnableWays(BenchView &view, const std::vector<Way> &asked, SweepReport *sweep)
-{
-    const QString selectionMissing = view.view()->control().selectionMissing();
-    for (Way way : asked) {
-        if (!selectionMissing.isEmpty() && insertsAtSelection(way))
-            sweep->waysLeftOut.emplace_back(way, selectionMissing);
-        else
-            sweep->ways.push_back(way);
-    }
-}
-
 } // namespace
 
 int plannedSweepRefills(const std::vector<qint64> &sizes, const BenchSettings &settings)
@@ -70,7 +58,7 @@ SweepReport runSweep(const std::vector<qint64> &sizes, const BenchSettings &sett
         const qint64 size = sizes[s];
         BenchView view(backend);
         if (s == 0)
-            keepRunnableWays(view, settings.ways, &sweep);
+            sweep.ways = runnableWays(view, settings.ways, &sweep.waysLeftOut);
         view.loadBytes(generateYartoText(size));
         std::vector<WayResult> ways;
         for (Way way : sweep.ways)
