@@ -44,6 +44,7 @@ public:
     virtual bool insertBySevenSteps(const QStringList &lines) = 0;
     // Into the emptied widget, each line appended the fastest way the widget's API offers.
     virtual void append(const QStringList &lines) = 0;
+    // Both per-line ways stop before a line once the control's refill deadline has passed.
     // What that fastest append is, in French, for the reports.
     virtual QString appendName() const = 0;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "memorycost.h"
+#include "refilldeadline.h"
 
 #include <QString>
 
@@ -113,6 +114,10 @@ public:
     // limit lets the text in; not a request.
     qint64 loadMemory(const char *data, qint64 size) const;
 
+    // Where a refill by lines stops once it has run too long: the line list's insertion and the
+    // widget's own per-line ways look at it before each line. Not a request.
+    RefillDeadline &refillDeadline() { return m_refillDeadline; }
+
     quint64 requestCount(Request request) const { return m_requests[size_t(request)]; }
     quint64 totalRequestCount() const;
     void resetRequestCounts() { m_requests.fill(0); }
@@ -155,4 +160,5 @@ private:
     int m_textLimit = DefaultTextLimit;
     QString m_plainText; // the last plain text loaded, its memory kept for the next load
     std::array<quint64, RequestKinds> m_requests{};
+    RefillDeadline m_refillDeadline;
 };

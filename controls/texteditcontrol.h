@@ -41,7 +41,8 @@ public:
     bool insertBySevenSteps(const QStringList &lines) override
     {
         QTextDocument *document = m_edit->document();
-        for (const QString &line : lines) {
+        for (qsizetype i = 0; i < lines.size() && !refillDeadline().stopsBefore(i); ++i) {
+            const QString &line = lines.at(i);
             const LineInsertion next = nextLineInsertion(document, line);
             QTextCursor cursor(document);
             cursor.setPosition(next.start);
@@ -57,7 +58,8 @@ public:
     {
         QTextCursor cursor(m_edit->document());
         cursor.beginEditBlock();
-        for (const QString &line : lines) {
+        for (qsizetype i = 0; i < lines.size() && !refillDeadline().stopsBefore(i); ++i) {
+            const QString &line = lines.at(i);
             cursor.insertText(line);
             cursor.insertBlock();
         }

@@ -52,3 +52,11 @@ class EOutOfMemory : public Exception
 public:
     using Exception::Exception;
 };
+
+// A refill by lines that ran past its time limit and took no more lines: the benchmark's way of
+// ending a refill that would take minutes. The window never sets a limit.
+class ERefillStopped : public Exception
+{
+public:
+    using Exception::Exception;
+};

@@ -180,7 +180,8 @@ void GtkTextViewControl::load(const WholeText &text)
 
 bool GtkTextViewControl::insertBySevenSteps(const QStringList &lines)
 {
-    for (const QString &line : lines) {
+    for (qsizetype i = 0; i < lines.size() && !refillDeadline().stopsBefore(i); ++i) {
+        const QString &line = lines.at(i);
         int count = gtk_text_buffer_get_line_count(m_buffer);
         GtkTextIter last;
         gtk_text_buffer_get_iter_at_line(m_buffer, &last, count - 1);
@@ -208,7 +209,8 @@ void GtkTextViewControl::append(const QStringList &lines)
 {
     GtkTextIter end;
     gtk_text_buffer_get_end_iter(m_buffer, &end);
-    for (const QString &line : lines) {
+    for (qsizetype i = 0; i < lines.size() && !refillDeadline().stopsBefore(i); ++i) {
+        const QString &line = lines.at(i);
         const QByteArray bytes = (line + u'\n').toUtf8();
         gtk_text_buffer_insert(m_buffer, &end, bytes.constData(), int(bytes.size()));
     }

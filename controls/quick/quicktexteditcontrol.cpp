@@ -168,7 +168,8 @@ void QuickTextEditControl::load(const WholeText &text)
 
 bool QuickTextEditControl::insertBySevenSteps(const QStringList &lines)
 {
-    for (const QString &line : lines) {
+    for (qsizetype i = 0; i < lines.size() && !refillDeadline().stopsBefore(i); ++i) {
+        const QString &line = lines.at(i);
         const LineInsertion next = nextLineInsertion(m_document, line);
         m_select.invoke(m_edit, Q_ARG(int, next.start), Q_ARG(int, next.start));
         insertAt(next.start, next.text);
@@ -182,7 +183,8 @@ void QuickTextEditControl::append(const QStringList &lines)
 {
     QTextCursor cursor(m_document);
     cursor.beginEditBlock();
-    for (const QString &line : lines) {
+    for (qsizetype i = 0; i < lines.size() && !refillDeadline().stopsBefore(i); ++i) {
+        const QString &line = lines.at(i);
         cursor.insertText(line);
         cursor.insertBlock();
     }

@@ -234,8 +234,8 @@ bool VteTerminalControl::insertBySevenSteps(const QStringList &)
 
 void VteTerminalControl::append(const QStringList &lines)
 {
-    for (const QString &line : lines)
-        feed(line.toUtf8() + "\r\n");
+    for (qsizetype i = 0; i < lines.size() && !refillDeadline().stopsBefore(i); ++i)
+        feed(lines.at(i).toUtf8() + "\r\n");
 }
 
 void VteTerminalControl::setPainting(bool on)
