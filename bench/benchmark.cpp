@@ -9,6 +9,7 @@
 #include "tmemorystream.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -60,9 +61,10 @@ void refillCell(RefillCell &cell, int round, int warmup, Progress &progress)
                                           : QStringLiteral("comparaison"),
                                   cell.label, wayName(cell.way->way)));
     cell.view->prepareRefill();
-    const RefillTime time = cell.view->refill(cell.way->way);
+    const RefillTime time
+            = cell.view->refill(cell.way->way, cell.stopsAtLimit ? cell.slowMs : 0);
     const int timedRound = std::max(round - warmup, 0);
-    if (cell.slowMs > 0 && time.shown.wallMs > cell.slowMs) {
+    if (cell.slowMs > 0 && (time.shown.wallMs > cell.slowMs || time.stopped())) {
         cell.way->stoppedAsSlow = true;
         cell.way->refills.push_back({timedRound, time});
     } else {
@@ -167,6 +169,23 @@ void compareInterleaved(std::vector<RefillCell> &cells, int warmup, quint64 seed
         impreciseCells(cells, goal.halfWidth, &reached->widest);
 }
 
+namespace {
+
+// A refill stopped at the limit would have taken longer whole: a ratio with it above is at least
+// what it says, with it below at most, and with both it says nothing.
+std::optional<RatioEstimate::Bound> ratioBoundOf(const WayResult &top, const WayResult &bottom)
+{
+    const bool topStopped = top.stoppedAtLine() >= 0;
+    const bool bottomStopped = bottom.stoppedAtLine() >= 0;
+    if (topStopped && bottomStopped)
+        return std::nullopt;
+    if (topStopped)
+        return RatioEstimate::Bound::AtLeast;
+    return bottomStopped ? RatioEstimate::Bound::AtMost : RatioEstimate::Bound::Exact;
+}
+
+} // namespace
+
 void addRatios(RunReport &report)
 {
     // Its times are of another text than the one it was given: they compare with nothing.
@@ -177,6 +196,9 @@ void addRatios(RunReport &report)
         const WayResult *bottom = report.resultOf(denominator);
         if (!top || !bottom)
             continue;
+        const std::optional<RatioEstimate::Bound> ratioBound = ratioBoundOf(*top, *bottom);
+        if (!ratioBound)
+            continue;
         std::vector<Measure> measures{Measure::Wall, Measure::Cpu};
         if (top->counted() && bottom->counted())
             measures.push_back(Measure::Instructions);
@@ -185,8 +207,9 @@ void addRatios(RunReport &report)
                 std::vector<double> a;
                 std::vector<double> b;
                 pairedValues(*top, *bottom, figure, measure, &a, &b);
-                report.ratios.push_back(
-                        {numerator, denominator, figure, measure, pairedRatio(a, b)});
+                RatioEstimate estimate = pairedRatio(a, b);
+                estimate.bound = *ratioBound;
+                report.ratios.push_back({numerator, denominator, figure, measure, estimate});
             }
     }
 }
@@ -208,6 +231,14 @@ double pick(const RefillTime &time, Figure figure, Measure measure)
         return double(figure == Figure::Shown ? time.shownInstructions : time.laidOutInstructions);
     const Elapsed &elapsed = figure == Figure::Shown ? time.shown : time.laidOut;
     return measure == Measure::Wall ? elapsed.wallMs : elapsed.cpuMs;
+}
+
+qsizetype WayResult::stoppedAtLine() const
+{
+    for (const RoundTime &refill : refills)
+        if (refill.time.stopped())
+            return refill.time.stoppedAtLine;
+    return -1;
 }
 
 bool WayResult::counted() const
@@ -262,13 +293,17 @@ double RunReport::linesPerSecond(Way way) const
 {
     const WayResult *result = resultOf(way);
     const double median = result ? result->summary(Figure::Shown, Measure::Wall).median : 0;
-    return median > 0 ? lines / (median / 1000) : 0;
+    const qsizetype stopped = result ? result->stoppedAtLine() : -1;
+    return median > 0 ? double(stopped >= 0 ? stopped : lines) / (median / 1000) : 0;
 }
 
 double RunReport::megabytesPerSecond(Way way) const
 {
     const WayResult *result = resultOf(way);
-    const double median = result ? result->summary(Figure::Shown, Measure::Wall).median : 0;
+    // Of a refill stopped partway, the bytes it took are not known here: none is given.
+    if (!result || result->stoppedAtLine() >= 0)
+        return 0;
+    const double median = result->summary(Figure::Shown, Measure::Wall).median;
     return median > 0 ? double(textBytes) / 1e6 / (median / 1000) : 0;
 }
 

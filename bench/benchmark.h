@@ -42,6 +42,9 @@ struct WayResult
     // or not, is the way's only timed refill.
     bool stoppedAsSlow = false;
 
+    // The lines its stopped refill took, where the limit stopped one partway; -1 otherwise.
+    qsizetype stoppedAtLine() const;
+
     std::vector<double> values(Figure figure, Measure measure) const;
     // Whether callgrind counted every timed refill's instructions.
     bool counted() const;
@@ -179,6 +182,10 @@ struct RefillCell
     int repeats;
     QString label;
     double slowMs = 0; // a refill longer than this, until shown, is the cell's last; 0: no limit
+    // The refill itself stops taking lines at the limit, and says how many it took, rather than
+    // running to its end: a matrix's, whose every cell must end in bounded time; not a sweep's,
+    // whose sizes must each be whole for their times to fit a curve.
+    bool stopsAtLimit = false;
 };
 
 // Every cell's warm-up and timed refills, interleaved round by round, the ways compared with one

@@ -107,13 +107,24 @@ void BenchView::prepareRefill()
     direct().setPainting(true);
 }
 
-RefillTime BenchView::refill(Way way)
+RefillTime BenchView::refill(Way way, double stopAfterMs)
 {
     RefillTime time;
+    RefillDeadline &deadline = m_view->control().refillDeadline();
     InstructionCount::start();
     const Instant start = Instant::now();
-    refillCycle(way);
+    if (stopAfterMs > 0)
+        deadline.arm(stopAfterMs);
+    try {
+        refillCycle(way);
+    } catch (const ERefillStopped &) {
+        // The update brackets it left on its way out have painted what went in, as at the end.
+    }
     time.shown = start.elapsed();
+    if (stopAfterMs > 0) {
+        deadline.disarm();
+        time.stoppedAtLine = deadline.stoppedAt();
+    }
     time.shownInstructions = InstructionCount::take();
     InstructionCount::start();
     layOut();

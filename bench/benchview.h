@@ -29,6 +29,11 @@ struct RefillTime
     // elsewhere.
     qint64 shownInstructions = -1;
     qint64 laidOutInstructions = -1;
+    // The lines a refill took before its time limit stopped it; -1 when it took them all. The
+    // times of a stopped refill are those of what it took: the whole would have taken longer.
+    qsizetype stoppedAtLine = -1;
+
+    bool stopped() const { return stoppedAtLine >= 0; }
 };
 
 // The window's large view, with the window's geometry, font and settings, shown and exposed so
@@ -64,8 +69,10 @@ public:
     // the whole text set in one plain stream load, then the view emptied. No way then inherits the
     // document, or the state of the memory allocator, that another way left behind.
     void prepareRefill();
-    // One refill cycle by a way, painted as the window paints it, then laid out to the end.
-    RefillTime refill(Way way);
+    // One refill cycle by a way, painted as the window paints it, then laid out to the end. With
+    // a limit, a way by lines stops taking lines once it has run that long, and the view shows
+    // and lays out what it took.
+    RefillTime refill(Way way, double stopAfterMs = 0);
     // Whether the whole text is laid out, to its last line.
     bool isLaidOut() const;
 

@@ -2,6 +2,7 @@
 
 #include "controlcatalogue.h"
 #include "filesize.h"
+#include "reportformat.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -286,6 +287,8 @@ struct BarFigures
     int refills;
     MedianConfidence shown;
     MedianConfidence laidOut;
+    // Of a refill stopped at the time limit, the share of the text's lines it took; -1 otherwise.
+    int stoppedPercent = -1;
 
     bool laidOutLater() const { return laidOut.median > shown.median; }
     // The highest time drawn for the bar: the count goes above it.
@@ -313,6 +316,8 @@ std::vector<BarFigures> barFigures(const MatrixReport &matrix)
                            int(way->refills.size()),
                            exactMedianInterval(way->values(Figure::Shown, Measure::Wall)),
                            exactMedianInterval(way->values(Figure::LaidOut, Measure::Wall))};
+            if (const qsizetype stopped = way->stoppedAtLine(); stopped >= 0)
+                bar.stoppedPercent = stoppedShare(stopped, matrix.widgets[w].lines).toInt();
             if (bar.shown.median > 0)
                 figures.push_back(bar);
         }
@@ -365,7 +370,9 @@ QString legendText(LegendSwatch swatch)
                 "sans hypothèse sur le bruit (93,75\u00a0% pour n\u00a0=\u00a05 ; pas de "
                 "moustache sous 5 remplissages)");
     case LegendSwatch::Single:
-        return QStringLiteral("Hachures : 1 seul remplissage, une mesure et non une médiane");
+        return QStringLiteral("Hachures : 1 seul remplissage, une mesure et non une médiane ; "
+                              "« arrêté à k\u00a0% » : arrêté à la limite de temps après k\u00a0% "
+                              "des lignes, le texte entier aurait pris plus longtemps");
     case LegendSwatch::Count:
         return QStringLiteral("n : remplissages chronométrés de la barre");
     }
@@ -452,10 +459,12 @@ std::vector<ChartText> widgetNames(const QStringList &names, double slot, double
     return texts;
 }
 
-QString countText(int refills)
+QString countText(const BarFigures &bar)
 {
-    return refills == 1 ? QStringLiteral("1 seul remplissage")
-                        : QStringLiteral("n = %1").arg(refills);
+    if (bar.stoppedPercent >= 0)
+        return QStringLiteral("arrêté à %1\u00a0%").arg(bar.stoppedPercent);
+    return bar.refills == 1 ? QStringLiteral("1 seul remplissage")
+                            : QStringLiteral("n = %1").arg(bar.refills);
 }
 
 // The counts at one size, at the origin, each in one line; none when one is wider than most.
@@ -463,7 +472,7 @@ std::vector<ChartText> flatCounts(const std::vector<BarFigures> &figures, int pi
 {
     std::vector<ChartText> texts;
     for (const BarFigures &bar : figures) {
-        texts.push_back(wrappedText(countText(bar.refills), chartFont(pixels), 1e6, false,
+        texts.push_back(wrappedText(countText(bar), chartFont(pixels), 1e6, false,
                                     Qt::AlignHCenter));
         if (texts.back().box.width() > most)
             return {};
@@ -487,7 +496,7 @@ std::vector<ChartText> countTexts(const std::vector<BarFigures> &figures, double
         --pixels;
     for (const BarFigures &bar : figures)
         texts.push_back(
-                wrappedText(countText(bar.refills), chartFont(pixels), 1e6, true, Qt::AlignLeft));
+                wrappedText(countText(bar), chartFont(pixels), 1e6, true, Qt::AlignLeft));
     return texts;
 }
 

@@ -24,6 +24,26 @@ QStringList csvHeader()
             u"ci95_high"_s, u"pairs"_s,   u"result_line"_s};
 }
 
+// In the last column, which a refill and a ratio otherwise leave empty: where a refill's limit
+// stopped it, and so which way the ratios it is part of can only move.
+QString stoppedNote(const RefillTime &time)
+{
+    return time.stopped() ? u"stopped_at_line="_s + QString::number(time.stoppedAtLine) : QString();
+}
+
+QString boundNote(const RatioEstimate &estimate)
+{
+    switch (estimate.bound) {
+    case RatioEstimate::Bound::Exact:
+        break;
+    case RatioEstimate::Bound::AtLeast:
+        return u"at_least"_s;
+    case RatioEstimate::Bound::AtMost:
+        return u"at_most"_s;
+    }
+    return QString();
+}
+
 // The rows of a run's CSV, one list of fields each.
 std::vector<QStringList> csvRows(const RunReport &run)
 {
@@ -42,7 +62,7 @@ std::vector<QStringList> csvRows(const RunReport &run)
                                     figureKey(figure), u"value"_s,
                                     number(pick(round.time, figure, Measure::Wall), 3),
                                     number(pick(round.time, figure, Measure::Cpu), 3), u""_s, u""_s,
-                                    u""_s, u""_s, u""_s});
+                                    u""_s, u""_s, stoppedNote(round.time)});
     }
     for (const WayResult &way : run.ways) {
         const QString key = wayKey(way.way);
@@ -80,7 +100,7 @@ std::vector<QStringList> csvRows(const RunReport &run)
                         u""_s, estimate.isValid() ? number(estimate.ratio, 4) : QString(),
                         interval ? number(estimate.low, 4) : QString(),
                         interval ? number(estimate.high, 4) : QString(),
-                        QString::number(estimate.samples), u""_s});
+                        QString::number(estimate.samples), boundNote(estimate)});
     }
     return rows;
 }

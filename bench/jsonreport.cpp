@@ -43,6 +43,8 @@ QJsonArray roundsArray(const std::vector<RoundTime> &rounds)
                           QJsonObject{{QStringLiteral("shown"), round.time.shownInstructions},
                                       {QStringLiteral("laid_out"),
                                        round.time.laidOutInstructions}});
+        if (round.time.stopped())
+            refill.insert(QStringLiteral("stopped_at_line"), qint64(round.time.stoppedAtLine));
         array.append(refill);
     }
     return array;
@@ -78,9 +80,12 @@ QJsonObject wayObject(const RunReport &run, const WayResult &way)
                        {QStringLiteral("warmup"), roundsArray(way.warmup)},
                        {QStringLiteral("refills"), roundsArray(way.refills)},
                        {QStringLiteral("stopped_as_slow"), way.stoppedAsSlow},
+                       {QStringLiteral("stopped_at_line"),
+                        orNull(way.stoppedAtLine() >= 0, double(way.stoppedAtLine()))},
                        {QStringLiteral("summary"), summary},
                        {QStringLiteral("lines_per_s"), run.linesPerSecond(way.way)},
-                       {QStringLiteral("mb_per_s"), run.megabytesPerSecond(way.way)}};
+                       {QStringLiteral("mb_per_s"),
+                        orNull(way.stoppedAtLine() < 0, run.megabytesPerSecond(way.way))}};
     if (!way.button.empty()) {
         QJsonArray refills;
         for (const Elapsed &elapsed : way.button)
@@ -100,6 +105,19 @@ QJsonObject wayObject(const RunReport &run, const WayResult &way)
     return object;
 }
 
+const char *ratioBoundKey(RatioEstimate::Bound bound)
+{
+    switch (bound) {
+    case RatioEstimate::Bound::Exact:
+        break;
+    case RatioEstimate::Bound::AtLeast:
+        return "at_least";
+    case RatioEstimate::Bound::AtMost:
+        return "at_most";
+    }
+    return "exact";
+}
+
 QJsonObject ratioObject(const RatioResult &ratio)
 {
     const RatioEstimate &estimate = ratio.estimate;
@@ -113,7 +131,8 @@ QJsonObject ratioObject(const RatioResult &ratio)
             {QStringLiteral("ci95_high"), orNull(estimate.hasInterval(), estimate.high)},
             {QStringLiteral("confidence"), orNull(estimate.hasInterval(), estimate.confidence)},
             {QStringLiteral("pairs"), estimate.samples},
-            {QStringLiteral("method"), QLatin1String(intervalMethodKey(estimate.method))}};
+            {QStringLiteral("method"), QLatin1String(intervalMethodKey(estimate.method))},
+            {QStringLiteral("bound"), QLatin1String(ratioBoundKey(estimate.bound))}};
 }
 
 QJsonArray waysLeftOutArray(const std::vector<std::pair<Way, QString>> &ways)

@@ -33,6 +33,10 @@ QString header(const QStringList &cells, const QString &alignments)
 
 QString intervalText(const RatioEstimate &estimate)
 {
+    if (estimate.bound != RatioEstimate::Bound::Exact)
+        return QStringLiteral("%1 (arrêté)")
+                .arg(estimate.bound == RatioEstimate::Bound::AtLeast ? QStringLiteral("au moins")
+                                                                     : QStringLiteral("au plus"));
     if (!estimate.hasInterval())
         return QStringLiteral("(n < %1)").arg(minimumIntervalSamples);
     const int decimals = estimate.ratio >= 10 ? 1 : 3;
@@ -48,12 +52,19 @@ QString waysTable(const MatrixReport &run)
                       QStringLiteral("CPU, méd. ms"), QStringLiteral("n")},
                      QStringLiteral("---|---|---:|---:|---:|---:"));
     for (const RunReport &widget : run.widgets)
-        for (const WayResult &way : widget.ways)
+        for (const WayResult &way : widget.ways) {
+            // A refill stopped partway: its times are of what it took, less than the whole.
+            const qsizetype stoppedAt = way.stoppedAtLine();
+            const QString bound = stoppedAt >= 0 ? QStringLiteral("> ") : QString();
+            const QString refills = stoppedAt >= 0
+                    ? QStringLiteral("1, arrêté à %1 lignes sur %2").arg(stoppedAt).arg(widget.lines)
+                    : QString::number(way.refills.size());
             text += row({controlName(widget.widget), wayName(way.way),
-                         number(way.summary(Figure::Shown, Measure::Wall).median),
-                         number(way.summary(Figure::LaidOut, Measure::Wall).median),
-                         number(way.summary(Figure::Shown, Measure::Cpu).median),
-                         QString::number(way.refills.size())});
+                         bound + number(way.summary(Figure::Shown, Measure::Wall).median),
+                         bound + number(way.summary(Figure::LaidOut, Measure::Wall).median),
+                         bound + number(way.summary(Figure::Shown, Measure::Cpu).median),
+                         refills});
+        }
     return text;
 }
 

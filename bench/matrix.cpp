@@ -20,7 +20,7 @@ void warmUp(BenchView &view, RunReport &report, Progress &progress)
 {
     std::vector<RefillCell> cells;
     for (WayResult &way : report.ways)
-        cells.push_back({&view, &way, 0, labelOf(view), report.settings.slowRefillMs()});
+        cells.push_back({&view, &way, 0, labelOf(view), report.settings.slowRefillMs(), true});
     report.memoryAfterLoad = residentMemory();
     report.peakSinceLoad = resetPeakResidentMemory();
     compareInterleaved(cells, report.settings.warmup, report.settings.seed, progress, nullptr);
@@ -83,7 +83,7 @@ MatrixReport runMatrix(const std::vector<std::unique_ptr<BenchView>> &views,
     for (size_t w = 0; w < views.size(); ++w) {
         for (WayResult &way : matrix.widgets[w].ways) {
             cells.push_back({views[w].get(), &way, matrixRepeats(way.way, settings),
-                             labelOf(*views[w]), settings.slowRefillMs()});
+                             labelOf(*views[w]), settings.slowRefillMs(), true});
             widgetOfCell.push_back(w);
         }
     }

@@ -8,6 +8,11 @@ QString ratioText(const RatioEstimate &estimate)
     if (!estimate.isValid())
         return QStringLiteral("—");
     const int decimals = estimate.ratio >= 10 ? 1 : 3;
+    if (estimate.bound != RatioEstimate::Bound::Exact)
+        return QStringLiteral("%1 %2 (arrêté)")
+                .arg(estimate.bound == RatioEstimate::Bound::AtLeast ? QStringLiteral("≥")
+                                                                     : QStringLiteral("≤"))
+                .arg(number(estimate.ratio, decimals));
     if (!estimate.hasInterval())
         return QStringLiteral("%1 (n < %2)")
                 .arg(number(estimate.ratio, decimals))

@@ -17,6 +17,14 @@ inline QString exponentText(double k)
     return hasExponent(k) ? number(k, 2) : QStringLiteral("—");
 }
 
+// The share of a text's lines a refill stopped partway took, in whole per cent, never 100 for
+// one that did not take them all.
+inline QString stoppedShare(qint64 taken, qint64 lines)
+{
+    const qint64 percent = lines > 0 ? taken * 100 / lines : 0;
+    return QString::number(percent);
+}
+
 struct RunReport;
 
 // What a report says of a widget that read back another text than it was loaded with; empty for

@@ -55,6 +55,10 @@ struct RatioEstimate
     // test of 5 can give; 0 when there is no interval.
     double confidence = 0;
     IntervalMethod method = IntervalMethod::SignTest;
+    // A ratio of a refill stopped partway by its time limit, which would have taken longer whole:
+    // at least what it says when that refill is the numerator, at most when the denominator.
+    enum class Bound { Exact, AtLeast, AtMost };
+    Bound bound = Bound::Exact;
 
     bool isValid() const { return ratio > 0; }
     bool hasInterval() const { return confidence > 0; }

@@ -266,16 +266,23 @@ QString matrixTable(const MatrixReport &matrix)
             // The same interval as the chart's whiskers.
             const MedianConfidence shown
                     = exactMedianInterval(way.values(Figure::Shown, Measure::Wall));
-            const QString interval = shown.hasInterval()
+            const qsizetype stoppedAt = way.stoppedAtLine();
+            const QString interval = stoppedAt >= 0
+                    ? QStringLiteral("arrêté, %1 %").arg(stoppedShare(stoppedAt, run.lines))
+                    : shown.hasInterval()
                     ? QStringLiteral("[%1–%2]").arg(number(shown.low), number(shown.high))
                     : QStringLiteral("n < %1").arg(minimumIntervalSamples);
+            const QString median = (stoppedAt >= 0 ? QStringLiteral("> ") : QString())
+                    + number(shown.median);
             text += controlName(run.widget).leftJustified(widgetColumn)
-                    + wayName(way.way).leftJustified(32) + cell(number(shown.median), 12)
+                    + wayName(way.way).leftJustified(32) + cell(median, 12)
                     + cell(interval, 20)
                     + cell(number(way.summary(Figure::LaidOut, Measure::Wall).median), 13)
                     + cell(number(way.summary(Figure::Shown, Measure::Cpu).median), 10)
                     + cell(number(run.linesPerSecond(way.way), 0), 11)
-                    + cell(number(run.megabytesPerSecond(way.way)), 9)
+                    + cell(stoppedAt >= 0 ? QStringLiteral("—")
+                                          : number(run.megabytesPerSecond(way.way)),
+                           9)
                     + cell(QString::number(way.refills.size()), 4) + u'\n';
         }
     }
@@ -339,16 +346,31 @@ QString matrixNotes(const MatrixReport &matrix)
                                "widgets de ce processus : %1\n")
                         .arg(matrix.probed.join(QStringLiteral(", ")));
     QString slow;
+    QString stopped;
     for (const RunReport &run : matrix.widgets)
-        for (const WayResult &way : run.ways)
-            if (way.stoppedAsSlow)
+        for (const WayResult &way : run.ways) {
+            if (const qsizetype at = way.stoppedAtLine(); at >= 0)
+                stopped += QStringLiteral(" %1, %2, %3 lignes sur %4 ;")
+                                   .arg(controlName(run.widget), wayName(way.way))
+                                   .arg(at)
+                                   .arg(run.lines);
+            else if (way.stoppedAsSlow)
                 slow += QStringLiteral(" %1, %2 ;")
                                 .arg(controlName(run.widget), wayName(way.way));
+        }
     slow.chop(2);
+    stopped.chop(2);
     if (!slow.isEmpty())
         text += QStringLiteral("Un seul remplissage, plus long que %1 s, pour :%2\n")
                         .arg(matrix.settings.slowRefillMs() / 1000)
                         .arg(slow);
+    if (!stopped.isEmpty())
+        text += QStringLiteral("Un seul remplissage, arrêté à %1 s avant la fin du texte, ce qu'il "
+                               "avait pris affiché et mis en page ; son temps (« > ») et ses "
+                               "rapports (« ≥ », « ≤ ») sont des bornes, le texte entier aurait "
+                               "pris plus longtemps :%2\n")
+                        .arg(matrix.settings.slowRefillMs() / 1000)
+                        .arg(stopped);
     if (matrix.lineByLineRepeats < matrix.settings.repeats)
         text += QStringLiteral("Les voies ligne par ligne ne se répètent que %1 fois dans la "
                                "matrice (--repeat %2), les voies en bloc %3 fois "

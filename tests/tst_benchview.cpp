@@ -25,6 +25,11 @@ private Q_SLOTS:
     void widgetWithoutSelectionLeavesWaysOut();
     void buttonRunLeavesTheLayoutToTheView();
     void slowWayStopsAtItsFirstLongRefill();
+    void refillStopsAtItsLimit_data();
+    void refillStopsAtItsLimit();
+    void stoppedRefillStopsItsWay();
+    void ratioOfAStoppedRefillIsABound_data();
+    void ratioOfAStoppedRefillIsABound();
     void precisionAddsRounds_data();
     void precisionAddsRounds();
     void pairedRounds();
@@ -163,6 +168,115 @@ void tst_BenchView::slowWayStopsAtItsFirstLongRefill()
     QCOMPARE(steady.refills.size(), size_t(3));
     QCOMPARE(order.size(), size_t(4));
     QCOMPARE(order.at(1), std::vector<int>{1});
+}
+
+void tst_BenchView::refillStopsAtItsLimit_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<double>("limitMs");
+    for (const ControlBackend &backend : controlBackends())
+        for (Way way : {Way::Standard, Way::DirectSevenSteps, Way::DirectAppend})
+            for (const auto &[name, limit] : {std::pair{"at once", 1e-6}, {"partway", 3.0}})
+                QTest::addRow("%s: %s, %s", qPrintable(backend.key), qPrintable(wayKey(way)),
+                              name)
+                        << backend.key << way << limit;
+}
+
+// A refill by lines past its limit takes no more lines: the view shows, laid out, the lines it
+// took, which the time says, and is painted as at the end of a whole refill.
+void tst_BenchView::refillStopsAtItsLimit()
+{
+    QFETCH(QString, backend);
+    QFETCH(Way, way);
+    QFETCH(double, limitMs);
+    const ControlBackend *found = findControlBackend(backend);
+    if (const QString unavailable = found->unavailableReason(); !unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    if (backend != windowControlBackend().key) {
+        m_bench = std::make_unique<BenchView>(*found);
+        m_bench->loadBytes(generateYartoText(200000));
+    }
+    if (const QString missing = m_bench->view()->control().selectionMissing();
+        !missing.isEmpty() && insertsAtSelection(way))
+        QSKIP(qPrintable(missing));
+    const std::unique_ptr<PaintWatch> watch = m_bench->view()->control().watchPaints();
+    m_bench->prepareRefill();
+    const RefillTime time = m_bench->refill(way, limitMs);
+    // A fast widget may take every line within a few milliseconds: then it is whole.
+    const qsizetype taken = time.stopped() ? time.stoppedAtLine : m_bench->lineCount();
+    if (limitMs < 1e-3)
+        QCOMPARE(time.stoppedAtLine, qsizetype(0));
+    else if (time.stopped())
+        QCOMPARE(time.stoppedAtLine % 64, qsizetype(0));
+    QVERIFY(taken <= m_bench->lineCount());
+    QCOMPARE(qsizetype(m_bench->view()->Lines().Count()), taken);
+    QVERIFY(watch->paints() >= 1);
+    QVERIFY(m_bench->isLaidOut());
+    QVERIFY(time.laidOut.wallMs >= time.shown.wallMs);
+
+    // The limit was the refill's alone: the next one, without, takes every line.
+    m_bench->prepareRefill();
+    QVERIFY(!m_bench->refill(way).stopped());
+    QCOMPARE(m_bench->view()->Lines().Count(), m_bench->lineCount());
+}
+
+// In a comparison that stops its refills at the limit, the stopped refill is its way's only one
+// and says where it stopped; a way that never reaches the limit keeps its rounds.
+void tst_BenchView::stoppedRefillStopsItsWay()
+{
+    WayResult stopped{Way::DirectSevenSteps, {}, {}, {}, {}};
+    WayResult whole{Way::DirectLoad, {}, {}, {}, {}};
+    std::vector<RefillCell> cells = {{m_bench.get(), &stopped, 3, QString(), 1e-6, true},
+                                     {m_bench.get(), &whole, 3, QString(), 60000, true}};
+    Progress progress(true);
+    compareInterleaved(cells, 1, 7, progress, nullptr);
+    QVERIFY(stopped.stoppedAsSlow);
+    QCOMPARE(stopped.refills.size(), size_t(1));
+    QCOMPARE(stopped.stoppedAtLine(), qsizetype(0));
+    QVERIFY(!whole.stoppedAsSlow);
+    QCOMPARE(whole.refills.size(), size_t(3));
+    QCOMPARE(whole.stoppedAtLine(), qsizetype(-1));
+}
+
+void tst_BenchView::ratioOfAStoppedRefillIsABound_data()
+{
+    QTest::addColumn<bool>("numeratorStopped");
+    QTest::addColumn<bool>("denominatorStopped");
+    QTest::addColumn<int>("bound"); // -1: no ratio
+    QTest::newRow("neither") << false << false << int(RatioEstimate::Bound::Exact);
+    QTest::newRow("numerator") << true << false << int(RatioEstimate::Bound::AtLeast);
+    QTest::newRow("denominator") << false << true << int(RatioEstimate::Bound::AtMost);
+    QTest::newRow("both") << true << true << -1;
+}
+
+// A stopped refill would have taken longer whole: the ratios it is part of say which way they
+// can only move, and two stopped refills make none.
+void tst_BenchView::ratioOfAStoppedRefillIsABound()
+{
+    QFETCH(bool, numeratorStopped);
+    QFETCH(bool, denominatorStopped);
+    QFETCH(int, bound);
+    auto wayOf = [](Way way, bool stopped) {
+        RefillTime time;
+        time.shown = time.laidOut = {100, 100};
+        time.stoppedAtLine = stopped ? 640 : -1;
+        WayResult result{way, {}, {}, {}, {{0, time}}};
+        result.stoppedAsSlow = stopped;
+        return result;
+    };
+    RunReport report;
+    report.ways = {wayOf(Way::DirectSevenSteps, numeratorStopped),
+                   wayOf(Way::DirectAppend, denominatorStopped)};
+    addRatios(report);
+    const RatioEstimate ratio = report.ratio(Way::DirectSevenSteps, Way::DirectAppend,
+                                             Figure::Shown, Measure::Wall);
+    if (bound < 0) {
+        QVERIFY(!ratio.isValid());
+        return;
+    }
+    QCOMPARE(ratio.ratio, 1.0);
+    QCOMPARE(int(ratio.bound), bound);
 }
 
 void tst_BenchView::precisionAddsRounds_data()

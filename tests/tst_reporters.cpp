@@ -45,6 +45,24 @@ RunReport runOf(double factor, int rounds = 6, QString digest = QStringLiteral("
     return run;
 }
 
+// A matrix of one widget whose seven direct steps the limit stopped after 640 of its 1,000 lines,
+// at 4 s, beside its append, 100 ms in each of six rounds.
+RunReport runWithAStoppedWay()
+{
+    RunReport run;
+    run.widget = QStringLiteral("qtextedit");
+    run.textDigest = QStringLiteral("aa");
+    run.textBytes = 100000;
+    run.lines = 1000;
+    run.settings.ways = {Way::DirectSevenSteps, Way::DirectAppend};
+    WayResult stopped = wayOf(Way::DirectSevenSteps, {4000});
+    stopped.refills.front().time.stoppedAtLine = 640;
+    stopped.stoppedAsSlow = true;
+    run.ways = {stopped, wayOf(Way::DirectAppend, std::vector<double>(6, 100))};
+    addRatios(run);
+    return run;
+}
+
 QJsonObject contextOf(const RunReport &run)
 {
     return {{QStringLiteral("text"),
@@ -115,6 +133,8 @@ class tst_Reporters : public QObject
 private Q_SLOTS:
     void everyFormatGivesTheRatio_data();
     void everyFormatGivesTheRatio();
+    void stoppedWayIsABound_data();
+    void stoppedWayIsABound();
     void jsonIntervalNeedsFivePairs_data();
     void jsonIntervalNeedsFivePairs();
     void compare_data();
@@ -154,6 +174,48 @@ void tst_Reporters::everyFormatGivesTheRatio()
         written = QString::fromUtf8(QJsonDocument::fromJson(written.toUtf8()).toJson(
                 QJsonDocument::Compact));
     QVERIFY2(written.contains(expected), qPrintable(written.left(2000)));
+}
+
+void tst_Reporters::stoppedWayIsABound_data()
+{
+    QTest::addColumn<BenchOptions::Format>("format");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("text") << BenchOptions::Format::Text
+                          << QStringList{QStringLiteral("> 4000.0"), QStringLiteral("arrêté, 64 %"),
+                                         QStringLiteral("640 lignes sur 1000"),
+                                         QStringLiteral("≥ 40.0 (arrêté)")};
+    QTest::newRow("csv") << BenchOptions::Format::Csv
+                         << QStringList{QStringLiteral(",stopped_at_line=640\n"),
+                                        QStringLiteral(",1,at_least\n")};
+    QTest::newRow("json") << BenchOptions::Format::Json
+                          << QStringList{QStringLiteral("\"stopped_at_line\":640"),
+                                         QStringLiteral("\"bound\":\"at_least\"")};
+    QTest::newRow("markdown") << BenchOptions::Format::Markdown
+                              << QStringList{QStringLiteral("> 4000.0"),
+                                             QStringLiteral("1, arrêté à 640 lignes sur 1000"),
+                                             QStringLiteral("au moins (arrêté)")};
+}
+
+// A refill the limit stopped partway reads, in every format, as a time the whole would have
+// passed and a ratio it would have passed too; its lines a second are of the lines it took.
+void tst_Reporters::stoppedWayIsABound()
+{
+    QFETCH(BenchOptions::Format, format);
+    QFETCH(QStringList, expected);
+    RunOutput output;
+    const RunReport run = runWithAStoppedWay();
+    QCOMPARE(run.linesPerSecond(Way::DirectSevenSteps), 160.0);
+    QCOMPARE(run.megabytesPerSecond(Way::DirectSevenSteps), 0.0);
+    output.matrix = singleWidgetMatrix(run);
+    output.context = contextOf(run);
+    output.chart = QStringLiteral("lenteur-matrice.png");
+    QString written = reporterFor(format)->write(output);
+    if (format == BenchOptions::Format::Json)
+        written = QString::fromUtf8(QJsonDocument::fromJson(written.toUtf8()).toJson(
+                QJsonDocument::Compact));
+    for (const QString &text : expected)
+        QVERIFY2(written.contains(text), qPrintable(text + u'\n' + written.left(3000)));
 }
 
 void tst_Reporters::jsonIntervalNeedsFivePairs_data()
