@@ -220,6 +220,13 @@ void tst_Probe::leavesOut_data()
                               refill("direct-ajout", 0, false, 1)
                                       .replace("\"round\":0", "\"round\":\"0\"")}
             << "sans tour";
+    for (const char *line : {"4", "-1", "1.5", "\"2\""})
+        QTest::addRow("refill stopped at line %s", line)
+                << QByteArrayList{header(),
+                                  refill("direct-ajout", 0, false, 1)
+                                          .replace("}", QByteArray(",\"cut_at_line\":") + line
+                                                           + ",\"slow\":true}")}
+                << "arrêté à une ligne qui n'est pas du texte";
     QTest::newRow("way without a timed refill")
             << run.mid(0, 6) + QByteArrayList{"{\"done\":true}"}
             << "aucun remplissage chronométré de la voie direct-chargement";
@@ -248,7 +255,9 @@ void tst_Probe::readsWhatTheCoreWrites()
     out.readBack(3);
     for (int round = 0; round < 2; ++round)
         for (const char *way : {"direct-chargement", "direct-sept-etapes", "direct-ajout"})
-            out.refill("fltk", way, round, false, {1.25 + round, 0.5}, {2.125, 0.75}, false);
+            out.refill("fltk", way, round, false, {1.25 + round, 0.5}, {2.125, 0.75},
+                       round == 1 && way == std::string("direct-sept-etapes"),
+                       round == 1 && way == std::string("direct-sept-etapes") ? 2 : -1);
     out.done();
     std::rewind(file);
     QFile written;
@@ -271,6 +280,10 @@ void tst_Probe::readsWhatTheCoreWrites()
     QCOMPARE(refill.time.shown.cpuMs, 0.5);
     QCOMPARE(refill.time.laidOut.wallMs, 2.125);
     QCOMPARE(refill.time.laidOut.cpuMs, 0.75);
+    QVERIFY(!refill.time.stopped());
+    const WayResult &stopped = resultOf(run, Way::DirectSevenSteps);
+    QVERIFY(stopped.stoppedAsSlow);
+    QCOMPARE(stopped.stoppedAtLine(), qsizetype(2));
 }
 
 // A stand-in probe, started as the real one is: what it is asked, and what comes back.

@@ -7,23 +7,29 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <QTest>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
 // The refills runRounds made, in order, as "way@round", "w" after a warm-up one, "s" after a slow.
-QString roundsOf(const ProbeOptions &options, double slowWayMs = 0)
+// The seven steps take the time given, and stop after the lines given unless -1.
+QString roundsOf(const ProbeOptions &options, double sevenStepsMs, std::int64_t sevenStepsCut)
 {
     QStringList refills;
     runRounds(
             options,
-            [slowWayMs](ProbeWay way) {
-                const double ms = way == ProbeWay::DirectSevenSteps ? slowWayMs : 1;
-                return ProbeRefill{{ms, ms}, {ms, ms}};
+            [sevenStepsMs, sevenStepsCut](ProbeWay way) {
+                const bool sevenSteps = way == ProbeWay::DirectSevenSteps;
+                const double ms = sevenSteps ? sevenStepsMs : 1;
+                return ProbeRefill{{ms, ms}, {ms, ms}, sevenSteps ? sevenStepsCut : -1};
             },
             [&refills](ProbeWay way, int round, bool warmup, const ProbeRefill &, bool slow) {
                 refills.append(
@@ -106,6 +112,71 @@ private:
     int m_end = 0;
 };
 
+// Spends the time given on the wall clock, whatever else the machine runs.
+void burn(std::chrono::microseconds time)
+{
+    const auto until = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < until) {
+    }
+}
+
+// What each refill of the stand-in widget took, in order: its way and its lines.
+std::vector<std::pair<ProbeWay, std::int64_t>> standInFills;
+
+// A widget whose every line costs the same time, by every way, each looking at the deadline as
+// the probes' per-line loops do: only the core decides which way may stop.
+class StandInWidget final : public ProbeWidget
+{
+public:
+    static constexpr std::chrono::microseconds lineTime{100};
+
+    static std::unique_ptr<ProbeWidget> open(const ProbeOptions &, std::string *)
+    {
+        return std::make_unique<StandInWidget>();
+    }
+
+    std::string toolkitVersion() const override { return "1.0"; }
+    std::string appendName() const override { return "ajout"; }
+    std::int64_t load(const ProbeText &text) override { return std::int64_t(text.lines.size()); }
+    void prepareRefill(const ProbeText &) override { }
+    void fill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline) override
+    {
+        std::int64_t taken = 0;
+        for (size_t i = 0; i < text.lines.size() && !deadline.stopsBefore(i); ++i, ++taken)
+            burn(lineTime);
+        standInFills.emplace_back(way, taken);
+    }
+    void show() override { }
+    bool laysOutWhenShown() const override { return true; }
+};
+
+// The JSON lines a whole run of the stand-in probe writes on its stdout, with those arguments.
+QList<QJsonObject> runStandIn(const QStringList &arguments)
+{
+    QTemporaryFile out;
+    if (!out.open())
+        return {};
+    std::vector<std::string> words{"lenteur-probe-doublure"};
+    for (const QString &argument : arguments)
+        words.push_back(argument.toStdString());
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    dup2(out.handle(), STDOUT_FILENO);
+    runProbe(int(argv.size()), argv.data(), {"doublure", "Doublure"}, StandInWidget::open);
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    out.seek(0);
+    QList<QJsonObject> lines;
+    for (const QByteArray &line : out.readAll().split('\n'))
+        if (!line.isEmpty())
+            lines.append(QJsonDocument::fromJson(line).object());
+    return lines;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(ModelRequests::Fault)
@@ -121,6 +192,11 @@ private Q_SLOTS:
     void numbersReadBackTheSame();
     void runsRounds_data();
     void runsRounds();
+    void deadlineStops_data();
+    void deadlineStops();
+    void deadlineStartsOverWhenArmed();
+    void cutsLineByLineRefills_data();
+    void cutsLineByLineRefills();
     void refusesBadArguments_data();
     void refusesBadArguments();
     void readsArguments();
@@ -202,20 +278,29 @@ void tst_ProbeCore::runsRounds_data()
     QTest::addColumn<int>("loads");
     QTest::addColumn<int>("sevenSteps");
     QTest::addColumn<double>("slowMs");
+    QTest::addColumn<double>("sevenStepsMs");
+    QTest::addColumn<int>("sevenStepsCut");
     QTest::addColumn<QString>("refills");
 
     // Neighbours run in both orders, the warm-up's round first.
     QTest::newRow("warm-up then timed, order reversed each round")
-            << 1 << quint64(0) << 2 << 2 << 0.0
+            << 1 << quint64(0) << 2 << 2 << 0.0 << 1.0 << -1
             << "chargement@0w sept@0w sept@0 chargement@0 chargement@1 sept@1";
     QTest::newRow("an odd seed starts the other way")
-            << 1 << quint64(7) << 1 << 1 << 0.0 << "sept@0w chargement@0w chargement@0 sept@0";
+            << 1 << quint64(7) << 1 << 1 << 0.0 << 1.0 << -1
+            << "sept@0w chargement@0w chargement@0 sept@0";
     QTest::newRow("fewer refills sit out the last rounds")
-            << 0 << quint64(0) << 3 << 1 << 0.0 << "chargement@0 sept@0 chargement@1 chargement@2";
-    QTest::newRow("no warm-up") << 0 << quint64(0) << 1 << 1 << 0.0 << "chargement@0 sept@0";
+            << 0 << quint64(0) << 3 << 1 << 0.0 << 1.0 << -1
+            << "chargement@0 sept@0 chargement@1 chargement@2";
+    QTest::newRow("no warm-up")
+            << 0 << quint64(0) << 1 << 1 << 0.0 << 1.0 << -1 << "chargement@0 sept@0";
     // Even in the warm-up, a slow refill is its way's one timed refill, and its last.
     QTest::newRow("a slow refill ends its way")
-            << 1 << quint64(0) << 2 << 2 << 5.0
+            << 1 << quint64(0) << 2 << 2 << 5.0 << 10.0 << -1
+            << "chargement@0w sept@0s chargement@0 chargement@1";
+    // A cut refill ran past the limit, whatever its time until shown rounds to.
+    QTest::newRow("a cut refill ends its way")
+            << 1 << quint64(0) << 2 << 2 << 5.0 << 5.0 << 64
             << "chargement@0w sept@0s chargement@0 chargement@1";
 }
 
@@ -226,12 +311,132 @@ void tst_ProbeCore::runsRounds()
     QFETCH(int, loads);
     QFETCH(int, sevenSteps);
     QFETCH(double, slowMs);
+    QFETCH(double, sevenStepsMs);
+    QFETCH(int, sevenStepsCut);
     QFETCH(QString, refills);
     ProbeOptions options
             = plan(warmup, seed,
                    {{ProbeWay::DirectLoad, loads}, {ProbeWay::DirectSevenSteps, sevenSteps}});
     options.slowMs = slowMs;
-    QCOMPARE(roundsOf(options, slowMs > 0 ? slowMs * 2 : 1), refills);
+    QCOMPARE(roundsOf(options, sevenStepsMs, sevenStepsCut), refills);
+}
+
+void tst_ProbeCore::deadlineStops_data()
+{
+    QTest::addColumn<double>("limitMs"); // negative: never armed
+    QTest::addColumn<int>("firstLine");
+    QTest::addColumn<int>("stoppedAt");
+
+    QTest::newRow("unarmed never stops") << -1.0 << 0 << -1;
+    QTest::newRow("armed with 0, at the first line") << 0.0 << 0 << 0;
+    // The clock is looked at every 64th line only, whatever the line the loop starts at.
+    QTest::newRow("armed with 0, at the next 64th line") << 0.0 << 1 << 64;
+    QTest::newRow("armed with 0, after 64 lines") << 0.0 << 65 << 128;
+    QTest::newRow("a limit not reached") << 3600e3 << 0 << -1;
+}
+
+void tst_ProbeCore::deadlineStops()
+{
+    QFETCH(double, limitMs);
+    QFETCH(int, firstLine);
+    QFETCH(int, stoppedAt);
+    ProbeDeadline deadline;
+    if (limitMs >= 0)
+        deadline.arm(limitMs);
+    int stopped = -1;
+    for (int line = firstLine; line < 300; ++line) {
+        if (deadline.stopsBefore(size_t(line))) {
+            stopped = line;
+            break;
+        }
+    }
+    QCOMPARE(stopped, stoppedAt);
+    QCOMPARE(deadline.stoppedAt(), std::int64_t(stoppedAt));
+    // Once stopped, the refill is over: no later line stops again.
+    if (stopped >= 0)
+        QVERIFY(!deadline.stopsBefore(size_t(stopped) + 64));
+}
+
+void tst_ProbeCore::deadlineStartsOverWhenArmed()
+{
+    ProbeDeadline deadline;
+    deadline.arm(0);
+    QVERIFY(deadline.stopsBefore(0));
+    deadline.arm(3600e3);
+    QCOMPARE(deadline.stoppedAt(), std::int64_t(-1));
+    QVERIFY(deadline.isArmed());
+    QVERIFY(deadline.remainingMs() > 3500e3);
+    // A loop on a clock of its own tells where it stopped; the deadline then looks no more.
+    deadline.stopped(640);
+    QCOMPARE(deadline.stoppedAt(), std::int64_t(640));
+    QVERIFY(!deadline.isArmed());
+    // Disarmed, a passed deadline stops nothing.
+    deadline.arm(0);
+    deadline.disarm();
+    QVERIFY(!deadline.stopsBefore(0));
+}
+
+void tst_ProbeCore::cutsLineByLineRefills_data()
+{
+    QTest::addColumn<QString>("slowMs");
+    QTest::addColumn<bool>("cut");
+
+    // 2000 lines of 0.1 ms: a refill of 200 ms at least, which 50 ms cuts whatever the machine.
+    QTest::newRow("a limit cuts the per-line ways") << QStringLiteral("50") << true;
+    QTest::newRow("no limit cuts nothing") << QStringLiteral("0") << false;
+}
+
+// Each per-line way stops partway and says where, its one refill; the load never stops.
+void tst_ProbeCore::cutsLineByLineRefills()
+{
+    QFETCH(QString, slowMs);
+    QFETCH(bool, cut);
+    constexpr int lines = 2000;
+    QTemporaryFile text;
+    QVERIFY(text.open());
+    for (int i = 0; i < lines; ++i)
+        text.write(QByteArray("ligne ") + QByteArray::number(i) + '\n');
+    text.flush();
+    standInFills.clear();
+    const QList<QJsonObject> written = runStandIn(
+            {"--text", text.fileName(), "--view", "600x400", "--font-pixels", "13", "--warmup",
+             "0", "--seed", "0", "--slow-ms", slowMs, "--way", "direct-ajout=2", "--way",
+             "direct-sept-etapes=2", "--way", "direct-chargement=1"});
+    QVERIFY(!written.isEmpty());
+    QCOMPARE(written.last().value(u"done").toBool(), true);
+
+    QList<QJsonObject> refills;
+    for (const QJsonObject &object : written)
+        if (object.contains(u"way"))
+            refills.append(object);
+    QCOMPARE(refills.size(), qsizetype(standInFills.size()));
+    QStringList cutWays;
+    for (qsizetype i = 0; i < refills.size(); ++i) {
+        const QJsonObject &refill = refills.at(i);
+        const auto [way, taken] = standInFills.at(size_t(i));
+        if (!refill.contains(u"cut_at_line")) {
+            QCOMPARE(taken, std::int64_t(lines));
+            continue;
+        }
+        cutWays.append(refill.value(u"way").toString());
+        QVERIFY(way != ProbeWay::DirectLoad);
+        QCOMPARE(refill.value(u"cut_at_line").toInteger(-1), qint64(taken));
+        QVERIFY2(taken > 0 && taken < lines && taken % 64 == 0, qPrintable(QString::number(taken)));
+        QCOMPARE(refill.value(u"slow").toBool(), true);
+        QCOMPARE(refill.value(u"warmup").toBool(), false);
+        // The rest of the line as a whole refill's.
+        for (const char *key : {"widget", "round", "shown_ms", "shown_cpu_ms", "laid_out_ms",
+                                "laid_out_cpu_ms"})
+            QVERIFY2(refill.contains(QLatin1String(key)), key);
+        QCOMPARE(refill.size(), 10);
+    }
+    // A cut refill is its way's last.
+    const QStringList expected = cut
+            ? QStringList{"direct-ajout", "direct-sept-etapes"}
+            : QStringList{};
+    cutWays.sort();
+    QCOMPARE(cutWays, expected);
+    QCOMPARE(refills.size(), cut ? 3 : 5);
 }
 
 void tst_ProbeCore::refusesBadArguments_data()

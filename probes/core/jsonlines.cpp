@@ -18,13 +18,17 @@ void JsonLines::readBack(std::int64_t lines)
 }
 
 void JsonLines::refill(const std::string &widget, const std::string &way, int round, bool warmup,
-                       const Elapsed &shown, const Elapsed &laidOut, bool slow)
+                       const Elapsed &shown, const Elapsed &laidOut, bool slow,
+                       std::int64_t cutAtLine)
 {
+    const std::string cut
+            = cutAtLine >= 0 ? ",\"cut_at_line\":" + std::to_string(cutAtLine) : std::string();
     write("{\"widget\":" + quoted(widget) + ",\"way\":" + quoted(way)
           + ",\"round\":" + std::to_string(round) + ",\"warmup\":" + (warmup ? "true" : "false")
           + ",\"shown_ms\":" + number(shown.wallMs) + ",\"shown_cpu_ms\":" + number(shown.cpuMs)
           + ",\"laid_out_ms\":" + number(laidOut.wallMs)
-          + ",\"laid_out_cpu_ms\":" + number(laidOut.cpuMs) + (slow ? ",\"slow\":true}" : "}"));
+          + ",\"laid_out_cpu_ms\":" + number(laidOut.cpuMs) + cut
+          + (slow ? ",\"slow\":true}" : "}"));
 }
 
 void JsonLines::conformance(const std::string &name, const std::string &detail)

@@ -20,9 +20,11 @@ public:
                 std::int64_t lines, std::int64_t bytes);
     // The lines the widget holds after the load.
     void readBack(std::int64_t lines);
-    // One refill; slow when it was longer than the limit, and so its way's last.
+    // One refill; slow when it was longer than the limit, and so its way's last; cut after the
+    // lines given when the limit stopped it, -1 when it took them all.
     void refill(const std::string &widget, const std::string &way, int round, bool warmup,
-                const Elapsed &shown, const Elapsed &laidOut, bool slow);
+                const Elapsed &shown, const Elapsed &laidOut, bool slow,
+                std::int64_t cutAtLine = -1);
     // A case of the table of the requests' semantics: passed when detail is empty, else what
     // differed, in French.
     void conformance(const std::string &name, const std::string &detail);

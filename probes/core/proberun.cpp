@@ -159,7 +159,7 @@ bool parseProbeOptions(const std::vector<std::string> &arguments, ProbeOptions *
     return true;
 }
 
-bool ProbeWidget::timedRefill(ProbeWay, const ProbeText &, ProbeRefill *)
+bool ProbeWidget::timedRefill(ProbeWay, const ProbeText &, ProbeDeadline &, ProbeRefill *)
 {
     return false;
 }
@@ -169,13 +169,21 @@ std::string ProbeWidget::requestsMissing() const
     return "ce widget n'a pas de sélection où insérer";
 }
 
-ProbeRefill timeRefill(ProbeWidget &widget, ProbeWay way, const ProbeText &text)
+ProbeRefill timeRefill(ProbeWidget &widget, ProbeWay way, const ProbeText &text, double slowMs)
 {
     ProbeRefill refill;
-    if (widget.timedRefill(way, text, &refill))
-        return refill;
+    ProbeDeadline deadline;
     const Instant start = Instant::now();
-    widget.fill(way, text);
+    // Armed with the clock, so that the limit is the refill's own time. The load is one call,
+    // with no line to stop before.
+    if (slowMs > 0 && way != ProbeWay::DirectLoad)
+        deadline.arm(slowMs);
+    if (widget.timedRefill(way, text, deadline, &refill)) {
+        refill.cutAtLine = deadline.stoppedAt();
+        return refill;
+    }
+    widget.fill(way, text, deadline);
+    refill.cutAtLine = deadline.stoppedAt();
     widget.show();
     refill.shown = start.elapsed();
     if (widget.laysOutWhenShown()) {
@@ -205,7 +213,9 @@ void runRounds(const ProbeOptions &options, const RefillRunner &refill,
             if (stopped[index] || (!warming && timedRound >= repeats))
                 continue;
             const ProbeRefill times = refill(way);
-            const bool slow = options.slowMs > 0 && times.shown.wallMs > options.slowMs;
+            // A cut refill ran past the limit, though its time until shown may round to it.
+            const bool slow = times.cutAtLine >= 0
+                    || (options.slowMs > 0 && times.shown.wallMs > options.slowMs);
             stopped[index] = slow;
             report(way, slow ? timedRound : (warming ? round : timedRound), warming && !slow, times,
                    slow);
@@ -242,11 +252,11 @@ int runProbe(int argc, char *argv[], const ProbeIdentity &identity, WidgetOpener
                 options,
                 [&](ProbeWay way) {
                     widget->prepareRefill(text);
-                    return timeRefill(*widget, way, text);
+                    return timeRefill(*widget, way, text, options.slowMs);
                 },
                 [&](ProbeWay way, int round, bool warmup, const ProbeRefill &refill, bool slow) {
                     out.refill(identity.key, probeWayKey(way), round, warmup, refill.shown,
-                               refill.laidOut, slow);
+                               refill.laidOut, slow, refill.cutAtLine);
                 });
         out.done();
         return 0;

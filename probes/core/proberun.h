@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "conformance.h"
+#include "probedeadline.h"
 #include "probetext.h"
 
 #include <cstdint>
@@ -39,7 +40,9 @@ struct ProbeOptions
     int fontPixels = 0;
     int warmup = 1; // rounds before the timed ones
     std::uint64_t seed = 0; // which way the first round runs its ways
-    double slowMs = 0; // a refill longer than this, until shown, is its way's last; 0: no limit
+    // A refill longer than this, until shown, is its way's last, and a line-by-line one takes no
+    // more lines once it has run this long; 0: no limit.
+    double slowMs = 0;
     std::vector<std::pair<ProbeWay, int>> ways; // each with its timed refills, in running order
     bool conformance = false; // the table of the requests' semantics instead of refills
 };
@@ -67,6 +70,7 @@ struct ProbeRefill
 {
     Elapsed shown;
     Elapsed laidOut;
+    std::int64_t cutAtLine = -1; // the lines it took when the slow limit stopped it; -1: all
 };
 
 // A text widget of another toolkit, in a window of that toolkit the size of the window's large
@@ -87,8 +91,9 @@ public:
     // What every refill follows, untimed and the same whatever the way, as in the benchmark's own
     // process: the whole text set in one load, then the widget emptied, nothing painted.
     virtual void prepareRefill(const ProbeText &text) = 0;
-    // Empties the widget and refills it by the way, painting nothing yet.
-    virtual void fill(ProbeWay way, const ProbeText &text) = 0;
+    // Empties the widget and refills it by the way, painting nothing yet. The per-line ways look
+    // at the deadline before each line and take no more once it has passed; the load never does.
+    virtual void fill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline) = 0;
     // Paints the widget now and returns once the display shows it.
     virtual void show() = 0;
     // Whether the widget has laid out the whole text by the time it is shown: then the time until
@@ -97,9 +102,11 @@ public:
     virtual void layOut() { }
 
     // A widget whose refills end where the probe's clock cannot see, as a page's in its renderer,
-    // times them itself, fill and show together: true with the times in refill. By default the
-    // probe times fill and show from outside.
-    virtual bool timedRefill(ProbeWay way, const ProbeText &text, ProbeRefill *refill);
+    // times them itself, fill and show together: true with the times in refill. Its per-line
+    // ways stop on a clock of their own, given what remains of an armed deadline, and tell the
+    // deadline where they stopped. By default the probe times fill and show from outside.
+    virtual bool timedRefill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline,
+                             ProbeRefill *refill);
 
     // The calls the requests rest on, for the table of their semantics; null for a widget with no
     // selection to replace, as a terminal, and then requestsMissing says why, in French.
@@ -107,12 +114,15 @@ public:
     virtual std::string requestsMissing() const;
 };
 
-ProbeRefill timeRefill(ProbeWidget &widget, ProbeWay way, const ProbeText &text);
+// One refill, timed from before its fill; a line-by-line one stops once it has run slowMs of that
+// time, unless slowMs is 0.
+ProbeRefill timeRefill(ProbeWidget &widget, ProbeWay way, const ProbeText &text, double slowMs);
 
 // The warm-up rounds, then the timed ones, every way once a round, the order of the ways
 // reversed from one round to the next so that neighbours run in both orders; a way with fewer
-// refills sits out the last rounds. A refill longer than the slow limit ends its way's: it is
-// told as the way's timed refill of that round, round counting the timed rounds from 0.
+// refills sits out the last rounds. A refill longer than the slow limit, or cut by it, ends its
+// way's: it is told as the way's timed refill of that round, round counting the timed rounds
+// from 0.
 using RefillRunner = std::function<ProbeRefill(ProbeWay way)>;
 using RefillReporter = std::function<void(ProbeWay way, int round, bool warmup,
                                           const ProbeRefill &refill, bool slow)>;

@@ -200,7 +200,7 @@ void FltkTextWidget::prepareRefill(const ProbeText &text)
     Fl::check();
 }
 
-void FltkTextWidget::fill(ProbeWay way, const ProbeText &text)
+void FltkTextWidget::fill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline)
 {
     m_buffer.text("");
     switch (way) {
@@ -208,19 +208,19 @@ void FltkTextWidget::fill(ProbeWay way, const ProbeText &text)
         m_buffer.text(text.whole.c_str());
         break;
     case ProbeWay::DirectSevenSteps:
-        if (!insertBySevenSteps(text))
+        if (!insertBySevenSteps(text, deadline))
             throw ProbeError::incompleteInsertion();
         break;
     case ProbeWay::DirectAppend:
-        for (const std::string &line : text.linesWithBreak)
-            m_buffer.append(line.c_str());
+        for (size_t i = 0; i < text.linesWithBreak.size() && !deadline.stopsBefore(i); ++i)
+            m_buffer.append(text.linesWithBreak[i].c_str());
         break;
     }
 }
 
-bool FltkTextWidget::insertBySevenSteps(const ProbeText &text)
+bool FltkTextWidget::insertBySevenSteps(const ProbeText &text, ProbeDeadline &deadline)
 {
-    for (size_t i = 0; i < text.lines.size(); ++i) {
+    for (size_t i = 0; i < text.lines.size() && !deadline.stopsBefore(i); ++i) {
         // FLTK keeps no count of lines: counting them reads the whole buffer, every line.
         const int length = m_buffer.length();
         if (m_buffer.count_lines(0, length) != int(i))

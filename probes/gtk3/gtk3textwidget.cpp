@@ -241,7 +241,7 @@ void Gtk3TextWidget::prepareRefill(const ProbeText &text)
     iterateUntil(loopIsIdle, paintLimit);
 }
 
-void Gtk3TextWidget::fill(ProbeWay way, const ProbeText &text)
+void Gtk3TextWidget::fill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline)
 {
     setText(std::string());
     switch (way) {
@@ -249,24 +249,26 @@ void Gtk3TextWidget::fill(ProbeWay way, const ProbeText &text)
         setText(text.whole);
         break;
     case ProbeWay::DirectSevenSteps:
-        if (!insertBySevenSteps(text))
+        if (!insertBySevenSteps(text, deadline))
             throw ProbeError::incompleteInsertion();
         break;
     case ProbeWay::DirectAppend: {
         // The end iterator stays at the end: each insertion moves it past what it added.
         GtkTextIter end;
         gtk_text_buffer_get_end_iter(m_buffer, &end);
-        for (const std::string &line : text.linesWithBreak)
+        for (size_t i = 0; i < text.linesWithBreak.size() && !deadline.stopsBefore(i); ++i) {
+            const std::string &line = text.linesWithBreak[i];
             gtk_text_buffer_insert(m_buffer, &end, line.data(), int(line.size()));
+        }
         break;
     }
     }
 }
 
-bool Gtk3TextWidget::insertBySevenSteps(const ProbeText &text)
+bool Gtk3TextWidget::insertBySevenSteps(const ProbeText &text, ProbeDeadline &deadline)
 {
     std::string opened;
-    for (size_t i = 0; i < text.lines.size(); ++i) {
+    for (size_t i = 0; i < text.lines.size() && !deadline.stopsBefore(i); ++i) {
         const int count = gtk_text_buffer_get_line_count(m_buffer);
         GtkTextIter last;
         gtk_text_buffer_get_iter_at_line(m_buffer, &last, count - 1);

@@ -195,11 +195,27 @@ void Qt5ProbeWidget::prepareRefill(const ProbeText &text)
     syncWithDisplay();
 }
 
-void Qt5ProbeWidget::fill(ProbeWay way, const ProbeText &text)
+void Qt5ProbeWidget::fill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline)
 {
     convert(text);
     direct().setPainting(false);
     direct().clear();
+    // Where the control's deadline stopped an earlier refill means nothing to one it is not
+    // armed for.
+    RefillDeadline &lines = m_control->refillDeadline();
+    const bool armed = deadline.isArmed();
+    if (armed)
+        lines.arm(deadline.remainingMs());
+    else
+        lines.disarm();
+    fillBy(way);
+    lines.disarm();
+    if (armed && lines.stoppedAt() >= 0)
+        deadline.stopped(lines.stoppedAt());
+}
+
+void Qt5ProbeWidget::fillBy(ProbeWay way)
+{
     switch (way) {
     case ProbeWay::DirectLoad:
         direct().load(m_whole);

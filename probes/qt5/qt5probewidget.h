@@ -40,7 +40,9 @@ public:
     std::string appendName() const override;
     std::int64_t load(const ProbeText &text) override;
     void prepareRefill(const ProbeText &text) override;
-    void fill(ProbeWay way, const ProbeText &text) override;
+    // The backend's per-line ways look at the control's own deadline, armed with what remains of
+    // the probe's.
+    void fill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline) override;
     void show() override;
     // What the backend tells once shown: QPlainTextEdit lays out as it paints, QTextEdit and
     // QScintilla leave the lines out of sight for later.
@@ -50,6 +52,8 @@ public:
 
 private:
     DirectWays &direct() const;
+    // The converted text into the emptied control, by the way.
+    void fillBy(ProbeWay way);
     // Until the window is exposed and has painted once, so that no first paint falls into a
     // timed refill.
     bool waitUntilPainted();

@@ -360,7 +360,7 @@ void TkTextWidget::prepareRefill(const ProbeText &text)
     settle();
 }
 
-void TkTextWidget::fill(ProbeWay way, const ProbeText &text)
+void TkTextWidget::fill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline)
 {
     if (m_prepared != &text)
         throw ProbeError("Tk : le texte n'a pas été préparé avant le remplissage");
@@ -371,20 +371,20 @@ void TkTextWidget::fill(ProbeWay way, const ProbeText &text)
         call({w.view.get(), w.insertText.get(), w.end.get(), m_whole.get()});
         break;
     case ProbeWay::DirectSevenSteps:
-        if (!insertBySevenSteps(text))
+        if (!insertBySevenSteps(text, deadline))
             throw ProbeError::incompleteInsertion();
         break;
     case ProbeWay::DirectAppend:
-        for (const TclObject &line : m_linesWithBreak)
-            call({w.view.get(), w.insertText.get(), w.end.get(), line.get()});
+        for (size_t i = 0; i < m_linesWithBreak.size() && !deadline.stopsBefore(i); ++i)
+            call({w.view.get(), w.insertText.get(), w.end.get(), m_linesWithBreak[i].get()});
         break;
     }
 }
 
-bool TkTextWidget::insertBySevenSteps(const ProbeText &text)
+bool TkTextWidget::insertBySevenSteps(const ProbeText &text, ProbeDeadline &deadline)
 {
     const TkWords &w = *m_words;
-    for (size_t i = 0; i < text.lines.size(); ++i) {
+    for (size_t i = 0; i < text.lines.size() && !deadline.stopsBefore(i); ++i) {
         // Each node of Tk's tree knows how many lines it holds: the count walks up the tree,
         // not along the text.
         const int lines = number(

@@ -32,7 +32,7 @@ public:
     std::string appendName() const override;
     std::int64_t load(const ProbeText &text) override;
     void prepareRefill(const ProbeText &text) override;
-    void fill(ProbeWay way, const ProbeText &text) override;
+    void fill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline) override;
     void show() override;
     // A change leaves every line after the view with an estimated height, which the widget
     // measures later from a timer: shown is not laid out.
@@ -64,9 +64,9 @@ private:
     void settle();
     // The text's lines as Tcl objects, made once, so that a refill only hands them over.
     void prepareText(const ProbeText &text);
-    // Each line after the last as the program's standard way does it; false when the widget did
-    // not take a line whole.
-    bool insertBySevenSteps(const ProbeText &text);
+    // Each line after the last as the program's standard way does it, until the deadline; false
+    // when the widget did not take a line whole.
+    bool insertBySevenSteps(const ProbeText &text, ProbeDeadline &deadline);
     std::int64_t lineCount();
     ::Display *display() const;
 

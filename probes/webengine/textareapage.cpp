@@ -44,15 +44,33 @@ function textLines() {
     return countBreaks(value) + (openLast ? 1 : 0);
 }
 
+// When a line-by-line refill gives up, as the probe's own refills do: from start, a refill that
+// has run limitMs takes no more lines, and stoppedAt says how many it took, -1 when all. A null
+// limit never passes. The clock is read at every 64th line only, so that looking costs a refill
+// nothing it could measure.
+function refillDeadline(start, limitMs) {
+    const deadline = {
+        stoppedAt: -1,
+        stopsBefore(line) {
+            if (limitMs === null || deadline.stoppedAt >= 0 || (line & 63) !== 0
+                || performance.now() - start < limitMs)
+                return false;
+            deadline.stoppedAt = line;
+            return true;
+        },
+    };
+    return deadline;
+}
+
 // The selection replaced, as an editor's insertion does: the caret after what was inserted.
 function replaceSelection(inserted) {
     view.setRangeText(inserted, view.selectionStart, view.selectionEnd, 'end');
 }
 
-// Each line after the last as the program's standard way does it; false when the textarea did
-// not take a line whole.
-function insertBySevenSteps() {
-    for (let i = 0; i < text.lines.length; ++i) {
+// Each line after the last as the program's standard way does it, until the deadline; false when
+// the textarea did not take a line whole.
+function insertBySevenSteps(deadline) {
+    for (let i = 0; i < text.lines.length && !deadline.stopsBefore(i); ++i) {
         // A textarea keeps no count of lines: counting them reads the whole value, every line.
         const value = view.value;
         if (countBreaks(value) !== i)
@@ -74,9 +92,10 @@ function insertBySevenSteps() {
 // The fastest append a textarea offers: the empty range at the end replaced, the end known to
 // the caller, as an editor's append is. Concatenating to the value, each line reading the value
 // and setting it whole, took 3.0 s for 200 kB where this took 1.2 s; for 1.1 MB, 29 s each.
-function appendLines() {
+function appendLines(deadline) {
     let end = 0;
-    for (const line of text.linesWithBreak) {
+    for (let i = 0; i < text.linesWithBreak.length && !deadline.stopsBefore(i); ++i) {
+        const line = text.linesWithBreak[i];
         view.setRangeText(line, end, end, 'end');
         end += line.length;
     }
@@ -111,12 +130,16 @@ window.lenteur = {
         afterPaint(() => tell('painted', { lines: textLines() }));
     },
     // The textarea is empty and painted already: emptying it again costs nothing, and keeps the
-    // refill what it is elsewhere, an emptying then a filling. The clock stops once painted.
-    refill(way) {
+    // refill what it is elsewhere, an emptying then a filling. The clock stops once painted. The
+    // per-line ways stop once the refill has run limitMs, unless it is null.
+    refill(way, limitMs) {
         const start = performance.now();
+        const deadline = refillDeadline(start, limitMs);
         view.value = '';
-        const whole = ways[way]();
-        afterPaint(() => tell('refilled', { ms: performance.now() - start, whole: whole }));
+        const whole = ways[way](deadline);
+        afterPaint(() => tell('refilled', {
+            ms: performance.now() - start, whole: whole, cutAtLine: deadline.stoppedAt,
+        }));
     },
     show() {
         afterPaint(() => tell('painted', { lines: textLines() }));

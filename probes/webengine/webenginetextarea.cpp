@@ -304,7 +304,7 @@ void WebEngineTextArea::prepareRefill(const ProbeText &text)
     QCoreApplication::processEvents();
 }
 
-void WebEngineTextArea::fill(ProbeWay, const ProbeText &)
+void WebEngineTextArea::fill(ProbeWay, const ProbeText &, ProbeDeadline &)
 {
     throw ProbeError("Qt WebEngine : la page se remplit elle-même, dans son temps mesuré");
 }
@@ -315,21 +315,28 @@ void WebEngineTextArea::show()
     waitFor(QStringLiteral("painted"), paintAfterFillMs);
 }
 
-bool WebEngineTextArea::timedRefill(ProbeWay way, const ProbeText &text, ProbeRefill *refill)
+bool WebEngineTextArea::timedRefill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline,
+                                    ProbeRefill *refill)
 {
     send(text);
+    // What remains of the limit, which the page counts from its refill's start on its own clock;
+    // null: no limit.
+    const QString limit = deadline.isArmed() ? QString::number(deadline.remainingMs(), 'f', 3)
+                                             : QStringLiteral("null");
     // The page's own clock runs from before its emptying until its next frame has painted. The
     // renderer's CPU time is read from /proc around it, by its threads' schedstat, which the
     // bridge does not delay: it counts too the little the renderer spends taking the call and
     // sending the report, and leaves out a thread that ended in between.
     const double cpuBefore = rendererCpuMs();
     // No answer is asked: the renderer would send it back from inside the timed span.
-    m_page->runJavaScript(
-            QStringLiteral("lenteur.refill('%1')").arg(QLatin1String(probeWayKey(way))));
+    m_page->runJavaScript(QStringLiteral("lenteur.refill('%1', %2)")
+                                  .arg(QLatin1String(probeWayKey(way)), limit));
     const QJsonObject report = waitFor(QStringLiteral("refilled"), paintAfterFillMs);
     const double cpuAfter = rendererCpuMs();
     if (!report.value(QLatin1String("whole")).toBool())
         throw ProbeError::incompleteInsertion();
+    if (const qint64 taken = report.value(QLatin1String("cutAtLine")).toInteger(-1); taken >= 0)
+        deadline.stopped(taken);
     refill->shown = {report.value(QLatin1String("ms")).toDouble(), cpuAfter - cpuBefore};
     refill->laidOut = refill->shown;
     return true;

@@ -40,12 +40,15 @@ public:
     std::int64_t load(const ProbeText &text) override;
     void prepareRefill(const ProbeText &text) override;
     // The probe's clock cannot see the page's refills: timedRefill times them, and these throw.
-    void fill(ProbeWay way, const ProbeText &text) override;
+    void fill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline) override;
     void show() override;
     // A textarea lays out its whole text in the frame that paints it, before painting: the time
     // until painted is the time until laid out.
     bool laysOutWhenShown() const override { return true; }
-    bool timedRefill(ProbeWay way, const ProbeText &text, ProbeRefill *refill) override;
+    // The page's per-line ways stop on its own clock, from its refill's start, once what remained
+    // of the deadline has passed.
+    bool timedRefill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline,
+                     ProbeRefill *refill) override;
     ProbeRequests *requests() override;
 
     // Calls the page's lenteur.FUNCTION with those arguments, and waits in a local loop for what

@@ -93,7 +93,7 @@ public:
         // The emptied control painted, and all it left for later done, outside the clocks.
         flushEvents();
     }
-    void fill(ProbeWay way, const ProbeText &text) override
+    void fill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline) override
     {
         const WxText &forms = wxText(text);
         m_area->ChangeValue(wxString());
@@ -102,12 +102,12 @@ public:
             m_area->ChangeValue(forms.whole);
             break;
         case ProbeWay::DirectSevenSteps:
-            if (!insertBySevenSteps(forms))
+            if (!insertBySevenSteps(forms, deadline))
                 throw ProbeError::incompleteInsertion();
             break;
         case ProbeWay::DirectAppend:
-            for (const wxString &line : forms.linesWithBreak)
-                m_area->AppendText(line);
+            for (size_t i = 0; i < forms.linesWithBreak.size() && !deadline.stopsBefore(i); ++i)
+                m_area->AppendText(forms.linesWithBreak[i]);
             break;
         }
         WxSession::throwIfFailed();
@@ -126,11 +126,11 @@ protected:
     void setArea(Area *area) { m_area = area; }
 
 private:
-    // Each line after the last as the program's standard way does it; false when the control did
-    // not take a line whole.
-    bool insertBySevenSteps(const WxText &text)
+    // Each line after the last as the program's standard way does it, until the deadline; false
+    // when the control did not take a line whole.
+    bool insertBySevenSteps(const WxText &text, ProbeDeadline &deadline)
     {
-        for (size_t i = 0; i < text.lines.size(); ++i) {
+        for (size_t i = 0; i < text.lines.size() && !deadline.stopsBefore(i); ++i) {
             const int lines = m_area->GetNumberOfLines();
             if (lines != int(i) + 1)
                 return false;

@@ -141,7 +141,7 @@ void WxStyledTextWidget::prepareRefill(const ProbeText &text)
     flushEvents();
 }
 
-void WxStyledTextWidget::fill(ProbeWay way, const ProbeText &text)
+void WxStyledTextWidget::fill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline)
 {
     const WxText &forms = wxText(text);
     m_edit->ClearAll();
@@ -150,20 +150,21 @@ void WxStyledTextWidget::fill(ProbeWay way, const ProbeText &text)
         setWholeText(forms.whole);
         break;
     case ProbeWay::DirectSevenSteps:
-        if (!insertBySevenSteps(text, forms))
+        if (!insertBySevenSteps(text, forms, deadline))
             throw ProbeError::incompleteInsertion();
         break;
     case ProbeWay::DirectAppend:
-        for (const wxString &line : forms.linesWithBreak)
-            m_edit->AppendText(line);
+        for (size_t i = 0; i < forms.linesWithBreak.size() && !deadline.stopsBefore(i); ++i)
+            m_edit->AppendText(forms.linesWithBreak[i]);
         break;
     }
     WxSession::throwIfFailed();
 }
 
-bool WxStyledTextWidget::insertBySevenSteps(const ProbeText &text, const WxText &forms)
+bool WxStyledTextWidget::insertBySevenSteps(const ProbeText &text, const WxText &forms,
+                                            ProbeDeadline &deadline)
 {
-    for (size_t i = 0; i < forms.lines.size(); ++i) {
+    for (size_t i = 0; i < forms.lines.size() && !deadline.stopsBefore(i); ++i) {
         const int lines = m_edit->GetLineCount();
         if (lines != int(i) + 1)
             return false;
