@@ -9,6 +9,8 @@
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <QAccessible>
+
 namespace {
 
 constexpr long utf16Index = QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16;
@@ -21,6 +23,31 @@ public:
     explicit CLikeLexer(QObject *parent) : QsciLexerCPP(parent) { }
 
     const char *keywords(int set) const override { return set == 1 ? cLikeKeywords : nullptr; }
+};
+
+// Holds back the editor's SCN_MODIFIED notifications while it lives, and gives it back the mask it
+// had. Scintilla sends one whenever a modification's type shares a bit with the mask, and every
+// insertion carries SC_PERFORMED_USER besides SC_MOD_INSERTTEXT: only an empty mask spares
+// QScintilla's accessibility handler, which counts the characters from the start of the text at
+// each insertion, so that appending line by line costs the square of the text's length.
+class ModificationsMasked final
+{
+public:
+    explicit ModificationsMasked(QsciScintillaBase *edit)
+        : m_edit(edit), m_mask(ulong(edit->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK)))
+    {
+        m_edit->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL);
+    }
+    ~ModificationsMasked()
+    {
+        m_edit->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, m_mask);
+    }
+    ModificationsMasked(const ModificationsMasked &) = delete;
+    ModificationsMasked &operator=(const ModificationsMasked &) = delete;
+
+private:
+    QsciScintillaBase *m_edit;
+    ulong m_mask;
 };
 
 } // namespace
@@ -94,7 +121,8 @@ void QScintillaControl::setBytes(const QByteArray &bytes)
 
 bool QScintillaControl::insertBySevenSteps(const QStringList &lines)
 {
-    for (const QString &line : lines) {
+    for (qsizetype i = 0; i < lines.size() && !refillDeadline().stopsBefore(i); ++i) {
+        const QString &line = lines.at(i);
         long count = send(QsciScintillaBase::SCI_GETLINECOUNT);
         const long lastStart = send(QsciScintillaBase::SCI_POSITIONFROMLINE, count - 1);
         const long lastLine = send(QsciScintillaBase::SCI_LINEFROMPOSITION, lastStart);
@@ -114,11 +142,38 @@ bool QScintillaControl::insertBySevenSteps(const QStringList &lines)
 
 void QScintillaControl::append(const QStringList &lines)
 {
-    for (const QString &line : lines) {
-        const QByteArray bytes = (line + u'\n').toUtf8();
-        m_edit->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(bytes.size()),
-                              bytes.constData());
+    const long lengthBefore = send(QsciScintillaBase::SCI_GETLENGTH);
+    const long linesBefore = send(QsciScintillaBase::SCI_GETLINECOUNT);
+    {
+        const ModificationsMasked masked(m_edit);
+        for (qsizetype i = 0; i < lines.size() && !refillDeadline().stopsBefore(i); ++i) {
+            const QByteArray bytes = (lines.at(i) + u'\n').toUtf8();
+            m_edit->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(bytes.size()),
+                                  bytes.constData());
+        }
     }
+    announceAppended(lengthBefore, linesBefore);
+}
+
+void QScintillaControl::announceAppended(long lengthBefore, long linesBefore)
+{
+    const long length = send(QsciScintillaBase::SCI_GETLENGTH);
+    if (length == lengthBefore)
+        return;
+    // What QScintilla would have said at every line, said once for the batch.
+    Q_EMIT m_edit->textChanged();
+    if (send(QsciScintillaBase::SCI_GETLINECOUNT) != linesBefore)
+        Q_EMIT m_edit->linesChanged();
+#if QT_CONFIG(accessibility)
+    // Counting the characters before the batch costs a pass over the text: only a screen reader
+    // listening is worth it.
+    if (QAccessible::isActive()) {
+        QAccessibleTextInsertEvent event(
+                m_edit, int(send(QsciScintillaBase::SCI_COUNTCHARACTERS, 0, lengthBefore)),
+                m_edit->text(int(lengthBefore), int(length)));
+        QAccessible::updateAccessibility(&event);
+    }
+#endif
 }
 
 void QScintillaControl::setPainting(bool on)

@@ -23,16 +23,21 @@ public:
     QWidget *widget() const override;
     DirectWays &directWays() override { return *this; }
     ScenarioWays &scenarioWays() override { return *this; }
-    // Peak resident memory of loads shown and laid out (QScintilla 2.13): the test text, 300-byte lines,
-    // empty lines, lines of one unbroken 100,000-byte run.
+    // Peak resident memory of loads shown and laid out (QScintilla 2.13): the test text, 300-byte
+    // lines, empty lines, lines of one unbroken 100,000-byte run.
     MemoryCost memoryCost() const override { return {12.5, 265, 0}; }
 
     void clear() override;
     void load(const WholeText &text) override;
     bool insertBySevenSteps(const QStringList &lines) override;
-    // SCI_APPENDTEXT, which neither moves the caret nor scrolls.
+    // SCI_APPENDTEXT, which neither moves the caret nor scrolls, with the editor's modification
+    // notifications masked for the batch, as an application that appends many lines does; its
+    // listeners and a screen reader are told once after it.
     void append(const QStringList &lines) override;
-    QString appendName() const override { return QStringLiteral("SCI_APPENDTEXT"); }
+    QString appendName() const override
+    {
+        return QStringLiteral("SCI_APPENDTEXT, notifications de modification masquées");
+    }
     void setPainting(bool on) override;
     void paintNow() override;
     // Scintilla wraps the lines that are not shown in the background, a slice at a time;
@@ -74,6 +79,8 @@ protected:
 
 private:
     void setBytes(const QByteArray &bytes);
+    // Signals, and tells accessibility, what the appends since these counts put in.
+    void announceAppended(long lengthBefore, long linesBefore);
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
     // Byte position of a UTF-16 position, and back.
     long bytePosition(int position) const;
