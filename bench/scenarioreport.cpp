@@ -216,6 +216,29 @@ QString streamTable(const ScenarioReport &report)
     return text;
 }
 
+// What the harness's own code took of the latencies it reports, at worst over every stream, set
+// against the smallest of them, so that a reader sees whether it could have moved any.
+QString harnessText(const ScenarioReport &report)
+{
+    double share = -1;
+    double most = -1;
+    double smallest = -1;
+    for (const StreamResult &run : report.streams) {
+        if (run.harnessShareMax < 0)
+            continue;
+        share = std::max(share, run.harnessShareMax);
+        most = std::max(most, run.harnessMsMax);
+        const double least = run.latencyPercentile(0);
+        smallest = smallest < 0 ? least : std::min(smallest, least);
+    }
+    if (share < 0)
+        return {};
+    return QStringLiteral("\nHarnais (battement, veille des peintures, minuteries à zéro, comptes) : "
+                          "au plus %1 % de la latence d'un lot, %2 ms au plus dans celle d'un lot ; "
+                          "la plus petite latence : %3 ms\n")
+            .arg(number(100 * share, 3), number(most, 4), number(smallest, 2));
+}
+
 QString ratiosText(const ScenarioReport &report)
 {
     const int names = nameColumn(report);
@@ -317,6 +340,9 @@ QJsonObject streamObject(const StreamResult &run)
             {QStringLiteral("stalls_over_frame"), run.stallsOverFrame},
             {QStringLiteral("stalls_over_100ms"), run.stallsOver100},
             {QStringLiteral("longest_stall_ms"), run.longestStallMs},
+            {QStringLiteral("harness_ms_max"), orNull(run.harnessMsMax >= 0, run.harnessMsMax)},
+            {QStringLiteral("harness_share_max"),
+             orNull(run.harnessShareMax >= 0, run.harnessShareMax)},
             {QStringLiteral("cpu_share"), run.cpuShare},
             {QStringLiteral("lines_shown_per_s"), run.linesShownPerSecond},
             {QStringLiteral("memory_bytes"), run.memoryAtEnd},
@@ -445,7 +471,8 @@ QString scenarioTextReport(const ScenarioReport &report, const QJsonObject &cont
     text += QStringLiteral("Contexte : %1\n").arg(contextLine(context));
     text += scenarioSettingsText(report) + QStringLiteral("\n\n");
     if (report.settings.scenario == Scenario::Stream)
-        text += streamTable(report) + ratiosText(report) + ratesText(report);
+        text += streamTable(report) + harnessText(report) + ratiosText(report)
+                + ratesText(report);
     else
         text += openTable(report);
     text += recommendationText(report);

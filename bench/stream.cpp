@@ -7,6 +7,7 @@
 #include "paintwatch.h"
 #include "richeditcontrol.h"
 #include "scenarioways.h"
+#include "streamledger.h"
 #include "textcodec.h"
 #include "trichedit.h"
 
@@ -20,7 +21,6 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <deque>
 
 namespace {
 
@@ -28,6 +28,9 @@ namespace {
 constexpr int drainMs = 10000;
 // The heartbeat that sees the event loop stall.
 constexpr int heartbeatMs = 5;
+// The most lines a stream's batches are made of before it starts; past that, each batch is made as
+// it is taken, and what that costs is counted as the harness's.
+constexpr qint64 linesMadeBeforehand = 250000;
 
 double processCpuMs()
 {
@@ -81,6 +84,17 @@ private:
     QTimer *m_timer = nullptr;
 };
 
+StreamLedger::Settings ledgerSettings(const StreamSettings &settings)
+{
+    StreamLedger::Settings ledger;
+    ledger.linesPerBatch = settings.linesPerBatch();
+    ledger.batches = std::max(1, int(std::floor(settings.seconds * 1000
+                                                 / settings.batchIntervalMs())));
+    ledger.follow = settings.follow;
+    ledger.heartbeatMs = heartbeatMs;
+    return ledger;
+}
+
 class StreamRun : public QObject
 {
     Q_OBJECT
@@ -90,12 +104,18 @@ public:
     StreamResult run();
 
 private:
-    // A batch appended: its arrival, and when the event loop had handled all its append caused
-    // (-1 until then).
-    struct Pending
+    // The harness's own code from beganMs to the span's end, told to the ledger.
+    class HarnessSpan
     {
-        double arrivalMs;
-        double handledMs;
+    public:
+        HarnessSpan(StreamRun &run, double beganMs) : m_run(run), m_beganMs(beganMs) { }
+        ~HarnessSpan() { m_run.m_ledger.harnessRan(m_beganMs, m_run.nowMs()); }
+        HarnessSpan(const HarnessSpan &) = delete;
+        HarnessSpan &operator=(const HarnessSpan &) = delete;
+
+    private:
+        StreamRun &m_run;
+        double m_beganMs;
     };
 
     double nowMs() const
@@ -103,13 +123,15 @@ private:
         return std::chrono::duration<double, std::milli>(Clock::now() - m_start).count();
     }
     void prepareView();
+    QStringList linesOfBatch(int index) const;
+    double zeroTimerMs();
+    // Where a slot the loop dispatched began, with what the loop spent dispatching it.
+    double dispatchedMs() const { return nowMs() - m_dispatchMs; }
     void deliverDueOnThisThread();
     void takeBatch(int index, double arrivalMs);
     void append(const QStringList &lines);
     void notePainted();
     void noteHandled();
-    void showUnchanged();
-    void show(const Pending &batch, double shownMs);
     void beat();
     void finishWhenDrained();
 
@@ -117,31 +139,30 @@ private:
     RichEditControl &m_control;
     const QStringList &m_source;
     StreamResult m_result;
+    StreamLedger m_ledger;
     Clock::time_point m_start;
     double m_intervalMs = 0;
+    double m_dispatchMs = 0; // of one zero timer or timer event, by the loop
     int m_next = 0; // the next batch to deliver on this thread
-    qsizetype m_sourceLine = 0;
-    std::deque<Pending> m_unpainted; // batches appended and not yet shown
-    qint64 m_linesShown = 0;
-    double m_lastPaintMs = 0;
-    double m_lastShownMs = 0;
-    double m_lastBeatMs = 0;
-    bool m_producing = true;
+    std::vector<QStringList> m_batches; // made before the stream, where they fit
+    QStringList m_lines; // the batch taken last, where they did not
     bool m_paintCheckQueued = false;
     QString m_failure; // what stopped the stream, in French
-    int m_late = 0; // batches painted a frame or more after they arrived
     QEventLoop m_loop;
 };
 
 StreamRun::StreamRun(BenchView &view, const QStringList &source, StreamWay way,
                      const StreamSettings &settings)
-    : m_view(view), m_control(view.view()->control()), m_source(source)
+    : m_view(view),
+      m_control(view.view()->control()),
+      m_source(source),
+      m_ledger(ledgerSettings(settings))
 {
     m_result.widget = view.backend().key;
     m_result.way = way;
     m_result.settings = settings;
     m_intervalMs = settings.batchIntervalMs();
-    m_result.batches = std::max(1, int(std::floor(settings.seconds * 1000 / m_intervalMs)));
+    m_result.batches = ledgerSettings(settings).batches;
 }
 
 void StreamRun::prepareView()
@@ -161,12 +182,47 @@ void StreamRun::prepareView()
     QCoreApplication::processEvents();
 }
 
+// The lines of the text, cycled, that batch index holds.
+QStringList StreamRun::linesOfBatch(int index) const
+{
+    const int count = m_result.settings.linesPerBatch();
+    QStringList lines;
+    lines.reserve(count);
+    qsizetype line = qsizetype(index) * count % m_source.size();
+    for (int i = 0; i < count; ++i) {
+        lines.append(m_source.at(line));
+        line = (line + 1) % m_source.size();
+    }
+    return lines;
+}
+
+// What the loop spends on one zero timer, posting and dispatching it to a slot that does
+// nothing: the part of the harness's cost its own spans cannot see, as it comes before them.
+double StreamRun::zeroTimerMs()
+{
+    constexpr int timers = 256;
+    int ran = 0;
+    const Clock::time_point begin = Clock::now();
+    for (int i = 0; i < timers; ++i)
+        QTimer::singleShot(0, this, [&ran] { ++ran; });
+    while (ran < timers)
+        QCoreApplication::processEvents();
+    return std::chrono::duration<double, std::milli>(Clock::now() - begin).count() / timers;
+}
+
 StreamResult StreamRun::run()
 {
     prepareView();
+    // An application has a batch's lines at hand as it takes them: made here, copying them out of
+    // the text, which touches each line's memory, stays out of the latencies.
+    if (qint64(m_result.batches) * m_result.settings.linesPerBatch() <= linesMadeBeforehand)
+        for (int i = 0; i < m_result.batches; ++i)
+            m_batches.push_back(linesOfBatch(i));
+    m_dispatchMs = zeroTimerMs();
     const std::unique_ptr<PaintWatch> watch = m_control.watchPaints();
     // After the paint has ended, not as it begins: the batch is on the screen once it is drawn.
     watch->setOnPaint([this] {
+        const HarnessSpan span(*this, nowMs());
         if (!std::exchange(m_paintCheckQueued, true))
             QTimer::singleShot(0, this, &StreamRun::notePainted);
     });
@@ -198,7 +254,7 @@ StreamResult StreamRun::run()
     const int endMs = int(m_result.settings.seconds * 1000 + 2 * m_intervalMs);
     QTimer::singleShot(endMs, this, [&] {
         // What arrived but was never taken, the loop held up, counts as never painted.
-        m_producing = false;
+        m_ledger.stopProducing();
         producerTimer.stop();
         finishWhenDrained();
     });
@@ -216,9 +272,9 @@ StreamResult StreamRun::run()
                 QStringLiteral("%1, %2 : %3")
                         .arg(m_view.backend().name, streamWayKey(m_result.way), m_failure));
 
-    m_result.painted = int(m_result.latencyMs.size()) - m_result.unchanged;
-    const double shownMs = m_lastShownMs > 0 ? m_lastShownMs : wallMs;
-    m_result.linesShownPerSecond = double(m_linesShown) / (shownMs / 1000);
+    m_ledger.writeTo(&m_result, wallMs);
+    m_batches = {};
+    m_lines = {};
     m_result.memoryAtEnd = residentMemory();
     m_result.linesAtEnd = m_control.scenarioWays().lineTotal();
     return m_result;
@@ -237,22 +293,20 @@ void StreamRun::deliverDueOnThisThread()
 void StreamRun::takeBatch(int index, double arrivalMs)
 {
     // Once the stream has ended, what is still queued was never taken.
-    if (!m_producing)
+    if (!m_ledger.producing())
         return;
-    const int count = m_result.settings.linesPerBatch();
-    QStringList lines;
-    lines.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        lines.append(m_source.at(m_sourceLine));
-        m_sourceLine = (m_sourceLine + 1) % m_source.size();
-    }
+    const double takenMs = nowMs();
+    if (m_batches.empty())
+        m_lines = linesOfBatch(index);
+    const QStringList &lines = m_batches.empty() ? m_lines : m_batches.at(index);
     const double begin = nowMs();
+    m_ledger.harnessRan(takenMs, begin);
     // No exception may cross the event loop: the failure ends the stream, and run() reports it.
     try {
         append(lines);
     } catch (const Exception &e) {
         m_failure = e.message();
-        m_producing = false;
+        m_ledger.stopProducing();
         m_loop.quit();
         return;
     }
@@ -261,11 +315,11 @@ void StreamRun::takeBatch(int index, double arrivalMs)
         ways.trimToLines(m_result.settings.cap);
     if (m_result.settings.follow)
         ways.scrollToEnd();
-    m_result.handlingMs.push_back(nowMs() - begin);
-    m_unpainted.push_back({arrivalMs, -1});
+    const double end = nowMs();
+    const HarnessSpan bookkeeping(*this, end);
+    m_ledger.batchHandled(arrivalMs, begin, end);
     // After the posted events its append caused, the paint it asked for among them.
     QTimer::singleShot(0, this, &StreamRun::noteHandled);
-    Q_UNUSED(index);
 }
 
 void StreamRun::append(const QStringList &lines)
@@ -291,16 +345,12 @@ void StreamRun::append(const QStringList &lines)
 
 void StreamRun::notePainted()
 {
+    const HarnessSpan span(*this, dispatchedMs());
     m_paintCheckQueued = false;
-    if (m_unpainted.empty())
+    if (!m_ledger.paintEnded(nowMs()))
         return;
-    const double now = nowMs();
-    m_lastPaintMs = now;
-    for (const Pending &batch : m_unpainted)
-        show(batch, now);
-    m_unpainted.clear();
-    if (m_result.settings.stopWhenBehind && m_late * 20 > m_result.batches) {
-        m_producing = false;
+    if (m_result.settings.stopWhenBehind && m_ledger.behind()) {
+        m_ledger.stopProducing();
         m_loop.quit();
         return;
     }
@@ -309,55 +359,20 @@ void StreamRun::notePainted()
 
 void StreamRun::noteHandled()
 {
-    const double now = nowMs();
-    for (Pending &batch : m_unpainted)
-        if (batch.handledMs < 0)
-            batch.handledMs = now;
-}
-
-// A batch that changed nothing the view shows (lines added below it, not followed) is never
-// painted: it is shown once the loop has handled it, if no paint has come a frame later.
-void StreamRun::showUnchanged()
-{
-    // A followed batch always moves what the view shows: however late its paint, it waits for it.
-    if (m_result.settings.follow) {
-        finishWhenDrained();
-        return;
-    }
-    const double now = nowMs();
-    while (!m_unpainted.empty() && m_unpainted.front().handledMs >= 0
-           && now - m_unpainted.front().handledMs > frameMs) {
-        show(m_unpainted.front(), m_unpainted.front().handledMs);
-        ++m_result.unchanged;
-        m_unpainted.pop_front();
-    }
-    finishWhenDrained();
-}
-
-void StreamRun::show(const Pending &batch, double shownMs)
-{
-    m_result.latencyMs.push_back(shownMs - batch.arrivalMs);
-    m_linesShown += m_result.settings.linesPerBatch();
-    m_lastShownMs = std::max(m_lastShownMs, shownMs);
-    m_late += shownMs - batch.arrivalMs >= frameMs ? 1 : 0;
+    const HarnessSpan span(*this, dispatchedMs());
+    m_ledger.loopHandled(nowMs());
 }
 
 void StreamRun::beat()
 {
-    showUnchanged();
-    const double now = nowMs();
-    if (m_lastBeatMs > 0) {
-        const double stall = now - m_lastBeatMs - heartbeatMs;
-        m_result.stallsOverFrame += stall > frameMs ? 1 : 0;
-        m_result.stallsOver100 += stall > 100 ? 1 : 0;
-        m_result.longestStallMs = std::max(m_result.longestStallMs, stall);
-    }
-    m_lastBeatMs = now;
+    const HarnessSpan span(*this, dispatchedMs());
+    m_ledger.beat(nowMs());
+    finishWhenDrained();
 }
 
 void StreamRun::finishWhenDrained()
 {
-    if (!m_producing && m_unpainted.empty())
+    if (m_ledger.drained())
         m_loop.quit();
 }
 

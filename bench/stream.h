@@ -73,6 +73,11 @@ struct StreamResult
     int stallsOverFrame = 0; // event-loop stalls longer than a frame, 16.7 ms
     int stallsOver100 = 0;
     double longestStallMs = 0;
+    // The harness's own time, its heartbeat, its paint watch, its zero timers and its
+    // bookkeeping, within a shown batch's latency: the most within any one, and the largest share
+    // of one it took; -1 when none was shown.
+    double harnessMsMax = -1;
+    double harnessShareMax = -1;
     double cpuShare = 0; // of one core, the producer's thread included, over the stream
     double linesShownPerSecond = 0;
     qint64 memoryAtEnd = -1;
