@@ -235,10 +235,11 @@ double pick(const RefillTime &time, Figure figure, Measure measure)
 
 qsizetype WayResult::stoppedAtLine() const
 {
-    for (const RoundTime &refill : refills)
-        if (refill.time.stopped())
-            return refill.time.stoppedAtLine;
-    return -1;
+    // Beside whole refills, a stopped one is the slowest of them, and a median or a ratio of
+    // theirs is still theirs: only a way measured by that refill alone is a bound.
+    if (refills.size() != 1 || !refills.front().time.stopped())
+        return -1;
+    return refills.front().time.stoppedAtLine;
 }
 
 bool WayResult::counted() const

@@ -42,7 +42,8 @@ struct WayResult
     // or not, is the way's only timed refill.
     bool stoppedAsSlow = false;
 
-    // The lines its stopped refill took, where the limit stopped one partway; -1 otherwise.
+    // The lines its one timed refill took, where the limit stopped it partway; -1 otherwise,
+    // and also where whole refills came before the stopped one, which then counts with its time.
     qsizetype stoppedAtLine() const;
 
     std::vector<double> values(Figure figure, Measure measure) const;

@@ -347,6 +347,7 @@ QString matrixNotes(const MatrixReport &matrix)
                         .arg(matrix.probed.join(QStringLiteral(", ")));
     QString slow;
     QString stopped;
+    QString cutShort;
     for (const RunReport &run : matrix.widgets)
         for (const WayResult &way : run.ways) {
             if (const qsizetype at = way.stoppedAtLine(); at >= 0)
@@ -354,12 +355,22 @@ QString matrixNotes(const MatrixReport &matrix)
                                    .arg(controlName(run.widget), wayName(way.way))
                                    .arg(at)
                                    .arg(run.lines);
-            else if (way.stoppedAsSlow)
+            else if (way.stoppedAsSlow && way.refills.size() == 1)
                 slow += QStringLiteral(" %1, %2 ;")
                                 .arg(controlName(run.widget), wayName(way.way));
+            else if (way.stoppedAsSlow)
+                cutShort += QStringLiteral(" %1, %2 (%3) ;")
+                                    .arg(controlName(run.widget), wayName(way.way))
+                                    .arg(way.refills.size());
         }
     slow.chop(2);
     stopped.chop(2);
+    cutShort.chop(2);
+    if (!cutShort.isEmpty())
+        text += QStringLiteral("Moins de remplissages que prévu, le dernier plus long que %1 s et "
+                               "compté pour son temps, même arrêté avant la fin du texte :%2\n")
+                        .arg(matrix.settings.slowRefillMs() / 1000)
+                        .arg(cutShort);
     if (!slow.isEmpty())
         text += QStringLiteral("Un seul remplissage, plus long que %1 s, pour :%2\n")
                         .arg(matrix.settings.slowRefillMs() / 1000)

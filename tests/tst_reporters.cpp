@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <cmath>
+
 #include <functional>
 
 namespace {
@@ -135,6 +137,7 @@ private Q_SLOTS:
     void everyFormatGivesTheRatio();
     void stoppedWayIsABound_data();
     void stoppedWayIsABound();
+    void stoppedAmongWholeRefillsCountsWithItsTime();
     void jsonIntervalNeedsFivePairs_data();
     void jsonIntervalNeedsFivePairs();
     void compare_data();
@@ -216,6 +219,29 @@ void tst_Reporters::stoppedWayIsABound()
                 QJsonDocument::Compact));
     for (const QString &text : expected)
         QVERIFY2(written.contains(text), qPrintable(text + u'\n' + written.left(3000)));
+}
+
+// A way whose last refill the limit stopped, after whole ones: the stopped one is the slowest,
+// and the median and the ratios are the whole refills' own, not bounds.
+void tst_Reporters::stoppedAmongWholeRefillsCountsWithItsTime()
+{
+    RunReport run = runWithAStoppedWay();
+    WayResult &sevenSteps = run.ways.front();
+    sevenSteps.refills = wayOf(Way::DirectSevenSteps, {300, 310, 320, 330, 340, 4000}).refills;
+    sevenSteps.refills.back().time.stoppedAtLine = 960;
+    run.ratios.clear();
+    addRatios(run);
+    QCOMPARE(sevenSteps.stoppedAtLine(), qsizetype(-1));
+    const RatioEstimate ratio = run.ratio(Way::DirectSevenSteps, Way::DirectAppend, Figure::Shown,
+                                          Measure::Wall);
+    QCOMPARE(ratio.bound, RatioEstimate::Bound::Exact);
+    QCOMPARE(ratio.ratio, std::sqrt(3.2 * 3.3)); // the middle two rounds, 320 / 100 and 330 / 100
+    RunOutput output;
+    output.matrix = singleWidgetMatrix(run);
+    output.chart = QStringLiteral("lenteur-matrice.png");
+    const QString text = reporterFor(BenchOptions::Format::Text)->write(output);
+    QVERIFY2(!text.contains(QStringLiteral("> ")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Moins de remplissages que prévu")), qPrintable(text));
 }
 
 void tst_Reporters::jsonIntervalNeedsFivePairs_data()
