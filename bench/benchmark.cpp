@@ -65,8 +65,7 @@ void refillCell(RefillCell &cell, int round, int warmup, Progress &progress)
             = cell.view->refill(cell.way->way, cell.stopsAtLimit ? cell.slowMs : 0);
     const int timedRound = std::max(round - warmup, 0);
     if (cell.slowMs > 0 && (time.shown.wallMs > cell.slowMs || time.stopped())) {
-        cell.way->stoppedAsSlow = true;
-        cell.way->refills.push_back({timedRound, time});
+        cell.way->addLastRefill({timedRound, time});
     } else {
         (warming ? cell.way->warmup : cell.way->refills)
                 .push_back({warming ? round : timedRound, time});
@@ -235,11 +234,18 @@ double pick(const RefillTime &time, Figure figure, Measure measure)
 
 qsizetype WayResult::stoppedAtLine() const
 {
-    // Beside whole refills, a stopped one is the slowest of them, and a median or a ratio of
-    // theirs is still theirs: only a way measured by that refill alone is a bound.
     if (refills.size() != 1 || !refills.front().time.stopped())
         return -1;
     return refills.front().time.stoppedAtLine;
+}
+
+void WayResult::addLastRefill(const RoundTime &refill)
+{
+    stoppedAsSlow = true;
+    if (refill.time.stopped() && !refills.empty())
+        stoppedRefillLeftOut = true;
+    else
+        refills.push_back(refill);
 }
 
 bool WayResult::counted() const

@@ -41,10 +41,15 @@ struct WayResult
     // A refill that took longer than its cell's limit ended the way's refills: that one, warm-up
     // or not, is the way's only timed refill.
     bool stoppedAsSlow = false;
+    // The limit stopped its last refill partway after whole ones: that one was left out, as its
+    // times, of part of the text, would pass for a whole refill's beside them.
+    bool stoppedRefillLeftOut = false;
 
-    // The lines its one timed refill took, where the limit stopped it partway; -1 otherwise,
-    // and also where whole refills came before the stopped one, which then counts with its time.
+    // The lines its one timed refill took, where the limit stopped it partway; -1 otherwise.
     qsizetype stoppedAtLine() const;
+    // The refill that ends the way, past the slow limit: the way's only timed one if it is its
+    // first, or if it took the whole text; left out otherwise.
+    void addLastRefill(const RoundTime &refill);
 
     std::vector<double> values(Figure figure, Measure measure) const;
     // Whether callgrind counted every timed refill's instructions.

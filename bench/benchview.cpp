@@ -111,6 +111,9 @@ RefillTime BenchView::refill(Way way, double stopAfterMs)
 {
     RefillTime time;
     RefillDeadline &deadline = m_view->control().refillDeadline();
+    // Whatever ends the refill, no later one inherits its limit.
+    const std::unique_ptr<RefillDeadline, void (*)(RefillDeadline *)> disarmed(
+            &deadline, [](RefillDeadline *armed) { armed->disarm(); });
     InstructionCount::start();
     const Instant start = Instant::now();
     if (stopAfterMs > 0)
@@ -121,10 +124,9 @@ RefillTime BenchView::refill(Way way, double stopAfterMs)
         // The update brackets it left on its way out have painted what went in, as at the end.
     }
     time.shown = start.elapsed();
-    if (stopAfterMs > 0) {
-        deadline.disarm();
+    deadline.disarm();
+    if (stopAfterMs > 0)
         time.stoppedAtLine = deadline.stoppedAt();
-    }
     time.shownInstructions = InstructionCount::take();
     InstructionCount::start();
     layOut();

@@ -57,7 +57,7 @@ QString waysTable(const MatrixReport &run)
             const qsizetype stoppedAt = way.stoppedAtLine();
             const QString bound = stoppedAt >= 0 ? QStringLiteral("> ") : QString();
             const QString refills = stoppedAt >= 0
-                    ? QStringLiteral("1, arrêté à %1 lignes sur %2").arg(stoppedAt).arg(widget.lines)
+                    ? QStringLiteral("1, arrêté après %1 lignes sur %2").arg(stoppedAt).arg(widget.lines)
                     : QString::number(way.refills.size());
             text += row({controlName(widget.widget), wayName(way.way),
                          bound + number(way.summary(Figure::Shown, Measure::Wall).median),

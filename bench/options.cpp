@@ -100,7 +100,9 @@ const BenchOptionInfo optionTable[] = {
          .defaultValue = [] { return QString::number(BenchOptions().bulkRepeat); }},
         {.name = "slow-limit",
          .value = "SECONDES",
-         .help = "Un remplissage plus long, jusqu'à l'affichage, est le dernier de sa voie",
+         .help = "Un remplissage plus long, jusqu'à l'affichage, est le dernier de sa voie ; dans "
+                 "une matrice, un remplissage ligne par ligne s'y arrête, et ses temps sont des "
+                 "bornes",
          .more = "Dans une matrice de plus de 10 widgets, 4 s par défaut, et les voies en bloc "
                  "s'y répètent 10 fois, sauf --repeat ou --bulk-repeat.",
          .defaultValue = [] { return decimalText(BenchOptions().slowLimit); }},

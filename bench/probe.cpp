@@ -201,7 +201,7 @@ bool ProbeReader::readRefill(const QJsonObject &object)
     // A refill its limit stopped partway says how many lines it took, no more than the text has.
     if (const QJsonValue stopped = object.value(QLatin1String("cut_at_line")); !stopped.isUndefined()) {
         const double lines = stopped.toDouble(-1);
-        if (!stopped.isDouble() || lines < 0 || lines > m_report.lines || lines != std::floor(lines))
+        if (!stopped.isDouble() || lines < 0 || lines >= m_report.lines || lines != std::floor(lines))
             return fail(QStringLiteral("la sonde donne un remplissage arrêté à une ligne qui "
                                        "n'est pas du texte : %1")
                                 .arg(QString::fromUtf8(
@@ -213,8 +213,10 @@ bool ProbeReader::readRefill(const QJsonObject &object)
         result->warmup.push_back(time);
         return true;
     }
-    result->stoppedAsSlow = result->stoppedAsSlow || object.value(QLatin1String("slow")).toBool();
-    result->refills.push_back(time);
+    if (object.value(QLatin1String("slow")).toBool())
+        result->addLastRefill(time);
+    else
+        result->refills.push_back(time);
     // The timed rounds, in the order the probe ran them, for the matrix's order.
     if (!m_timedRoundOpen || round != m_lastRound)
         m_timedRounds.emplace_back();

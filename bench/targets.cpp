@@ -4,6 +4,7 @@
 #include "reportformat.h"
 
 #include <QLocale>
+#include <optional>
 
 namespace {
 
@@ -26,6 +27,17 @@ constexpr qint64 peakMemoryFloor = 40 * 1000 * 1000;
 constexpr int peakMemoryPerTextByte = 4;
 constexpr double harnessTarget = 1.0; // per cent
 
+// Whether a ratio meets its target; none where the ratio is a bound on the wrong side of it: a
+// stopped refill's "at least 0.9" may still be over 1.01, its "at most 1.2" still under.
+std::optional<bool> meets(const RatioEstimate &ratio, double target)
+{
+    const bool within = ratio.ratio <= target;
+    if ((ratio.bound == RatioEstimate::Bound::AtLeast && within)
+        || (ratio.bound == RatioEstimate::Bound::AtMost && !within))
+        return std::nullopt;
+    return within;
+}
+
 // What the layer may cost over the same work written against the widget: on a bulk load, and
 // per line; in instructions too, where callgrind counted them. The clocks under callgrind measure
 // callgrind, so then only the instructions are checked.
@@ -34,23 +46,25 @@ void addLayerChecks(const RunReport &run, const QString &prefix, std::vector<Tar
     for (const LayerTarget &target : layerTargets) {
         const RatioEstimate wall = run.ratio(target.numerator, target.denominator, Figure::Shown,
                                              Measure::Wall);
-        if (wall.isValid() && !run.settings.counting)
+        if (const std::optional<bool> met = meets(wall, target.wall);
+            wall.isValid() && !run.settings.counting && met)
             checks->push_back({prefix
                                        + QStringLiteral("%1, affiché, mur (au plus %2)")
                                                  .arg(QString::fromUtf8(target.what))
                                                  .arg(QLocale(QLocale::French)
                                                               .toString(target.wall, 'f', 2)),
-                               ratioText(wall), wall.ratio <= target.wall});
+                               ratioText(wall), *met});
         const RatioEstimate counted = run.ratio(target.numerator, target.denominator,
                                                 Figure::Shown, Measure::Instructions);
-        if (counted.isValid())
+        if (const std::optional<bool> met = meets(counted, target.instructions);
+            counted.isValid() && met)
             checks->push_back({prefix
                                        + QStringLiteral("%1, affiché, instructions (au plus %2)")
                                                  .arg(QString::fromUtf8(target.what))
                                                  .arg(QLocale(QLocale::French)
                                                               .toString(target.instructions, 'f',
                                                                         3)),
-                               ratioText(counted), counted.ratio <= target.instructions});
+                               ratioText(counted), *met});
     }
 }
 

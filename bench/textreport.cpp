@@ -272,14 +272,15 @@ QString matrixTable(const MatrixReport &matrix)
                     : shown.hasInterval()
                     ? QStringLiteral("[%1–%2]").arg(number(shown.low), number(shown.high))
                     : QStringLiteral("n < %1").arg(minimumIntervalSamples);
-            const QString median = (stoppedAt >= 0 ? QStringLiteral("> ") : QString())
-                    + number(shown.median);
+            // A stopped refill's times are of part of the text: the whole would take longer.
+            const QString more = stoppedAt >= 0 ? QStringLiteral("> ") : QString();
+            const QString fewer = stoppedAt >= 0 ? QStringLiteral("< ") : QString();
             text += controlName(run.widget).leftJustified(widgetColumn)
-                    + wayName(way.way).leftJustified(32) + cell(median, 12)
+                    + wayName(way.way).leftJustified(32) + cell(more + number(shown.median), 12)
                     + cell(interval, 20)
-                    + cell(number(way.summary(Figure::LaidOut, Measure::Wall).median), 13)
-                    + cell(number(way.summary(Figure::Shown, Measure::Cpu).median), 10)
-                    + cell(number(run.linesPerSecond(way.way), 0), 11)
+                    + cell(more + number(way.summary(Figure::LaidOut, Measure::Wall).median), 13)
+                    + cell(more + number(way.summary(Figure::Shown, Measure::Cpu).median), 10)
+                    + cell(fewer + number(run.linesPerSecond(way.way), 0), 11)
                     + cell(stoppedAt >= 0 ? QStringLiteral("—")
                                           : number(run.megabytesPerSecond(way.way)),
                            9)
@@ -348,6 +349,7 @@ QString matrixNotes(const MatrixReport &matrix)
     QString slow;
     QString stopped;
     QString cutShort;
+    QString leftOut;
     for (const RunReport &run : matrix.widgets)
         for (const WayResult &way : run.ways) {
             if (const qsizetype at = way.stoppedAtLine(); at >= 0)
@@ -355,6 +357,10 @@ QString matrixNotes(const MatrixReport &matrix)
                                    .arg(controlName(run.widget), wayName(way.way))
                                    .arg(at)
                                    .arg(run.lines);
+            else if (way.stoppedRefillLeftOut)
+                leftOut += QStringLiteral(" %1, %2 (%3) ;")
+                                   .arg(controlName(run.widget), wayName(way.way))
+                                   .arg(way.refills.size());
             else if (way.stoppedAsSlow && way.refills.size() == 1)
                 slow += QStringLiteral(" %1, %2 ;")
                                 .arg(controlName(run.widget), wayName(way.way));
@@ -366,20 +372,26 @@ QString matrixNotes(const MatrixReport &matrix)
     slow.chop(2);
     stopped.chop(2);
     cutShort.chop(2);
+    leftOut.chop(2);
     if (!cutShort.isEmpty())
-        text += QStringLiteral("Moins de remplissages que prévu, le dernier plus long que %1 s et "
-                               "compté pour son temps, même arrêté avant la fin du texte :%2\n")
+        text += QStringLiteral("Moins de remplissages que prévu, le dernier plus long que %1 s :%2\n")
                         .arg(matrix.settings.slowRefillMs() / 1000)
                         .arg(cutShort);
+    if (!leftOut.isEmpty())
+        text += QStringLiteral("Moins de remplissages que prévu, le dernier arrêté passé %1 s avant "
+                               "la fin du texte et laissé hors des médianes, ses temps n'étant que "
+                               "d'une part du texte :%2\n")
+                        .arg(matrix.settings.slowRefillMs() / 1000)
+                        .arg(leftOut);
     if (!slow.isEmpty())
         text += QStringLiteral("Un seul remplissage, plus long que %1 s, pour :%2\n")
                         .arg(matrix.settings.slowRefillMs() / 1000)
                         .arg(slow);
     if (!stopped.isEmpty())
-        text += QStringLiteral("Un seul remplissage, arrêté à %1 s avant la fin du texte, ce qu'il "
-                               "avait pris affiché et mis en page ; son temps (« > ») et ses "
-                               "rapports (« ≥ », « ≤ ») sont des bornes, le texte entier aurait "
-                               "pris plus longtemps :%2\n")
+        text += QStringLiteral("Un seul remplissage, arrêté passé %1 s, avant la fin du texte ; ce "
+                               "qu'il avait pris, affiché et mis en page ; ses temps (« > »), ses "
+                               "lignes par seconde (« < ») et ses rapports (« ≥ », « ≤ ») sont des "
+                               "bornes, le texte entier aurait pris plus longtemps :%2\n")
                         .arg(matrix.settings.slowRefillMs() / 1000)
                         .arg(stopped);
     if (matrix.lineByLineRepeats < matrix.settings.repeats)

@@ -29,13 +29,13 @@ void TRichEditStrings::Clear()
 
 void TRichEditStrings::Insert(int index, const std::string &line)
 {
-    // The control takes LF as a line break as well as CR LF; a line with no break of its own
-    // then goes in as one character more than its text, and nothing needs recounting. Every line
-    // is decoded into the same buffer, which keeps its memory from one line to the next.
     if (m_control.refillDeadline().stopsBefore(index))
         throw ERefillStopped(
                 QStringLiteral("Remplissage arrêté à la ligne %1 : limite de temps dépassée")
                         .arg(index + 1));
+    // The control takes LF as a line break as well as CR LF; a line with no break of its own
+    // then goes in as one character more than its text, and nothing needs recounting. Every line
+    // is decoded into the same buffer, which keeps its memory from one line to the next.
     QString &inserted = m_inserted;
     decodeAnsiText(line.data(), qsizetype(line.size()), &inserted);
     int start = index >= 0 ? m_control.lineIndex(index) : -1;

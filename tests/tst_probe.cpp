@@ -253,11 +253,14 @@ void tst_Probe::readsWhatTheCoreWrites()
     JsonLines out(file);
     out.header("fltk", "Fl_Text_Display (FLTK 1.3)", "1.3.8", "un « ajout »\tpar ligne", 3, 12);
     out.readBack(3);
+    // The seven steps stopped at their first refill, after 2 lines, and so ended.
     for (int round = 0; round < 2; ++round)
-        for (const char *way : {"direct-chargement", "direct-sept-etapes", "direct-ajout"})
-            out.refill("fltk", way, round, false, {1.25 + round, 0.5}, {2.125, 0.75},
-                       round == 1 && way == std::string("direct-sept-etapes"),
-                       round == 1 && way == std::string("direct-sept-etapes") ? 2 : -1);
+        for (const char *way : {"direct-chargement", "direct-sept-etapes", "direct-ajout"}) {
+            const bool stopped = way == std::string("direct-sept-etapes");
+            if (!stopped || round == 0)
+                out.refill("fltk", way, round, false, {1.25 + round, 0.5}, {2.125, 0.75}, stopped,
+                           stopped ? 2 : -1);
+        }
     out.done();
     std::rewind(file);
     QFile written;

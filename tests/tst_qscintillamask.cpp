@@ -134,7 +134,7 @@ void tst_QScintillaMask::viewMatchesAWholeLoad_data()
     QTest::newRow("unwrapped") << false;
 }
 
-// Scintilla lays out and scrolls from its own document watch, which the mask does not reach: the
+// Scintilla lays out and scrolls from its own watch on its text, which the mask does not reach: the
 // appended view must be the one the same text loaded in one call gives.
 void tst_QScintillaMask::viewMatchesAWholeLoad()
 {

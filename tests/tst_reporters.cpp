@@ -11,8 +11,6 @@
 #include <QJsonObject>
 #include <QTest>
 
-#include <cmath>
-
 #include <functional>
 
 namespace {
@@ -137,7 +135,7 @@ private Q_SLOTS:
     void everyFormatGivesTheRatio();
     void stoppedWayIsABound_data();
     void stoppedWayIsABound();
-    void stoppedAmongWholeRefillsCountsWithItsTime();
+    void stoppedAfterWholeRefillsIsLeftOut();
     void jsonIntervalNeedsFivePairs_data();
     void jsonIntervalNeedsFivePairs();
     void compare_data();
@@ -196,7 +194,7 @@ void tst_Reporters::stoppedWayIsABound_data()
                                          QStringLiteral("\"bound\":\"at_least\"")};
     QTest::newRow("markdown") << BenchOptions::Format::Markdown
                               << QStringList{QStringLiteral("> 4000.0"),
-                                             QStringLiteral("1, arrêté à 640 lignes sur 1000"),
+                                             QStringLiteral("1, arrêté après 640 lignes sur 1000"),
                                              QStringLiteral("au moins (arrêté)")};
 }
 
@@ -221,27 +219,38 @@ void tst_Reporters::stoppedWayIsABound()
         QVERIFY2(written.contains(text), qPrintable(text + u'\n' + written.left(3000)));
 }
 
-// A way whose last refill the limit stopped, after whole ones: the stopped one is the slowest,
-// and the median and the ratios are the whole refills' own, not bounds.
-void tst_Reporters::stoppedAmongWholeRefillsCountsWithItsTime()
+// A way whose last refill the limit stopped, after whole ones: that one, of part of the text, is
+// left out, and the median and the ratios are the whole refills' own, not bounds.
+void tst_Reporters::stoppedAfterWholeRefillsIsLeftOut()
 {
     RunReport run = runWithAStoppedWay();
     WayResult &sevenSteps = run.ways.front();
-    sevenSteps.refills = wayOf(Way::DirectSevenSteps, {300, 310, 320, 330, 340, 4000}).refills;
-    sevenSteps.refills.back().time.stoppedAtLine = 960;
+    sevenSteps = wayOf(Way::DirectSevenSteps, {300, 310, 320, 330, 340});
+    RefillTime stopped;
+    stopped.shown = stopped.laidOut = {4000, 4000};
+    stopped.stoppedAtLine = 960;
+    sevenSteps.addLastRefill({5, stopped});
+    QVERIFY(sevenSteps.stoppedAsSlow && sevenSteps.stoppedRefillLeftOut);
+    QCOMPARE(sevenSteps.refills.size(), size_t(5));
+    QCOMPARE(sevenSteps.stoppedAtLine(), qsizetype(-1));
     run.ratios.clear();
     addRatios(run);
-    QCOMPARE(sevenSteps.stoppedAtLine(), qsizetype(-1));
     const RatioEstimate ratio = run.ratio(Way::DirectSevenSteps, Way::DirectAppend, Figure::Shown,
                                           Measure::Wall);
     QCOMPARE(ratio.bound, RatioEstimate::Bound::Exact);
-    QCOMPARE(ratio.ratio, std::sqrt(3.2 * 3.3)); // the middle two rounds, 320 / 100 and 330 / 100
+    QCOMPARE(ratio.ratio, 3.2);
     RunOutput output;
     output.matrix = singleWidgetMatrix(run);
     output.chart = QStringLiteral("lenteur-matrice.png");
     const QString text = reporterFor(BenchOptions::Format::Text)->write(output);
     QVERIFY2(!text.contains(QStringLiteral("> ")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("Moins de remplissages que prévu")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("laissé hors des médianes")), qPrintable(text));
+
+    // Stopped at its first refill, it is the way's one measure, and a bound.
+    WayResult first{Way::DirectSevenSteps, {}, {}, {}, {}};
+    first.addLastRefill({0, stopped});
+    QCOMPARE(first.stoppedAtLine(), qsizetype(960));
+    QVERIFY(!first.stoppedRefillLeftOut);
 }
 
 void tst_Reporters::jsonIntervalNeedsFivePairs_data()
