@@ -84,13 +84,15 @@ private:
     QTimer *m_timer = nullptr;
 };
 
-StreamLedger::Settings ledgerSettings(const StreamSettings &settings)
+// A widget whose every append shows, a terminal's, waits for the paint of each batch as a
+// followed one does.
+StreamLedger::Settings ledgerSettings(const StreamSettings &settings, bool showsEveryAppend)
 {
     StreamLedger::Settings ledger;
     ledger.linesPerBatch = settings.linesPerBatch();
     ledger.batches = std::max(1, int(std::floor(settings.seconds * 1000
                                                  / settings.batchIntervalMs())));
-    ledger.follow = settings.follow;
+    ledger.follow = settings.follow || showsEveryAppend;
     ledger.heartbeatMs = heartbeatMs;
     return ledger;
 }
@@ -156,13 +158,13 @@ StreamRun::StreamRun(BenchView &view, const QStringList &source, StreamWay way,
     : m_view(view),
       m_control(view.view()->control()),
       m_source(source),
-      m_ledger(ledgerSettings(settings))
+      m_ledger(ledgerSettings(settings, m_control.scenarioWays().showsEveryAppend()))
 {
     m_result.widget = view.backend().key;
     m_result.way = way;
     m_result.settings = settings;
     m_intervalMs = settings.batchIntervalMs();
-    m_result.batches = ledgerSettings(settings).batches;
+    m_result.batches = ledgerSettings(settings, false).batches;
 }
 
 void StreamRun::prepareView()
@@ -317,6 +319,7 @@ void StreamRun::takeBatch(int index, double arrivalMs)
         ways.scrollToEnd();
     const double end = nowMs();
     const HarnessSpan bookkeeping(*this, end);
+    ways.markBatchEnd();
     m_ledger.batchHandled(arrivalMs, begin, end);
     // After the posted events its append caused, the paint it asked for among them.
     QTimer::singleShot(0, this, &StreamRun::noteHandled);

@@ -45,4 +45,12 @@ public:
     // A small C-like rule set (keywords, numbers, strings, comments) through the widget's own
     // highlighting; false, and nothing done, where the widget has none.
     virtual bool setHighlighting(bool on) = 0;
+
+    // Whether every append changes what the view shows, followed or not, as a terminal's output
+    // shows at its bottom: then no batch is ever "shown without a paint".
+    virtual bool showsEveryAppend() const { return false; }
+    // Where a batch of appends ends, for a widget that reads what it is given later, from its own
+    // loop: its paint watch then counts no frame painted before it has read the batch. Nothing
+    // for a widget that takes its text as it is called.
+    virtual void markBatchEnd() { }
 };

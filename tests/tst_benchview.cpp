@@ -4,7 +4,9 @@
 #include "fixture.h"
 #include "paintwatch.h"
 #include "progress.h"
+#include "scenarioways.h"
 #include "schedule.h"
+#include "stream.h"
 #include "yartotext.h"
 
 #include <QTest>
@@ -23,6 +25,7 @@ private Q_SLOTS:
     void refill_data();
     void refill();
     void widgetWithoutSelectionLeavesWaysOut();
+    void terminalStreamWaitsForWhatItRead();
     void buttonRunLeavesTheLayoutToTheView();
     void slowWayStopsAtItsFirstLongRefill();
     void refillStopsAtItsLimit_data();
@@ -135,6 +138,29 @@ void tst_BenchView::widgetWithoutSelectionLeavesWaysOut()
         QVERIFY(!insertsAtSelection(ratio.numerator) && !insertsAtSelection(ratio.denominator));
 }
 
+// A terminal reads what it is fed from its own loop and shows it at its bottom, followed or not:
+// each batch waits for a frame painted once the terminal has read it, and none is ever counted as
+// shown without a paint at the moment the event loop had merely handed it over.
+void tst_BenchView::terminalStreamWaitsForWhatItRead()
+{
+    const auto available = availableControlBackends();
+    const auto terminal = std::find_if(available.begin(), available.end(), [](const auto &backend) {
+        return BenchView(backend).view()->control().scenarioWays().showsEveryAppend();
+    });
+    if (terminal == available.end())
+        QSKIP("no widget of this build and environment shows every append");
+    BenchView view(*terminal);
+    view.loadBytes(generateYartoText(20000));
+    StreamSettings settings;
+    settings.rate = 2000;
+    settings.seconds = 0.5;
+    const StreamResult result = runStream(view, QStringList{QStringLiteral("une ligne de journal")},
+                                          StreamWay::AppendBatch, settings);
+    QCOMPARE(result.unchanged, 0);
+    QVERIFY(result.painted > 0);
+    QCOMPARE(result.latencyMs.size(), size_t(result.painted));
+}
+
 void tst_BenchView::buttonRunLeavesTheLayoutToTheView()
 {
     const std::unique_ptr<PaintWatch> watch = m_bench->view()->control().watchPaints();
@@ -178,8 +204,7 @@ void tst_BenchView::refillStopsAtItsLimit_data()
     for (const ControlBackend &backend : controlBackends())
         for (Way way : {Way::Standard, Way::DirectSevenSteps, Way::DirectAppend})
             for (const auto &[name, limit] : {std::pair{"at once", 1e-6}, {"partway", 3.0}})
-                QTest::addRow("%s: %s, %s", qPrintable(backend.key), qPrintable(wayKey(way)),
-                              name)
+                QTest::addRow("%s: %s, %s", qPrintable(backend.key), qPrintable(wayKey(way)), name)
                         << backend.key << way << limit;
 }
 
@@ -269,8 +294,8 @@ void tst_BenchView::ratioOfAStoppedRefillIsABound()
     report.ways = {wayOf(Way::DirectSevenSteps, numeratorStopped),
                    wayOf(Way::DirectAppend, denominatorStopped)};
     addRatios(report);
-    const RatioEstimate ratio = report.ratio(Way::DirectSevenSteps, Way::DirectAppend,
-                                             Figure::Shown, Measure::Wall);
+    const RatioEstimate ratio
+            = report.ratio(Way::DirectSevenSteps, Way::DirectAppend, Figure::Shown, Measure::Wall);
     if (bound < 0) {
         QVERIFY(!ratio.isValid());
         return;

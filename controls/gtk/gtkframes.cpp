@@ -1,6 +1,7 @@
 #include "gtkframes.h"
 
-FramePaintWatch::FramePaintWatch(GtkWidget *view) : m_view(GTK_WIDGET(g_object_ref(view)))
+FramePaintWatch::FramePaintWatch(GtkWidget *view, std::function<bool()> shows)
+    : m_view(GTK_WIDGET(g_object_ref(view))), m_shows(std::move(shows))
 {
     // A view never shown has no clock, and paints nothing.
     if (GdkFrameClock *clock = gtk_widget_get_frame_clock(m_view)) {
@@ -29,6 +30,6 @@ void FramePaintWatch::countPaint(GdkFrameClock *, void *painted)
 void FramePaintWatch::framePainted(GdkFrameClock *, void *watch)
 {
     auto *self = static_cast<FramePaintWatch *>(watch);
-    if (gtk_widget_get_mapped(self->m_view))
+    if (gtk_widget_get_mapped(self->m_view) && (!self->m_shows || self->m_shows()))
         self->notePaint();
 }

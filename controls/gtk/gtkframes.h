@@ -4,6 +4,8 @@
 
 #include <QDeadlineTimer>
 
+#include <functional>
+
 #include <gtk/gtk.h>
 
 // What the widgets drawn by GTK 4 in this process share: waiting on GLib's loop, and the frames
@@ -27,7 +29,8 @@ template<class Predicate> bool iterateUntil(Predicate done, int deadlineMs)
 class FramePaintWatch final : public PaintWatch
 {
 public:
-    explicit FramePaintWatch(GtkWidget *view);
+    // A frame counts only while the view is in it, and where shows is given, while it holds.
+    explicit FramePaintWatch(GtkWidget *view, std::function<bool()> shows = {});
     ~FramePaintWatch() override;
 
     bool mayPaint() const override { return gtk_widget_get_mapped(m_view); }
@@ -40,6 +43,7 @@ private:
     static void framePainted(GdkFrameClock *, void *watch);
 
     GtkWidget *m_view;
+    std::function<bool()> m_shows;
     GdkFrameClock *m_clock = nullptr;
     unsigned long m_handler = 0;
 };

@@ -126,7 +126,9 @@ void VteTerminalControl::placeView(const QRect &geometry)
 
 std::unique_ptr<PaintWatch> VteTerminalControl::watchPaints()
 {
-    return std::make_unique<FramePaintWatch>(GTK_WIDGET(m_terminal));
+    // A frame painted before VTE has read a batch it was asked about shows the text before it.
+    return std::make_unique<FramePaintWatch>(GTK_WIDGET(m_terminal),
+                                             [this] { return hasReadAllAsked(); });
 }
 
 QString VteTerminalControl::selectionMissing() const
@@ -146,13 +148,18 @@ void VteTerminalControl::feed(const QByteArray &bytes)
     m_laidOut = false;
 }
 
+void VteTerminalControl::askWhenRead() const
+{
+    vte_terminal_feed(m_terminal, statusQuery, sizeof statusQuery - 1);
+    ++m_queries;
+}
+
 bool VteTerminalControl::settle() const
 {
     if (!m_unread)
         return true;
-    const unsigned answers = m_answers + 1;
-    vte_terminal_feed(m_terminal, statusQuery, sizeof statusQuery - 1);
-    if (!iterateUntil([this, answers] { return m_answers == answers; }, readDeadlineMs))
+    askWhenRead();
+    if (!iterateUntil([this] { return hasReadAllAsked(); }, readDeadlineMs))
         return false;
     m_unread = false;
     return true;
@@ -266,6 +273,11 @@ void VteTerminalControl::finishLayout()
 QString VteTerminalControl::text() const
 {
     return heldText();
+}
+
+void VteTerminalControl::markBatchEnd()
+{
+    askWhenRead();
 }
 
 void VteTerminalControl::appendLine(const QString &line)

@@ -67,6 +67,8 @@ public:
     void appendLine(const QString &line) override;
     QString appendLineName() const override { return QStringLiteral("vte_terminal_feed"); }
     void appendText(const QString &text) override;
+    bool showsEveryAppend() const override { return true; }
+    void markBatchEnd() override;
     // The scrollback's length: VTE keeps that many rows, the screen's included, and never fewer
     // than a screen, so a cap under the view's rows keeps a screenful; a line wrapped over several
     // rows counts for each. 0 makes the scrollback unlimited again, as the control starts.
@@ -108,6 +110,9 @@ private:
     void resetTo(const QString &text);
     // Runs GTK's loop until VTE has read everything it was fed; false past the deadline.
     bool settle() const;
+    // Feeds the status query, whose answer says VTE has read everything fed before it.
+    void askWhenRead() const;
+    bool hasReadAllAsked() const { return m_answers == m_queries; }
     // The text from VTE, read again after any change, with where each line starts.
     const QString &heldText() const;
     // The first row VTE still keeps of the text: the scrollback drops the oldest.
@@ -125,6 +130,7 @@ private:
     bool m_laidOut = true;
     mutable bool m_unread = false; // fed since VTE last answered the status query
     mutable unsigned m_answers = 0;
+    mutable unsigned m_queries = 0; // status queries fed; VTE answers them in order
     mutable bool m_textKnown = false;
     mutable QString m_text;
     mutable std::vector<int> m_starts;
