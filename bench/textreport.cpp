@@ -404,8 +404,8 @@ QString matrixNotes(const MatrixReport &matrix)
     if (matrix.settings.largeMatrixDefaults)
         text += QStringLiteral("Matrice de plus de 10 widgets : les voies en bloc s'y répètent %1 "
                                "fois et un remplissage de plus de %2 s y est le dernier de sa "
-                               "voie, pour l'abréger (--bulk-repeat et --slow-limit en décident "
-                               "autrement).\n")
+                               "voie, arrêté là s'il est ligne par ligne, pour l'abréger "
+                               "(--bulk-repeat et --slow-limit en décident autrement).\n")
                         .arg(matrix.settings.bulkRepeats)
                         .arg(QString::number(matrix.settings.slowSeconds).replace(u'.', u','));
     text += precisionText(matrix.precision);
