@@ -221,12 +221,14 @@ QString streamTable(const ScenarioReport &report)
 QString harnessText(const ScenarioReport &report)
 {
     double share = -1;
+    double total = -1;
     double most = -1;
     double smallest = -1;
     for (const StreamResult &run : report.streams) {
         if (run.harnessShareMax < 0)
             continue;
         share = std::max(share, run.harnessShareMax);
+        total = std::max(total, run.harnessShareTotal);
         most = std::max(most, run.harnessMsMax);
         const double least = run.latencyPercentile(0);
         smallest = smallest < 0 ? least : std::min(smallest, least);
@@ -234,9 +236,11 @@ QString harnessText(const ScenarioReport &report)
     if (share < 0)
         return {};
     return QStringLiteral("\nHarnais (battement, veille des peintures, minuteries à zéro, comptes) : "
-                          "au plus %1 % de la latence d'un lot, %2 ms au plus dans celle d'un lot ; "
-                          "la plus petite latence : %3 ms\n")
-            .arg(number(100 * share, 3), number(most, 4), number(smallest, 2));
+                          "au plus %1 % de la latence d'un lot, %2 ms au plus dans celle d'un lot, "
+                          "au plus %4 % de toutes les latences d'un flux ensemble ; la plus petite "
+                          "latence : %3 ms\n")
+            .arg(number(100 * share, 3), number(most, 4), number(smallest, 2),
+                 number(100 * total, 3));
 }
 
 QString ratiosText(const ScenarioReport &report)
@@ -343,6 +347,8 @@ QJsonObject streamObject(const StreamResult &run)
             {QStringLiteral("harness_ms_max"), orNull(run.harnessMsMax >= 0, run.harnessMsMax)},
             {QStringLiteral("harness_share_max"),
              orNull(run.harnessShareMax >= 0, run.harnessShareMax)},
+            {QStringLiteral("harness_share_total"),
+             orNull(run.harnessShareTotal >= 0, run.harnessShareTotal)},
             {QStringLiteral("cpu_share"), run.cpuShare},
             {QStringLiteral("lines_shown_per_s"), run.linesShownPerSecond},
             {QStringLiteral("memory_bytes"), run.memoryAtEnd},

@@ -78,6 +78,9 @@ struct StreamResult
     // of one it took; -1 when none was shown.
     double harnessMsMax = -1;
     double harnessShareMax = -1;
+    // Of all the shown batches' latencies together, the share the harness took: what it costs a
+    // latency as a rule, where the largest share is what it cost the unluckiest batch.
+    double harnessShareTotal = -1;
     double cpuShare = 0; // of one core, the producer's thread included, over the stream
     double linesShownPerSecond = 0;
     qint64 memoryAtEnd = -1;

@@ -99,6 +99,9 @@ void StreamLedger::writeTo(StreamResult *result, double endMs) const
     result->latencyMs.clear();
     result->harnessMsMax = -1;
     result->harnessShareMax = -1;
+    result->harnessShareTotal = -1;
+    double harnessTotal = 0;
+    double latencyTotal = 0;
     for (const Window &window : m_shown) {
         const double latency = window.toMs - window.fromMs;
         result->latencyMs.push_back(latency);
@@ -106,7 +109,11 @@ void StreamLedger::writeTo(StreamResult *result, double endMs) const
         result->harnessMsMax = std::max(result->harnessMsMax, harness);
         if (latency > 0)
             result->harnessShareMax = std::max(result->harnessShareMax, harness / latency);
+        harnessTotal += harness;
+        latencyTotal += latency;
     }
+    if (latencyTotal > 0)
+        result->harnessShareTotal = harnessTotal / latencyTotal;
     result->handlingMs = m_handlingMs;
     result->unchanged = m_unchanged;
     result->painted = int(m_shown.size()) - m_unchanged;

@@ -329,19 +329,20 @@ void tst_StreamLedger::harnessWithinLatency_data()
     QTest::addColumn<Spans>("spans");
     QTest::addColumn<double>("mostMs");
     QTest::addColumn<double>("largestShare");
+    QTest::addColumn<double>("totalMs"); // of the two windows' 18 ms together
 
     // Two batches: the first arrives at 0 and is painted at 10, the second arrives at 20 and is
     // painted at 28.
-    QTest::newRow("none") << Spans{} << 0.0 << 0.0;
-    QTest::newRow("inside a window") << Spans{{4, 5}} << 1.0 << 0.1;
+    QTest::newRow("none") << Spans{} << 0.0 << 0.0 << 0.0;
+    QTest::newRow("inside a window") << Spans{{4, 5}} << 1.0 << 0.1 << 1.0;
     QTest::newRow("cut at the window's start and end")
-            << Spans{{-2, 1}, {9, 12}} << 2.0 << 0.2;
-    QTest::newRow("between the windows, nothing") << Spans{{12, 20}} << 0.0 << 0.0;
-    QTest::newRow("overlapping spans counted once") << Spans{{4, 6}, {5, 7}} << 3.0 << 0.3;
+            << Spans{{-2, 1}, {9, 12}} << 2.0 << 0.2 << 2.0;
+    QTest::newRow("between the windows, nothing") << Spans{{12, 20}} << 0.0 << 0.0 << 0.0;
+    QTest::newRow("overlapping spans counted once") << Spans{{4, 6}, {5, 7}} << 3.0 << 0.3 << 3.0;
     // 3 ms of the first window's 10, 2.5 of the second's 8: the most, and the largest share,
     // come from different batches.
     QTest::newRow("the most from one window, the largest share from another")
-            << Spans{{1, 4}, {22, 24.5}} << 3.0 << 0.3125;
+            << Spans{{1, 4}, {22, 24.5}} << 3.0 << 0.3125 << 5.5;
 }
 
 void tst_StreamLedger::harnessWithinLatency()
@@ -350,6 +351,7 @@ void tst_StreamLedger::harnessWithinLatency()
     QFETCH(Spans, spans);
     QFETCH(double, mostMs);
     QFETCH(double, largestShare);
+    QFETCH(double, totalMs);
 
     StreamLedger ledger({});
     for (const auto &[began, ended] : spans)
@@ -363,12 +365,14 @@ void tst_StreamLedger::harnessWithinLatency()
     ledger.writeTo(&result, 30);
     COMPARE_EXACTLY(result.harnessMsMax, mostMs);
     COMPARE_EXACTLY(result.harnessShareMax, largestShare);
+    COMPARE_EXACTLY(result.harnessShareTotal, totalMs / 18);
 
     StreamLedger nothingShown({});
     nothingShown.harnessRan(0, 1);
     nothingShown.writeTo(&result, 30);
     QCOMPARE(result.harnessMsMax, -1.0);
     QCOMPARE(result.harnessShareMax, -1.0);
+    QCOMPARE(result.harnessShareTotal, -1.0);
 }
 
 QTEST_APPLESS_MAIN(tst_StreamLedger)
