@@ -139,7 +139,7 @@ public:
     std::string appendName() const override { return "ajout"; }
     std::int64_t load(const ProbeText &text) override { return std::int64_t(text.lines.size()); }
     void prepareRefill(const ProbeText &) override { }
-    void fill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline) override
+    void fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline) override
     {
         std::int64_t taken = 0;
         for (size_t i = 0; i < text.lines.size() && !deadline.stopsBefore(i); ++i, ++taken)
@@ -340,7 +340,7 @@ void tst_ProbeCore::deadlineStops()
     QFETCH(double, limitMs);
     QFETCH(int, firstLine);
     QFETCH(int, stoppedAt);
-    ProbeDeadline deadline;
+    RefillDeadline deadline;
     if (limitMs >= 0)
         deadline.arm(limitMs);
     int stopped = -1;
@@ -359,7 +359,7 @@ void tst_ProbeCore::deadlineStops()
 
 void tst_ProbeCore::deadlineStartsOverWhenArmed()
 {
-    ProbeDeadline deadline;
+    RefillDeadline deadline;
     deadline.arm(0);
     QVERIFY(deadline.stopsBefore(0));
     deadline.arm(3600e3);

@@ -159,7 +159,7 @@ bool parseProbeOptions(const std::vector<std::string> &arguments, ProbeOptions *
     return true;
 }
 
-bool ProbeWidget::timedRefill(ProbeWay, const ProbeText &, ProbeDeadline &, ProbeRefill *)
+bool ProbeWidget::timedRefill(ProbeWay, const ProbeText &, RefillDeadline &, ProbeRefill *)
 {
     return false;
 }
@@ -172,7 +172,7 @@ std::string ProbeWidget::requestsMissing() const
 ProbeRefill timeRefill(ProbeWidget &widget, ProbeWay way, const ProbeText &text, double slowMs)
 {
     ProbeRefill refill;
-    ProbeDeadline deadline;
+    RefillDeadline deadline;
     const Instant start = Instant::now();
     // Armed with the clock, so that the limit is the refill's own time. The load is one call,
     // with no line to stop before.

@@ -2,7 +2,7 @@
 
 #include "clock.h"
 #include "conformance.h"
-#include "probedeadline.h"
+#include "refilldeadline.h"
 #include "probetext.h"
 
 #include <cstdint>
@@ -93,7 +93,7 @@ public:
     virtual void prepareRefill(const ProbeText &text) = 0;
     // Empties the widget and refills it by the way, painting nothing yet. The per-line ways look
     // at the deadline before each line and take no more once it has passed; the load never does.
-    virtual void fill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline) = 0;
+    virtual void fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline) = 0;
     // Paints the widget now and returns once the display shows it.
     virtual void show() = 0;
     // Whether the widget has laid out the whole text by the time it is shown: then the time until
@@ -105,7 +105,7 @@ public:
     // times them itself, fill and show together: true with the times in refill. Its per-line
     // ways stop on a clock of their own, given what remains of an armed deadline, and tell the
     // deadline where they stopped. By default the probe times fill and show from outside.
-    virtual bool timedRefill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline,
+    virtual bool timedRefill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline,
                              ProbeRefill *refill);
 
     // The calls the requests rest on, for the table of their semantics; null for a widget with no

@@ -200,7 +200,7 @@ void FltkTextWidget::prepareRefill(const ProbeText &text)
     Fl::check();
 }
 
-void FltkTextWidget::fill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline)
+void FltkTextWidget::fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline)
 {
     m_buffer.text("");
     switch (way) {
@@ -218,7 +218,7 @@ void FltkTextWidget::fill(ProbeWay way, const ProbeText &text, ProbeDeadline &de
     }
 }
 
-bool FltkTextWidget::insertBySevenSteps(const ProbeText &text, ProbeDeadline &deadline)
+bool FltkTextWidget::insertBySevenSteps(const ProbeText &text, RefillDeadline &deadline)
 {
     for (size_t i = 0; i < text.lines.size() && !deadline.stopsBefore(i); ++i) {
         // FLTK keeps no count of lines: counting them reads the whole buffer, every line.

@@ -27,7 +27,7 @@ public:
     std::string appendName() const override;
     std::int64_t load(const ProbeText &text) override;
     void prepareRefill(const ProbeText &text) override;
-    void fill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline) override;
+    void fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline) override;
     void show() override;
     // Wrapping on, the display measures every line it is given as the buffer changes, for its
     // count of display lines: nothing is left to lay out once it has painted.
@@ -39,7 +39,7 @@ private:
     bool waitUntilPainted();
     // Each line after the last as the program's standard way does it, until the deadline; false
     // when the buffer did not take a line whole.
-    bool insertBySevenSteps(const ProbeText &text, ProbeDeadline &deadline);
+    bool insertBySevenSteps(const ProbeText &text, RefillDeadline &deadline);
     std::int64_t lineCount() const;
 
     // The buffer outlives the display, which unregisters from it when it goes.

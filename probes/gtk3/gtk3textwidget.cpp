@@ -241,7 +241,7 @@ void Gtk3TextWidget::prepareRefill(const ProbeText &text)
     iterateUntil(loopIsIdle, paintLimit);
 }
 
-void Gtk3TextWidget::fill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline)
+void Gtk3TextWidget::fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline)
 {
     setText(std::string());
     switch (way) {
@@ -265,7 +265,7 @@ void Gtk3TextWidget::fill(ProbeWay way, const ProbeText &text, ProbeDeadline &de
     }
 }
 
-bool Gtk3TextWidget::insertBySevenSteps(const ProbeText &text, ProbeDeadline &deadline)
+bool Gtk3TextWidget::insertBySevenSteps(const ProbeText &text, RefillDeadline &deadline)
 {
     std::string opened;
     for (size_t i = 0; i < text.lines.size() && !deadline.stopsBefore(i); ++i) {

@@ -31,7 +31,7 @@ public:
     std::string appendName() const override;
     std::int64_t load(const ProbeText &text) override;
     void prepareRefill(const ProbeText &text) override;
-    void fill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline) override;
+    void fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline) override;
     // Asks GTK to draw the view, runs its loop until the view has drawn, then waits for the
     // server.
     void show() override;
@@ -47,7 +47,7 @@ private:
     void setText(const std::string &text);
     // Each line after the last as the program's standard way does it, until the deadline; false
     // when the buffer did not take a line whole.
-    bool insertBySevenSteps(const ProbeText &text, ProbeDeadline &deadline);
+    bool insertBySevenSteps(const ProbeText &text, RefillDeadline &deadline);
     std::int64_t lineCount() const;
 
     GtkWidget *m_window = nullptr;

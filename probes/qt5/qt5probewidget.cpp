@@ -195,7 +195,7 @@ void Qt5ProbeWidget::prepareRefill(const ProbeText &text)
     syncWithDisplay();
 }
 
-void Qt5ProbeWidget::fill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline)
+void Qt5ProbeWidget::fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline)
 {
     convert(text);
     direct().setPainting(false);

@@ -42,7 +42,7 @@ public:
     void prepareRefill(const ProbeText &text) override;
     // The backend's per-line ways look at the control's own deadline, armed with what remains of
     // the probe's.
-    void fill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline) override;
+    void fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline) override;
     void show() override;
     // What the backend tells once shown: QPlainTextEdit lays out as it paints, QTextEdit and
     // QScintilla leave the lines out of sight for later.

@@ -360,7 +360,7 @@ void TkTextWidget::prepareRefill(const ProbeText &text)
     settle();
 }
 
-void TkTextWidget::fill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline)
+void TkTextWidget::fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline)
 {
     if (m_prepared != &text)
         throw ProbeError("Tk : le texte n'a pas été préparé avant le remplissage");
@@ -381,7 +381,7 @@ void TkTextWidget::fill(ProbeWay way, const ProbeText &text, ProbeDeadline &dead
     }
 }
 
-bool TkTextWidget::insertBySevenSteps(const ProbeText &text, ProbeDeadline &deadline)
+bool TkTextWidget::insertBySevenSteps(const ProbeText &text, RefillDeadline &deadline)
 {
     const TkWords &w = *m_words;
     for (size_t i = 0; i < text.lines.size() && !deadline.stopsBefore(i); ++i) {

@@ -32,7 +32,7 @@ public:
     std::string appendName() const override;
     std::int64_t load(const ProbeText &text) override;
     void prepareRefill(const ProbeText &text) override;
-    void fill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline) override;
+    void fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline) override;
     void show() override;
     // A change leaves every line after the view with an estimated height, which the widget
     // measures later from a timer: shown is not laid out.
@@ -66,7 +66,7 @@ private:
     void prepareText(const ProbeText &text);
     // Each line after the last as the program's standard way does it, until the deadline; false
     // when the widget did not take a line whole.
-    bool insertBySevenSteps(const ProbeText &text, ProbeDeadline &deadline);
+    bool insertBySevenSteps(const ProbeText &text, RefillDeadline &deadline);
     std::int64_t lineCount();
     ::Display *display() const;
 

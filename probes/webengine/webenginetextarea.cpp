@@ -304,7 +304,7 @@ void WebEngineTextArea::prepareRefill(const ProbeText &text)
     QCoreApplication::processEvents();
 }
 
-void WebEngineTextArea::fill(ProbeWay, const ProbeText &, ProbeDeadline &)
+void WebEngineTextArea::fill(ProbeWay, const ProbeText &, RefillDeadline &)
 {
     throw ProbeError("Qt WebEngine : la page se remplit elle-même, dans son temps mesuré");
 }
@@ -315,7 +315,7 @@ void WebEngineTextArea::show()
     waitFor(QStringLiteral("painted"), paintAfterFillMs);
 }
 
-bool WebEngineTextArea::timedRefill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline,
+bool WebEngineTextArea::timedRefill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline,
                                     ProbeRefill *refill)
 {
     send(text);

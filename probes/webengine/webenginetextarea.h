@@ -40,14 +40,14 @@ public:
     std::int64_t load(const ProbeText &text) override;
     void prepareRefill(const ProbeText &text) override;
     // The probe's clock cannot see the page's refills: timedRefill times them, and these throw.
-    void fill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline) override;
+    void fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline) override;
     void show() override;
     // A textarea lays out its whole text in the frame that paints it, before painting: the time
     // until painted is the time until laid out.
     bool laysOutWhenShown() const override { return true; }
     // The page's per-line ways stop on its own clock, from its refill's start, once what remained
     // of the deadline has passed.
-    bool timedRefill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline,
+    bool timedRefill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline,
                      ProbeRefill *refill) override;
     ProbeRequests *requests() override;
 

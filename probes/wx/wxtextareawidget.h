@@ -93,7 +93,7 @@ public:
         // The emptied control painted, and all it left for later done, outside the clocks.
         flushEvents();
     }
-    void fill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline) override
+    void fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline) override
     {
         const WxText &forms = wxText(text);
         m_area->ChangeValue(wxString());
@@ -128,7 +128,7 @@ protected:
 private:
     // Each line after the last as the program's standard way does it, until the deadline; false
     // when the control did not take a line whole.
-    bool insertBySevenSteps(const WxText &text, ProbeDeadline &deadline)
+    bool insertBySevenSteps(const WxText &text, RefillDeadline &deadline)
     {
         for (size_t i = 0; i < text.lines.size() && !deadline.stopsBefore(i); ++i) {
             const int lines = m_area->GetNumberOfLines();

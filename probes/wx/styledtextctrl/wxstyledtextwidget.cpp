@@ -141,7 +141,7 @@ void WxStyledTextWidget::prepareRefill(const ProbeText &text)
     flushEvents();
 }
 
-void WxStyledTextWidget::fill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline)
+void WxStyledTextWidget::fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline)
 {
     const WxText &forms = wxText(text);
     m_edit->ClearAll();
@@ -162,7 +162,7 @@ void WxStyledTextWidget::fill(ProbeWay way, const ProbeText &text, ProbeDeadline
 }
 
 bool WxStyledTextWidget::insertBySevenSteps(const ProbeText &text, const WxText &forms,
-                                            ProbeDeadline &deadline)
+                                            RefillDeadline &deadline)
 {
     for (size_t i = 0; i < forms.lines.size() && !deadline.stopsBefore(i); ++i) {
         const int lines = m_edit->GetLineCount();

@@ -23,7 +23,7 @@ public:
     std::string appendName() const override;
     std::int64_t load(const ProbeText &text) override;
     void prepareRefill(const ProbeText &text) override;
-    void fill(ProbeWay way, const ProbeText &text, ProbeDeadline &deadline) override;
+    void fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline) override;
     bool laysOutWhenShown() const override { return false; }
     void layOut() override;
     ProbeRequests *requests() override;
@@ -33,7 +33,7 @@ private:
     // PositionFromLine and GetLineEndPosition of the last line, GotoPos, SetSelection,
     // ReplaceSelection and GetCurrentPos, until the deadline; false when the control did not take
     // a line whole.
-    bool insertBySevenSteps(const ProbeText &text, const WxText &forms, ProbeDeadline &deadline);
+    bool insertBySevenSteps(const ProbeText &text, const WxText &forms, RefillDeadline &deadline);
     // Counted as the text's lines are: the empty line after a final break is none.
     std::int64_t lineCount() const;
     // As wxStyledTextCtrl's SetText does, without the undo history of what it replaced, as the

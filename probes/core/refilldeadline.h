@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
-// When a probe's line-by-line refill gives up, as the benchmark's own refills do: once armed, a
-// refill that runs past its limit takes no more lines, so that a widget whose every insertion
-// costs more than the last ends in bounded time and says how far it got. Unarmed, it never
-// passes. The clock is read at every 64th line only, so that looking costs a refill nothing it
-// could measure.
-class ProbeDeadline
+// When a line-by-line refill gives up, in the benchmark's own widgets and in every probe's alike:
+// once armed, a refill that runs past its limit takes no more lines, so that a widget whose every
+// insertion costs more than the last ends in bounded time and says how far it got. Unarmed, it
+// never passes. The clock is read at every 64th line only, so that looking costs a refill
+// nothing it could measure. Free of Qt, for the probes of toolkits that cannot share its process.
+class RefillDeadline
 {
 public:
     using Clock = std::chrono::steady_clock;
@@ -29,7 +29,7 @@ public:
 
     // Whether the line of this index must not go in: the time is up. The index is then the
     // number of lines the refill took, which stoppedAt() keeps.
-    bool stopsBefore(std::size_t line)
+    bool stopsBefore(std::int64_t line)
     {
         if (!m_armed || (line & 63) != 0 || Clock::now() < m_at)
             return false;
