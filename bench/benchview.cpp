@@ -124,7 +124,6 @@ RefillTime BenchView::refill(Way way, double stopAfterMs)
         // The update brackets it left on its way out have painted what went in, as at the end.
     }
     time.shown = start.elapsed();
-    deadline.disarm();
     if (stopAfterMs > 0)
         time.stoppedAtLine = deadline.stoppedAt();
     time.shownInstructions = InstructionCount::take();

@@ -198,10 +198,12 @@ bool ProbeReader::readRefill(const QJsonObject &object)
     if (round < 0 || !warmup.isBool())
         return fail(QStringLiteral("la sonde donne un remplissage sans tour"));
     RoundTime time{round, {{figures[0], figures[1]}, {figures[2], figures[3]}}};
-    // A refill its limit stopped partway says how many lines it took, no more than the text has.
-    if (const QJsonValue stopped = object.value(QLatin1String("cut_at_line")); !stopped.isUndefined()) {
+    // A refill its limit stopped partway says how many lines it took, fewer than the text has.
+    if (const QJsonValue stopped = object.value(QLatin1String("cut_at_line"));
+        !stopped.isUndefined()) {
         const double lines = stopped.toDouble(-1);
-        if (!stopped.isDouble() || lines < 0 || lines >= m_report.lines || lines != std::floor(lines))
+        if (!stopped.isDouble() || lines < 0 || lines >= m_report.lines
+            || lines != std::floor(lines))
             return fail(QStringLiteral("la sonde donne un remplissage arrêté à une ligne qui "
                                        "n'est pas du texte : %1")
                                 .arg(QString::fromUtf8(
