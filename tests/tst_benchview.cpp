@@ -149,6 +149,10 @@ void tst_BenchView::terminalStreamWaitsForWhatItRead()
     });
     if (terminal == available.end())
         QSKIP("no widget of this build and environment shows every append");
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("under AddressSanitizer, GTK's frame clock stops painting the terminal's frames while "
+          "a stream runs: no batch would be shown");
+#endif
     BenchView view(*terminal);
     view.loadBytes(generateYartoText(20000));
     StreamSettings settings;

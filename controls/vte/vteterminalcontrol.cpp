@@ -103,10 +103,18 @@ VteTerminalControl::~VteTerminalControl()
     gtk_window_destroy(GTK_WINDOW(m_window));
 }
 
-void VteTerminalControl::committed(VteTerminal *, const char *text, unsigned size, void *control)
+void VteTerminalControl::committed(VteTerminal *terminal, const char *text, unsigned size,
+                                   void *control)
 {
-    if (QByteArrayView(text, size) == QByteArrayView(statusReply))
-        ++static_cast<VteTerminalControl *>(control)->m_answers;
+    if (QByteArrayView(text, size) != QByteArrayView(statusReply))
+        return;
+    auto *self = static_cast<VteTerminalControl *>(control);
+    ++self->m_answers;
+    // VTE may have painted what it read before it read the query after it: the frame that shows
+    // it counts only once every query is answered, so one is asked for then. Where VTE's own
+    // frame comes after the answer, as it mostly does, the two are one.
+    if (self->hasReadAllAsked())
+        gtk_widget_queue_draw(GTK_WIDGET(terminal));
 }
 
 void VteTerminalControl::placeView(const QRect &geometry)
