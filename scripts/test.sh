@@ -9,7 +9,9 @@ export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
-"$root/scripts/setup.sh" "$root/build-sanitize" -DLENTEUR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+# Line tables are all a sanitizer's report needs: full debug information would only slow the build.
+"$root/scripts/setup.sh" "$root/build-sanitize" -DLENTEUR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -21,7 +23,9 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 # LENTEUR_FUZZ_SECONDS to fuzz for that long instead, from a fresh seed. (Long runs may start
 # from tests/realfiles too; within CI's runs its large files would slow the fuzzers eightfold.)
 CC=clang CXX=clang++ "$root/scripts/setup.sh" "$root/build-fuzz" -DLENTEUR_FUZZ=ON
-for target in rtfreader:65536:300000 streamload:1200000:100000; do
+# A stream load puts each input into a real view, some 600 inputs a second under the sanitizers:
+# 25,000 of them fit CI's time, where the RTF reader alone takes 8,000 a second.
+for target in rtfreader:65536:300000 streamload:1200000:25000; do
     IFS=: read -r name max_len runs <<<"$target"
     if [ -n "${LENTEUR_FUZZ_SECONDS:-}" ]; then
         budget=(-max_total_time="$LENTEUR_FUZZ_SECONDS")
