@@ -14,6 +14,14 @@
 
 #include <vector>
 
+// Where a test runs again under Xvfb for the widgets that need a display, those widgets' keys, from
+// its environment: the other widgets' rows ran in the offscreen run already. Empty elsewhere.
+inline bool ranOffscreenAlready(const QString &backend)
+{
+    const QString only = qEnvironmentVariable("LENTEUR_TEST_DISPLAY_BACKENDS");
+    return !only.isEmpty() && !only.split(u',').contains(backend);
+}
+
 // The ways a text's lines can end, and the lines each must give: one table for every level that
 // splits text into lines (the line list, the view, the load command, the refills).
 struct LineEndingCase

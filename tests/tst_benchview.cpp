@@ -80,6 +80,8 @@ void tst_BenchView::refill()
     QFETCH(QString, backend);
     QFETCH(Way, way);
     const ControlBackend *found = findControlBackend(backend);
+    if (ranOffscreenAlready(backend))
+        QSKIP("ran in the offscreen run");
     if (const QString unavailable = found->unavailableReason(); !unavailable.isEmpty())
         QSKIP(qPrintable(unavailable));
     if (backend != windowControlBackend().key) {
@@ -220,12 +222,13 @@ void tst_BenchView::refillStopsAtItsLimit()
     QFETCH(Way, way);
     QFETCH(double, limitMs);
     const ControlBackend *found = findControlBackend(backend);
+    if (ranOffscreenAlready(backend))
+        QSKIP("ran in the offscreen run");
     if (const QString unavailable = found->unavailableReason(); !unavailable.isEmpty())
         QSKIP(qPrintable(unavailable));
-    if (backend != windowControlBackend().key) {
-        m_bench = std::make_unique<BenchView>(*found);
-        m_bench->loadBytes(generateYartoText(200000));
-    }
+    // Small, as the refill after it takes every line one by one, on the slowest widgets too.
+    m_bench = std::make_unique<BenchView>(*found);
+    m_bench->loadBytes(generateYartoText(20000));
     if (const QString missing = m_bench->view()->control().selectionMissing();
         !missing.isEmpty() && insertsAtSelection(way))
         QSKIP(qPrintable(missing));
