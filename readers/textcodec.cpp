@@ -4,7 +4,7 @@
 #include <QByteArrayView>
 #include <QStringDecoder>
 #else
-#include "qt6names.h" // the Qt 5 probes' stand-ins for the Qt 6 names used here
+#include "qt6names.h" // compat/: stand-ins for the Qt 6 names used here, for the Qt 5 probes
 #endif
 
 #include <algorithm>
