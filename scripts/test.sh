@@ -5,12 +5,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
 
-"$root/scripts/setup.sh" "$root/build"
+"$root/scripts/setup.sh" "$root/build" -DLENTEUR_WERROR=ON
 jobs=$(nproc)
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 # Line tables are all a sanitizer's report needs: full debug information would only slow the build.
-"$root/scripts/setup.sh" "$root/build-sanitize" -DLENTEUR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+"$root/scripts/setup.sh" "$root/build-sanitize" -DLENTEUR_SANITIZE=ON -DLENTEUR_WERROR=ON -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
@@ -22,7 +22,7 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 # runs from a fixed seed, so that a given corpus always fuzzes the same inputs; set
 # LENTEUR_FUZZ_SECONDS to fuzz for that long instead, from a fresh seed. (Long runs may start
 # from tests/realfiles too; within CI's runs its large files would slow the fuzzers eightfold.)
-CC=clang CXX=clang++ "$root/scripts/setup.sh" "$root/build-fuzz" -DLENTEUR_FUZZ=ON
+CC=clang CXX=clang++ "$root/scripts/setup.sh" "$root/build-fuzz" -DLENTEUR_FUZZ=ON -DLENTEUR_WERROR=ON
 # A stream load puts each input into a real view, some 600 inputs a second under the sanitizers:
 # 25,000 of them fit CI's time, where the RTF reader alone takes 8,000 a second.
 for target in rtfreader:65536:300000 streamload:1200000:25000; do
