@@ -1,5 +1,6 @@
 #include "context.h"
 
+#include "buildinfo.h"
 #include "windowdesign.h"
 
 #include <QDateTime>
@@ -144,11 +145,11 @@ QJsonObject runContext(const QStringList &arguments)
             {QStringLiteral("screen"), screenObject()},
             {QStringLiteral("font"), fontObject()},
             {QStringLiteral("build"),
-             QJsonObject{{QStringLiteral("type"), QStringLiteral(LENTEUR_BUILD_TYPE)},
+             QJsonObject{{QStringLiteral("type"), QString::fromLatin1(BuildInfo::buildType())},
                          {QStringLiteral("compiler"), compiler()}}},
             {QStringLiteral("project"),
-             QJsonObject{{QStringLiteral("version"), QStringLiteral(LENTEUR_VERSION)},
-                         {QStringLiteral("revision"), QStringLiteral(LENTEUR_REVISION)}}},
+             QJsonObject{{QStringLiteral("version"), QString::fromLatin1(BuildInfo::version())},
+                         {QStringLiteral("revision"), QString::fromLatin1(BuildInfo::revision())}}},
             {QStringLiteral("command_line"), QJsonArray::fromStringList(arguments)},
     };
 }
