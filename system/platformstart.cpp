@@ -1,8 +1,7 @@
 #include "platformstart.h"
 
-#include "sysutils.h"
-
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -14,6 +13,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <filesystem>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -97,9 +97,12 @@ QStringList platformPluginFolders()
          qEnvironmentVariable("QT_PLUGIN_PATH").split(u':', Qt::SkipEmptyParts))
         folders.append(path + QStringLiteral("/platforms"));
     folders.append(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
-    const QString program = QString::fromStdString(ExtractFilePath(ExeName()));
-    if (!program.isEmpty())
-        folders.append(program + QStringLiteral("platforms"));
+    // Beside the program, as Qt looks: read from the kernel, since Qt has not started yet.
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error)
+        folders.append(QFile::decodeName(program.parent_path().c_str())
+                       + QStringLiteral("/platforms"));
     return folders;
 }
 
