@@ -17,8 +17,8 @@ compare() {  # what, expected, found
 
 expected_keys=$(cut -f1 "$widgets")
 
-# The option's row: the keys given after "`all`:", up to the parenthesis that follows them.
-option=$(grep -m1 '^| `--widgets LIST` |' "$readme" || true)
+# The line of the keys: those given after "`all`:", up to the parenthesis that follows them.
+option=$(grep -m1 '^The keys of `--widgets`' "$readme" || true)
 listed=$(sed -n 's/.*or `all`: \([^(]*\)(.*/\1/p' <<<"$option" | { grep -o '`[^`]*`' || true; } | tr -d '`')
 compare "the keys of --widgets" "$expected_keys" "$listed"
 
