@@ -1,18 +1,18 @@
 #include "rtfreader.h"
 
+#include "rtfcodepage.h"
+#include "rtffonts.h"
 #include "rtflists.h"
+#include "rtfwords.h"
 #include "textcodec.h"
 
-#include <QList>
 #include <QRegularExpression>
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
 #include <QByteArrayView>
-#include <QStringDecoder>
 #else
 #include "qt6names.h" // compat/: stand-ins for the Qt 6 names used here, for the Qt 5 probes
 #endif
 
-#include <array>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -33,8 +33,6 @@ constexpr int maxHalfPoints = 3276; // 1638 points, the largest size a view show
 constexpr qsizetype maxFontNameLength = 256;
 // Text with no \fs is 12 points.
 constexpr int defaultHalfPoints = 24;
-// Windows' code page number for a font in the Symbol character set.
-constexpr int symbolCodePage = 42;
 // Distinct code pages a document may name before the others read as Windows-1252.
 constexpr size_t maxCodePages = 64;
 // A field's instruction is kept this far, enough for any SYMBOL field.
@@ -93,615 +91,6 @@ struct Group
     bool inShape = false; // in a drawing's instruction, whose text is its text box's alone
     bool inTextBox = false; // in a text box's text, shown in paragraphs of its own
 };
-
-enum class Word {
-    Bold,
-    Italic,
-    Underline,
-    UnderlineNone,
-    Strike,
-    Hidden,
-    Plain,
-    DefaultFont,
-    FootnoteMark,
-    LegacyNumbering,
-    LegacyBullet,
-    LegacyLevel,
-    LegacyFormat,
-    LegacyStart,
-    LegacyFont,
-    LegacyBefore,
-    LegacyAfter,
-    EastAsianText,
-    OtherScriptText,
-    AssociatedBold,
-    AssociatedItalic,
-    AssociatedFont,
-    AssociatedFontSize,
-    PageBreak,
-    NestedCell,
-    NestedRow,
-    InTable,
-    Footnote,
-    Endnote,
-    FootnoteFormat,
-    EndnoteFormat,
-    Cell,
-    Row,
-    UnicodePair,
-    UnicodeAlternative,
-    NestedTableProperties,
-    FieldResult,
-    ShapeInstruction,
-    ShapeText,
-    ListTable,
-    ListOverrideTable,
-    List,
-    ListLevel,
-    LevelNumberFormat,
-    LevelStart,
-    LevelFollow,
-    LevelText,
-    ListId,
-    ListOverride,
-    ListOverrideNumber,
-    OverrideLevel,
-    OverrideStart,
-    ParagraphListLevel,
-    ParagraphDefaults,
-    ListFallback,
-    Field,
-    FieldInstruction,
-    Font,
-    FontSize,
-    Color,
-    Highlight,
-    Par,
-    Line,
-    Tab,
-    Char,
-    Unicode,
-    UnicodeSkip,
-    CodePage,
-    CharacterSet,
-    FontCharset,
-    FontCodePage,
-    TechnicalFont,
-    Binary,
-    FontTable,
-    ColorTable,
-    Red,
-    Green,
-    Blue,
-    SkipDestination,
-};
-
-struct WordInfo
-{
-    Word word;
-    char16_t value = 0; // the character of Word::Char, the code page of Word::CharacterSet
-};
-
-const std::unordered_map<std::string_view, WordInfo> &words()
-{
-    static const std::unordered_map<std::string_view, WordInfo> table = {
-            {"b", {Word::Bold}},
-            {"i", {Word::Italic}},
-            {"ul", {Word::Underline}},
-            {"ulnone", {Word::UnderlineNone}},
-            // Every kind of underline is an underline; the view draws one kind.
-            {"uld", {Word::Underline}},
-            {"uldash", {Word::Underline}},
-            {"uldashd", {Word::Underline}},
-            {"uldashdd", {Word::Underline}},
-            {"uldb", {Word::Underline}},
-            {"ulhwave", {Word::Underline}},
-            {"ulldash", {Word::Underline}},
-            {"ulth", {Word::Underline}},
-            {"ulthd", {Word::Underline}},
-            {"ulthdash", {Word::Underline}},
-            {"ulthdashd", {Word::Underline}},
-            {"ulthdashdd", {Word::Underline}},
-            {"ulthldash", {Word::Underline}},
-            {"ululdbwave", {Word::Underline}},
-            {"ulw", {Word::Underline}},
-            {"ulwave", {Word::Underline}},
-            {"strike", {Word::Strike}},
-            {"striked", {Word::Strike}},
-            {"v", {Word::Hidden}},
-            {"plain", {Word::Plain}},
-            {"deff", {Word::DefaultFont}},
-            {"chftn", {Word::FootnoteMark}},
-            {"pn", {Word::LegacyNumbering}},
-            {"pnlvlblt", {Word::LegacyBullet}},
-            {"pnlvlbody", {Word::LegacyLevel}},
-            {"pnlvl", {Word::LegacyLevel}},
-            {"pndec", {Word::LegacyFormat, 0}},
-            {"pnucrm", {Word::LegacyFormat, 1}},
-            {"pnlcrm", {Word::LegacyFormat, 2}},
-            {"pnucltr", {Word::LegacyFormat, 3}},
-            {"pnlcltr", {Word::LegacyFormat, 4}},
-            {"pnord", {Word::LegacyFormat, 5}},
-            {"pnstart", {Word::LegacyStart}},
-            {"pnf", {Word::LegacyFont}},
-            {"pntxtb", {Word::LegacyBefore}},
-            {"pntxta", {Word::LegacyAfter}},
-            {"dbch", {Word::EastAsianText}},
-            {"loch", {Word::OtherScriptText}},
-            {"hich", {Word::OtherScriptText}},
-            {"ltrch", {Word::OtherScriptText}},
-            {"rtlch", {Word::OtherScriptText}},
-            {"ab", {Word::AssociatedBold}},
-            {"ai", {Word::AssociatedItalic}},
-            {"af", {Word::AssociatedFont}},
-            {"afs", {Word::AssociatedFontSize}},
-            {"page", {Word::PageBreak}},
-            {"column", {Word::PageBreak}},
-            {"sect", {Word::PageBreak}},
-            {"cell", {Word::Cell}},
-            {"nestcell", {Word::NestedCell}},
-            {"intbl", {Word::InTable}},
-            {"row", {Word::Row}},
-            {"nestrow", {Word::NestedRow}},
-            {"upr", {Word::UnicodePair}},
-            {"ud", {Word::UnicodeAlternative}},
-            {"nesttableprops", {Word::NestedTableProperties}},
-            {"fldrslt", {Word::FieldResult}},
-            {"shpinst", {Word::ShapeInstruction}},
-            {"shptxt", {Word::ShapeText}},
-            {"do", {Word::ShapeInstruction}}, // a drawing as older writers write it
-            {"dptxbx", {Word::ShapeText}},
-            {"sp", {Word::SkipDestination}},
-            {"shprslt", {Word::SkipDestination}}, // the drawing again, for older readers
-            {"f", {Word::Font}},
-            {"fs", {Word::FontSize}},
-            {"cf", {Word::Color}},
-            {"highlight", {Word::Highlight}},
-            {"par", {Word::Par}},
-            {"line", {Word::Line}},
-            {"tab", {Word::Tab}},
-            {"u", {Word::Unicode}},
-            {"uc", {Word::UnicodeSkip}},
-            {"ansicpg", {Word::CodePage}},
-            {"ansi", {Word::CharacterSet, 1252}},
-            {"mac", {Word::CharacterSet, 10000}},
-            {"pc", {Word::CharacterSet, 437}},
-            {"pca", {Word::CharacterSet, 850}},
-            {"fcharset", {Word::FontCharset}},
-            {"cpg", {Word::FontCodePage}},
-            {"ftech", {Word::TechnicalFont}},
-            {"bin", {Word::Binary}},
-            {"fonttbl", {Word::FontTable}},
-            {"colortbl", {Word::ColorTable}},
-            {"red", {Word::Red}},
-            {"green", {Word::Green}},
-            {"blue", {Word::Blue}},
-            {"emdash", {Word::Char, 0x2014}},
-            {"endash", {Word::Char, 0x2013}},
-            {"bullet", {Word::Char, 0x2022}},
-            {"lquote", {Word::Char, 0x2018}},
-            {"rquote", {Word::Char, 0x2019}},
-            {"ldblquote", {Word::Char, 0x201C}},
-            {"rdblquote", {Word::Char, 0x201D}},
-            {"emspace", {Word::Char, 0x2003}},
-            {"enspace", {Word::Char, 0x2002}},
-            // Destinations whose content is not text of the document.
-            {"info", {Word::SkipDestination}},
-            {"stylesheet", {Word::SkipDestination}},
-            {"pict", {Word::SkipDestination}},
-            {"object", {Word::SkipDestination}},
-            {"header", {Word::SkipDestination}},
-            {"headerl", {Word::SkipDestination}},
-            {"headerr", {Word::SkipDestination}},
-            {"headerf", {Word::SkipDestination}},
-            {"footer", {Word::SkipDestination}},
-            {"footerl", {Word::SkipDestination}},
-            {"footerr", {Word::SkipDestination}},
-            {"footerf", {Word::SkipDestination}},
-            {"footnote", {Word::Footnote}},
-            {"ftnalt", {Word::Endnote}},
-            {"ftnnar", {Word::FootnoteFormat, 0}},
-            {"ftnnruc", {Word::FootnoteFormat, 1}},
-            {"ftnnrlc", {Word::FootnoteFormat, 2}},
-            {"ftnnauc", {Word::FootnoteFormat, 3}},
-            {"ftnnalc", {Word::FootnoteFormat, 4}},
-            {"aftnnar", {Word::EndnoteFormat, 0}},
-            {"aftnnruc", {Word::EndnoteFormat, 1}},
-            {"aftnnrlc", {Word::EndnoteFormat, 2}},
-            {"aftnnauc", {Word::EndnoteFormat, 3}},
-            {"aftnnalc", {Word::EndnoteFormat, 4}},
-            {"field", {Word::Field}},
-            {"fldinst", {Word::FieldInstruction}},
-            {"listtable", {Word::ListTable}},
-            {"listoverridetable", {Word::ListOverrideTable}},
-            {"list", {Word::List}},
-            {"listlevel", {Word::ListLevel}},
-            {"levelnfc", {Word::LevelNumberFormat}},
-            {"levelnfcn", {Word::LevelNumberFormat}},
-            {"levelstartat", {Word::LevelStart}},
-            {"levelfollow", {Word::LevelFollow}},
-            {"leveltext", {Word::LevelText}},
-            {"levelnumbers", {Word::SkipDestination}},
-            {"listname", {Word::SkipDestination}},
-            {"listpicture", {Word::SkipDestination}},
-            {"listid", {Word::ListId}},
-            {"listoverride", {Word::ListOverride}},
-            {"ls", {Word::ListOverrideNumber}},
-            {"lfolevel", {Word::OverrideLevel}},
-            {"listoverridestartat", {Word::OverrideStart}},
-            {"ilvl", {Word::ParagraphListLevel}},
-            {"pard", {Word::ParagraphDefaults}},
-            {"listtext", {Word::ListFallback}},
-            {"pntext", {Word::ListFallback}},
-            {"revtbl", {Word::SkipDestination}},
-            {"rsidtbl", {Word::SkipDestination}},
-            {"filetbl", {Word::SkipDestination}},
-            {"xmlnstbl", {Word::SkipDestination}},
-            {"themedata", {Word::SkipDestination}},
-            {"colorschememapping", {Word::SkipDestination}},
-            {"datastore", {Word::SkipDestination}},
-            {"latentstyles", {Word::SkipDestination}},
-            {"pgdsctbl", {Word::SkipDestination}},
-            {"nonshppict", {Word::SkipDestination}},
-            {"private", {Word::SkipDestination}},
-            {"annotation", {Word::SkipDestination}},
-            {"xe", {Word::SkipDestination}},
-            {"tc", {Word::SkipDestination}},
-            {"userprops", {Word::SkipDestination}},
-            {"docvar", {Word::SkipDestination}},
-            {"nonesttables", {Word::SkipDestination}},
-    };
-    return table;
-}
-
-// The code page of a font's character set, as Windows maps them; 0 for the document's own.
-int charsetCodePage(int charset)
-{
-    switch (charset) {
-    case 2:
-        return symbolCodePage;
-    // The Macintosh's: Roman, Japanese, Korean, simplified and traditional Chinese, Hebrew, Arabic,
-    // Greek, Turkish, Thai, Central European, Cyrillic.
-    case 77:
-        return 10000;
-    case 78:
-        return 10001;
-    case 79:
-        return 10003;
-    case 80:
-        return 10008;
-    case 81:
-        return 10002;
-    case 83:
-        return 10005;
-    case 84:
-        return 10004;
-    case 85:
-        return 10006;
-    case 86:
-        return 10081;
-    case 87:
-        return 10021;
-    case 88:
-        return 10029;
-    case 89:
-        return 10007;
-    case 128:
-        return 932;
-    case 129:
-        return 949;
-    case 134:
-        return 936;
-    case 136:
-        return 950;
-    case 161:
-        return 1253;
-    case 162:
-        return 1254;
-    case 163:
-        return 1258;
-    case 177:
-        return 1255;
-    case 178:
-        return 1256;
-    case 186:
-        return 1257;
-    case 204:
-        return 1251;
-    case 222:
-        return 874;
-    case 238:
-        return 1250;
-    case 255:
-        return 437;
-    default:
-        return 0;
-    }
-}
-
-// The Macintosh's pages by the names ICU gives them, and what stands in where an ICU has not
-// got one: it has few. Those of East Asia fall back on the pages they extend, which read their
-// double-byte characters alike, Ukrainian on the Cyrillic that took in its letters; the others
-// on the Windows name, which an ICU may know them by.
-struct MacintoshPage
-{
-    int number;
-    const char *name;
-    const char *fallback;
-};
-
-constexpr MacintoshPage macintoshPages[] = {
-        {10000, "macintosh", nullptr},
-        {10001, "x-mac-japanese", "Shift_JIS"},
-        {10002, "x-mac-chinesetrad", "Big5"},
-        {10003, "x-mac-korean", "EUC-KR"},
-        {10004, "x-mac-arabic", nullptr},
-        {10005, "x-mac-hebrew", nullptr},
-        {10006, "x-mac-greek", nullptr},
-        {10007, "x-mac-cyrillic", nullptr},
-        {10008, "x-mac-chinesesimp", "GB2312"},
-        {10010, "x-mac-romanian", nullptr},
-        {10017, "x-mac-ukrainian", "x-mac-cyrillic"},
-        {10021, "x-mac-thai", nullptr},
-        {10029, "x-mac-centraleurroman", nullptr},
-        {10079, "x-mac-icelandic", nullptr},
-        {10081, "x-mac-turkish", nullptr},
-        {10082, "x-mac-croatian", nullptr},
-};
-
-// The names Qt's converters may know a code page by, the best first.
-QList<QByteArray> converterNames(int codePage)
-{
-    const QByteArray windows = "windows-" + QByteArray::number(codePage);
-    for (const MacintoshPage &page : macintoshPages) {
-        if (page.number == codePage)
-            return {page.name, page.fallback ? QByteArray(page.fallback) : windows};
-    }
-    if (codePage >= 437 && codePage <= 869)
-        return {"IBM" + QByteArray::number(codePage)};
-    return {windows};
-}
-
-bool isDoubleByte(int codePage)
-{
-    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950
-            || codePage == 10001 || codePage == 10002 || codePage == 10003 || codePage == 10008;
-}
-
-// The single bytes the Macintosh's Japanese and Chinese pages have where the Windows pages they
-// fall back on have none, or others; 0 for the others.
-char16_t macintoshSingleByte(int codePage, unsigned char byte)
-{
-    if (codePage != 10001 && codePage != 10002 && codePage != 10008)
-        return 0;
-    switch (byte) {
-    case 0x80:
-        return codePage == 10008 ? u'\u00FC' : u'\\';
-    case 0xA0:
-        return 0x00A0;
-    case 0xFD:
-        return 0x00A9;
-    case 0xFE:
-        return 0x2122;
-    case 0xFF:
-        return 0x2026;
-    default:
-        return 0;
-    }
-}
-
-// What the Symbol font draws for its bytes from 0x20: Greek letters where other fonts have Latin
-// ones, and mathematical signs, arrows and bullets (a list label in it is a bullet, not
-// Windows-1252's middle dot). The pieces it builds tall brackets and integrals from are the
-// Unicode pieces, not the private-use characters of its own table; 0 for a byte it leaves empty.
-// clang-format off
-constexpr char16_t symbolFont[224] = {
-    0x0020, 0x0021, 0x2200, 0x0023, 0x2203, 0x0025, 0x0026, 0x220B,  // 0x20
-    0x0028, 0x0029, 0x2217, 0x002B, 0x002C, 0x2212, 0x002E, 0x002F,
-    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,  // 0x30
-    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,
-    0x2245, 0x0391, 0x0392, 0x03A7, 0x0394, 0x0395, 0x03A6, 0x0393,  // 0x40
-    0x0397, 0x0399, 0x03D1, 0x039A, 0x039B, 0x039C, 0x039D, 0x039F,
-    0x03A0, 0x0398, 0x03A1, 0x03A3, 0x03A4, 0x03A5, 0x03C2, 0x03A9,  // 0x50
-    0x039E, 0x03A8, 0x0396, 0x005B, 0x2234, 0x005D, 0x22A5, 0x005F,
-    0x203E, 0x03B1, 0x03B2, 0x03C7, 0x03B4, 0x03B5, 0x03C6, 0x03B3,  // 0x60
-    0x03B7, 0x03B9, 0x03D5, 0x03BA, 0x03BB, 0x03BC, 0x03BD, 0x03BF,
-    0x03C0, 0x03B8, 0x03C1, 0x03C3, 0x03C4, 0x03C5, 0x03D6, 0x03C9,  // 0x70
-    0x03BE, 0x03C8, 0x03B6, 0x007B, 0x007C, 0x007D, 0x223C, 0,
-    0, 0, 0, 0, 0, 0, 0, 0,  // 0x80
-    0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0,  // 0x90
-    0, 0, 0, 0, 0, 0, 0, 0,
-    0x20AC, 0x03D2, 0x2032, 0x2264, 0x2044, 0x221E, 0x0192, 0x2663,  // 0xA0
-    0x2666, 0x2665, 0x2660, 0x2194, 0x2190, 0x2191, 0x2192, 0x2193,
-    0x00B0, 0x00B1, 0x2033, 0x2265, 0x00D7, 0x221D, 0x2202, 0x2022,  // 0xB0
-    0x00F7, 0x2260, 0x2261, 0x2248, 0x2026, 0x23D0, 0x23AF, 0x21B5,
-    0x2135, 0x2111, 0x211C, 0x2118, 0x2297, 0x2295, 0x2205, 0x2229,  // 0xC0
-    0x222A, 0x2283, 0x2287, 0x2284, 0x2282, 0x2286, 0x2208, 0x2209,
-    0x2220, 0x2207, 0x00AE, 0x00A9, 0x2122, 0x220F, 0x221A, 0x22C5,  // 0xD0
-    0x00AC, 0x2227, 0x2228, 0x21D4, 0x21D0, 0x21D1, 0x21D2, 0x21D3,
-    0x25CA, 0x2329, 0x00AE, 0x00A9, 0x2122, 0x2211, 0x239B, 0x239C,  // 0xE0
-    0x239D, 0x23A1, 0x23A2, 0x23A3, 0x23A7, 0x23A8, 0x23A9, 0x23AA,
-    0, 0x232A, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F,  // 0xF0
-    0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD, 0,
-};
-// clang-format on
-
-// A byte the font leaves empty, or a control character, keeps its Windows-1252 character.
-char16_t symbolCharacter(unsigned char byte)
-{
-    const char16_t drawn = byte >= 0x20 ? symbolFont[byte - 0x20] : 0;
-    return drawn != 0 ? drawn : windows1252Character(byte);
-}
-
-bool isSymbolFont(const QString &name)
-{
-    return name.compare(u"Symbol"_qs, Qt::CaseInsensitive) == 0;
-}
-
-// Han, kana, Hangul and their punctuation and full-width forms: the characters East Asian
-// fonts draw. (The supplementary ideographs keep the run's format: a surrogate pair is not
-// split between runs.)
-bool isEastAsian(char16_t c)
-{
-    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x9FFF)
-            || (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7AF)
-            || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F)
-            || (c >= 0xFF00 && c <= 0xFFEF);
-}
-
-// Windows names a font in another script by its family and a suffix ("Arial Cyr", "Times New
-// Roman CE"): the font drawn is the family's.
-QString fontFamily(const QString &name)
-{
-    static const QLatin1String suffixes[] = {
-            QLatin1String(" CE"),       QLatin1String(" Cyr"),         QLatin1String(" Greek"),
-            QLatin1String(" Tur"),      QLatin1String(" Baltic"),      QLatin1String(" (Hebrew)"),
-            QLatin1String(" (Arabic)"), QLatin1String(" (Vietnamese)")};
-    for (QLatin1String suffix : suffixes) {
-        if (name.endsWith(suffix) && name.size() > suffix.size())
-            return name.chopped(suffix.size());
-    }
-    return name;
-}
-
-// The Wingdings font's bullets; its other signs are left as their bytes.
-char16_t wingdingsCharacter(unsigned char byte)
-{
-    switch (byte) {
-    case 0x6C:
-        return 0x25CF; // ●
-    case 0x6E:
-        return 0x25A0; // ■
-    case 0x71:
-        return 0x2751; // ❑
-    case 0x75:
-        return 0x25C6; // ◆
-    case 0x76:
-        return 0x2756; // ❖
-    case 0x9F:
-        return 0x2022; // •
-    case 0xA7:
-        return 0x25AA; // ▪
-    case 0xD8:
-        return 0x27A2; // ➢
-    case 0xFC:
-        return 0x2713; // ✓
-    default:
-        return windows1252Character(byte);
-    }
-}
-
-// A private-use sign of a list label whose font is not in the font table: the bullet that
-// Wingdings or, failing that, Symbol draws for it, as word processors' bullets are in those.
-// Symbol's letters are not taken: a font that is not named may draw Latin ones.
-char16_t bulletCharacter(unsigned char byte)
-{
-    const char16_t wingdings = wingdingsCharacter(byte);
-    if (wingdings != windows1252Character(byte))
-        return wingdings;
-    return byte >= 0xA0 && byte <= 0xBF ? symbolCharacter(byte) : windows1252Character(byte);
-}
-
-// A code page the document's bytes are read in: a table of the upper half, the single bytes of a
-// double-byte one included, and a decoder for its pairs. UTF-8 has neither: its bytes go through
-// a stream of their own.
-struct CodePage
-{
-    explicit CodePage(int number);
-
-    bool isLeadByte(unsigned char byte) const;
-    char16_t pair(unsigned char lead, unsigned char trail);
-    bool isMultiByte() const { return doubleByte || utf8; }
-    char16_t character(unsigned char byte) const;
-
-    int number;
-    bool doubleByte = false;
-    bool utf8 = false;
-    bool symbol = false; // its ASCII letters draw signs too
-    std::array<char16_t, 128> high{};
-    QStringDecoder decoder;
-
-private:
-    char16_t decode(QByteArrayView bytes);
-};
-
-CodePage::CodePage(int codePage)
-    : number(codePage),
-      doubleByte(isDoubleByte(codePage)),
-      utf8(codePage == 65001),
-      symbol(codePage == symbolCodePage)
-{
-    const QList<QByteArray> names
-            = codePage == 1252 || symbol || utf8 ? QList<QByteArray>() : converterNames(codePage);
-    bool fallback = false; // a page close to this one reads its bytes
-    for (const QByteArray &name : names) {
-        decoder = QStringDecoder(name.constData(), QStringDecoder::Flag::Stateless);
-        if (decoder.isValid())
-            break;
-        fallback = true;
-    }
-    // Without a decoder, the pages Qt does not know read as Windows-1252.
-    if (!decoder.isValid())
-        doubleByte = false;
-    for (int byte = 0x80; byte <= 0xFF; ++byte) {
-        const auto b = static_cast<unsigned char>(byte);
-        char16_t c = symbol ? symbolCharacter(b) : windows1252Character(b);
-        if (utf8) {
-            c = QChar::ReplacementCharacter; // a byte alone is no character
-        } else if (const char16_t mac = fallback ? macintoshSingleByte(codePage, b) : 0) {
-            c = mac;
-        } else if (decoder.isValid() && !isLeadByte(b)) {
-            const char bytes[1] = {char(byte)};
-            const char16_t decoded = decode(QByteArrayView(bytes, 1));
-            // A double-byte page's bytes that are no character keep their Windows-1252 one.
-            if (decoded != QChar::ReplacementCharacter || !doubleByte)
-                c = decoded;
-        }
-        high[size_t(byte - 0x80)] = c;
-    }
-}
-
-// What a byte that is a character by itself reads as in text.
-char16_t CodePage::character(unsigned char byte) const
-{
-    if (byte >= 0x80)
-        return high[byte - 0x80];
-    return symbol ? symbolCharacter(byte) : char16_t(byte);
-}
-
-bool CodePage::isLeadByte(unsigned char byte) const
-{
-    if (!doubleByte)
-        return false;
-    switch (number) {
-    case 932:
-    case 10001:
-        return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-    case 10002:
-    case 10008:
-        return byte >= 0xA1 && byte <= 0xFC;
-    case 10003:
-        return byte >= 0xA1 && byte <= 0xFE;
-    default:
-        return byte >= 0x81 && byte <= 0xFE;
-    }
-}
-
-char16_t CodePage::pair(unsigned char lead, unsigned char trail)
-{
-    const char bytes[2] = {char(lead), char(trail)};
-    return decode(QByteArrayView(bytes, 2));
-}
-
-// One character, or U+FFFD. ICU gives U+001A for bytes it has nothing for: that substitute is no
-// character either.
-char16_t CodePage::decode(QByteArrayView bytes)
-{
-    QChar out[4];
-    const QChar *end = decoder.appendToBuffer(out, bytes);
-    return end - out == 1 && out[0] != u'\x1A' ? out[0].unicode() : char16_t(0xFFFD);
-}
 
 int hexValue(unsigned char c)
 {
@@ -767,7 +156,7 @@ private:
     void endField();
     void beginTextBox();
     void breakForTextBox();
-    void textWord(Word word, bool hasParameter, int parameter, char16_t character);
+    void textWord(RtfWord word, bool hasParameter, int parameter, char16_t character);
     void tableText(char16_t c);
     void character(char16_t c);
     void byteCharacter(unsigned char byte);
@@ -779,7 +168,7 @@ private:
     enum class RunKind { Text, Label, CellEnds };
     void appendRun(const QString &text, const RtfCharFormat &format, RunKind kind = RunKind::Text);
     void appendCharacter(char16_t c);
-    void setEastAsian(Word word, bool hasParameter, int parameter);
+    void setEastAsian(RtfWord word, bool hasParameter, int parameter);
     QString &openRun(const RtfCharFormat &format, RunKind kind);
     static QString &openRun(std::vector<RtfRun> &runs, const RtfCharFormat &format, RunKind kind);
     void beginText();
@@ -788,26 +177,26 @@ private:
     void skipText();
     void appendPlainText();
     QString labelText(const RtfLists::Label &label);
-    void listWord(Word word, int parameter);
-    void legacyWord(Word word, int parameter, char16_t value);
+    void listWord(RtfWord word, int parameter);
+    void legacyWord(RtfWord word, int parameter, char16_t value);
     QString legacyLabel();
 
     const unsigned char *m_data;
     qint64 m_size;
     qint64 m_position = 0;
     RtfDocument *m_document;
-    CodePage &codePage(int number);
-    CodePage &activeCodePage();
-    CodePage &fontCodePage(int font);
+    RtfCodePage &codePage(int number);
+    RtfCodePage &activeCodePage();
+    RtfCodePage &fontCodePage(int font);
 
-    std::unordered_map<int, std::unique_ptr<CodePage>> m_codePages;
+    std::unordered_map<int, std::unique_ptr<RtfCodePage>> m_codePages;
     int m_documentCodePage = 1252;
     std::unordered_map<int, int> m_fontCodePages; // by font: 0 for the document's
     int m_leadByte = -1; // the first byte of a double-byte character, until its second
     Utf8Stream m_utf8; // the bytes of a UTF-8 page's character, until its last
     char16_t m_highSurrogate = 0; // the first half of a pair of \u, until its second
     int m_cachedFont = -2; // the font whose page activeCodePage last found
-    CodePage *m_cachedPage = nullptr;
+    RtfCodePage *m_cachedPage = nullptr;
     std::vector<Group> m_groups;
     bool m_finished = false;
     int m_pendingSkip = 0;
@@ -1060,8 +449,8 @@ bool Reader::readControlSymbol()
 
 bool Reader::controlWord(std::string_view word, bool hasParameter, int parameter)
 {
-    const auto found = words().find(word);
-    if (found != words().end() && found->second.word == Word::Binary) {
+    const RtfWordInfo *found = findRtfWord(word);
+    if (found && found->word == RtfWord::Binary) {
         if (parameter < 0 || parameter > m_size - m_position)
             return fail(QStringLiteral("Données \\bin de longueur invalide (%1)").arg(parameter));
         m_position += parameter;
@@ -1071,48 +460,48 @@ bool Reader::controlWord(std::string_view word, bool hasParameter, int parameter
         return true;
     const bool afterStar = std::exchange(group().afterStar, false);
     group().atStart = false;
-    if (found == words().end())
+    if (!found)
         return true;
-    const WordInfo &info = found->second;
+    const RtfWordInfo &info = *found;
     switch (info.word) {
-    case Word::FontTable:
+    case RtfWord::FontTable:
         group().destination = Destination::FontTable;
         return true;
-    case Word::ColorTable:
+    case RtfWord::ColorTable:
         group().destination = Destination::ColorTable;
         m_color = RtfColor();
         return true;
-    case Word::SkipDestination:
+    case RtfWord::SkipDestination:
         group().destination = Destination::Skip;
         group().inShape = false;
         return true;
-    case Word::CodePage:
+    case RtfWord::CodePage:
         if (hasParameter && parameter > 0)
             setDocumentCodePage(parameter);
         return true;
-    case Word::CharacterSet:
+    case RtfWord::CharacterSet:
         setDocumentCodePage(info.value);
         return true;
-    case Word::DefaultFont:
+    case RtfWord::DefaultFont:
         m_defaultFont = qMax(0, parameter);
         group().format.font = m_defaultFont;
         return true;
-    case Word::UnicodePair:
+    case RtfWord::UnicodePair:
         // The ANSI text of \upr is for readers that do not know \ud.
         group().inUpr = true;
         group().uprDestination = group().destination;
         group().destination = Destination::Skip;
         return true;
-    case Word::UnicodeAlternative:
+    case RtfWord::UnicodeAlternative:
         if (group().inUpr)
             group().destination = group().uprDestination;
         group().inUpr = false;
         return true;
-    case Word::Field:
+    case RtfWord::Field:
         if (group().destination == Destination::Text)
             m_fields.push_back({m_groups.size(), m_characters, QString()});
         return true;
-    case Word::FieldInstruction:
+    case RtfWord::FieldInstruction:
         // A field nested in an instruction gives it its result, not its own instruction.
         group().destination = m_fields.empty()
                         || (afterStar ? group().beforeStar : group().destination)
@@ -1120,50 +509,50 @@ bool Reader::controlWord(std::string_view word, bool hasParameter, int parameter
                 ? Destination::Skip
                 : Destination::FieldInstruction;
         return true;
-    case Word::ListTable:
-    case Word::ListOverrideTable:
+    case RtfWord::ListTable:
+    case RtfWord::ListOverrideTable:
         group().destination = Destination::ListTable;
-        m_lists.setInOverrideTable(info.word == Word::ListOverrideTable);
+        m_lists.setInOverrideTable(info.word == RtfWord::ListOverrideTable);
         return true;
-    case Word::ListFallback:
+    case RtfWord::ListFallback:
         group().listFallback = group().destination == Destination::Text;
         return true;
-    case Word::LegacyNumbering:
+    case RtfWord::LegacyNumbering:
         if (afterStar && group().beforeStar == Destination::Text) {
             group().destination = Destination::LegacyNumbering;
             m_legacyNumbering = LegacyNumbering();
         }
         return true;
-    case Word::Footnote:
+    case RtfWord::Footnote:
         // The note's own text is not the document's.
         group().destination = Destination::Skip;
         group().inNote = true;
         m_noteMark = std::exchange(m_lastMark, std::nullopt);
         return true;
-    case Word::Endnote:
+    case RtfWord::Endnote:
         if (group().inNote)
             markEndnote();
         return true;
-    case Word::FootnoteFormat:
+    case RtfWord::FootnoteFormat:
         m_footnoteFormat = info.value;
         return true;
-    case Word::EndnoteFormat:
+    case RtfWord::EndnoteFormat:
         m_endnoteFormat = info.value;
         return true;
-    case Word::NestedTableProperties:
+    case RtfWord::NestedTableProperties:
         // Ignorable for a reader without nested tables, but it holds the nested row's end.
-    case Word::FieldResult:
+    case RtfWord::FieldResult:
         // Some writers mark the result ignorable too; it is the text the field shows.
         if (afterStar)
             group().destination = group().beforeStar;
         return true;
-    case Word::ShapeInstruction:
+    case RtfWord::ShapeInstruction:
         if ((afterStar ? group().beforeStar : group().destination) == Destination::Text) {
             group().destination = Destination::Skip;
             group().inShape = true;
         }
         return true;
-    case Word::ShapeText:
+    case RtfWord::ShapeText:
         if (group().inShape)
             beginTextBox();
         return true;
@@ -1175,25 +564,25 @@ bool Reader::controlWord(std::string_view word, bool hasParameter, int parameter
         textWord(info.word, hasParameter, parameter, info.value);
         break;
     case Destination::FontTable:
-        if (info.word == Word::Font) {
+        if (info.word == RtfWord::Font) {
             m_fontIndex = qMax(0, parameter);
             m_fontName.clear();
             m_technicalFont = false;
             m_leadByte = -1;
-        } else if (info.word == Word::TechnicalFont) {
+        } else if (info.word == RtfWord::TechnicalFont) {
             m_technicalFont = true;
-        } else if (info.word == Word::FontCharset) {
-            m_fontCodePages[m_fontIndex] = charsetCodePage(parameter);
+        } else if (info.word == RtfWord::FontCharset) {
+            m_fontCodePages[m_fontIndex] = rtfCharsetCodePage(parameter);
             m_cachedFont = -2;
-        } else if (info.word == Word::FontCodePage && parameter > 0) {
+        } else if (info.word == RtfWord::FontCodePage && parameter > 0) {
             m_fontCodePages[m_fontIndex] = parameter;
             m_cachedFont = -2;
         }
         break;
     case Destination::ColorTable: {
-        int *component = info.word == Word::Red ? &m_color.red
-                : info.word == Word::Green      ? &m_color.green
-                : info.word == Word::Blue       ? &m_color.blue
+        int *component = info.word == RtfWord::Red ? &m_color.red
+                : info.word == RtfWord::Green      ? &m_color.green
+                : info.word == RtfWord::Blue       ? &m_color.blue
                                                 : nullptr;
         if (component) {
             *component = qBound(0, parameter, 255);
@@ -1209,11 +598,11 @@ bool Reader::controlWord(std::string_view word, bool hasParameter, int parameter
         break;
     case Destination::LegacyNumberBefore:
     case Destination::LegacyNumberAfter:
-        if (info.word == Word::Unicode || info.word == Word::UnicodeSkip || info.word == Word::Char)
+        if (info.word == RtfWord::Unicode || info.word == RtfWord::UnicodeSkip || info.word == RtfWord::Char)
             textWord(info.word, hasParameter, parameter, info.value);
         break;
     case Destination::LevelText:
-        if (info.word == Word::Unicode || info.word == Word::UnicodeSkip)
+        if (info.word == RtfWord::Unicode || info.word == RtfWord::UnicodeSkip)
             textWord(info.word, hasParameter, parameter, info.value);
         break;
     case Destination::FieldInstruction:
@@ -1223,120 +612,120 @@ bool Reader::controlWord(std::string_view word, bool hasParameter, int parameter
     return true;
 }
 
-void Reader::textWord(Word word, bool hasParameter, int parameter, char16_t c)
+void Reader::textWord(RtfWord word, bool hasParameter, int parameter, char16_t c)
 {
-    if (m_pendingSkip > 0 && word != Word::UnicodeSkip) {
+    if (m_pendingSkip > 0 && word != RtfWord::UnicodeSkip) {
         --m_pendingSkip; // a control word stands for one character of the fallback
         return;
     }
     RtfCharFormat &format = group().format;
     const bool on = !hasParameter || parameter != 0;
     switch (word) {
-    case Word::Bold:
+    case RtfWord::Bold:
         format.bold = on;
         break;
-    case Word::Italic:
+    case RtfWord::Italic:
         format.italic = on;
         break;
-    case Word::Underline:
+    case RtfWord::Underline:
         format.underline = on;
         break;
-    case Word::UnderlineNone:
+    case RtfWord::UnderlineNone:
         format.underline = false;
         break;
-    case Word::Strike:
+    case RtfWord::Strike:
         format.strike = on;
         break;
-    case Word::Hidden:
+    case RtfWord::Hidden:
         format.hidden = on;
         break;
-    case Word::Plain:
+    case RtfWord::Plain:
         format = defaultFormat();
         group().eastAsianFormat = EastAsianFormat();
         break;
-    case Word::EastAsianText:
-    case Word::OtherScriptText:
-        group().eastAsian = word == Word::EastAsianText;
+    case RtfWord::EastAsianText:
+    case RtfWord::OtherScriptText:
+        group().eastAsian = word == RtfWord::EastAsianText;
         break;
-    case Word::AssociatedBold:
-    case Word::AssociatedItalic:
-    case Word::AssociatedFont:
-    case Word::AssociatedFontSize:
+    case RtfWord::AssociatedBold:
+    case RtfWord::AssociatedItalic:
+    case RtfWord::AssociatedFont:
+    case RtfWord::AssociatedFontSize:
         if (group().eastAsian)
             setEastAsian(word, hasParameter, parameter);
         break;
-    case Word::FootnoteMark:
+    case RtfWord::FootnoteMark:
         markNote();
         break;
-    case Word::Cell:
+    case RtfWord::Cell:
         // A tab before the next cell's text: the row's last cell is followed by none.
         endCellParagraph();
         ++m_pendingCells;
         break;
-    case Word::NestedCell:
+    case RtfWord::NestedCell:
         endCellParagraph();
         ++m_pendingNestedCells;
         break;
-    case Word::Row:
+    case RtfWord::Row:
         endRow(false);
         break;
-    case Word::NestedRow:
+    case RtfWord::NestedRow:
         endRow(true);
         break;
-    case Word::InTable:
+    case RtfWord::InTable:
         group().inTable = true;
         break;
-    case Word::Font:
+    case RtfWord::Font:
         format.font = qMax(0, parameter);
         break;
-    case Word::FontSize:
+    case RtfWord::FontSize:
         if (parameter >= 0)
             format.halfPoints = qMin(parameter, maxHalfPoints);
         break;
-    case Word::Color:
+    case RtfWord::Color:
         format.color = qMax(0, parameter);
         break;
-    case Word::Highlight:
+    case RtfWord::Highlight:
         format.highlight = qMax(0, parameter);
         break;
-    case Word::Par:
+    case RtfWord::Par:
         paragraph();
         break;
-    case Word::ListOverrideNumber:
+    case RtfWord::ListOverrideNumber:
         group().listOverride = qMax(0, parameter);
         break;
-    case Word::ParagraphListLevel:
+    case RtfWord::ParagraphListLevel:
         group().listLevel = qBound(0, parameter, RtfLists::levelCount - 1);
         break;
-    case Word::ParagraphDefaults:
+    case RtfWord::ParagraphDefaults:
         m_legacyNumbering.reset();
         group().listOverride = 0;
         group().listLevel = 0;
         group().inTable = false;
         break;
-    case Word::Line:
+    case RtfWord::Line:
         character(0x2028);
         break;
-    case Word::PageBreak:
+    case RtfWord::PageBreak:
         // A view has no pages: a break inside a paragraph is a line break, one between
         // paragraphs nothing.
         if (!m_document->paragraphs.back().runs.empty())
             character(0x2028);
         break;
-    case Word::Tab:
+    case RtfWord::Tab:
         character(u'\t');
         break;
-    case Word::Char:
+    case RtfWord::Char:
         character(c);
         break;
-    case Word::Unicode: {
+    case RtfWord::Unicode: {
         const int value = parameter < 0 ? parameter + 65536 : parameter;
         if (value >= 0 && value <= 0xFFFF)
             character(fontCharacter(char16_t(value)));
         m_pendingSkip = group().unicodeSkip;
         break;
     }
-    case Word::UnicodeSkip:
+    case RtfWord::UnicodeSkip:
         if (parameter >= 0)
             group().unicodeSkip = qMin(parameter, maxUnicodeSkip);
         break;
@@ -1351,7 +740,7 @@ void Reader::setDocumentCodePage(int number)
     m_cachedFont = -2;
 }
 
-CodePage &Reader::codePage(int number)
+RtfCodePage &Reader::codePage(int number)
 {
     auto found = m_codePages.find(number);
     if (found != m_codePages.end())
@@ -1359,18 +748,18 @@ CodePage &Reader::codePage(int number)
     // A document naming page after page gets no more tables than a real one needs.
     if (m_codePages.size() >= maxCodePages && number != 1252)
         return codePage(1252);
-    return *m_codePages.emplace(number, std::make_unique<CodePage>(number)).first->second;
+    return *m_codePages.emplace(number, std::make_unique<RtfCodePage>(number)).first->second;
 }
 
 // The page of the font being defined in the font table, or of the text's font; else the
 // document's.
-CodePage &Reader::activeCodePage()
+RtfCodePage &Reader::activeCodePage()
 {
     return fontCodePage(group().destination == Destination::FontTable ? m_fontIndex
                                                                       : group().format.font);
 }
 
-CodePage &Reader::fontCodePage(int font)
+RtfCodePage &Reader::fontCodePage(int font)
 {
     if (font != m_cachedFont || !m_cachedPage) {
         const auto found = m_fontCodePages.find(font);
@@ -1414,11 +803,11 @@ void Reader::byteCharacter(unsigned char byte)
     if (m_leadByte >= 0) {
         // The second byte of a double-byte character, whatever its value.
         const auto lead = static_cast<unsigned char>(std::exchange(m_leadByte, -1));
-        CodePage &page = activeCodePage();
+        RtfCodePage &page = activeCodePage();
         character(page.doubleByte ? page.pair(lead, byte) : char16_t(0xFFFD));
         return;
     }
-    CodePage &page = activeCodePage();
+    RtfCodePage &page = activeCodePage();
     if (page.utf8) {
         utf8Byte(byte);
     } else if (byte < 0x80) {
@@ -1441,7 +830,7 @@ char16_t Reader::fontCharacter(char16_t c)
     if (c < 0xF020 || c > 0xF0FF || group().destination != Destination::Text
         || !activeCodePage().symbol)
         return c;
-    return symbolCharacter(static_cast<unsigned char>(c & 0xFF));
+    return rtfSymbolCharacter(static_cast<unsigned char>(c & 0xFF));
 }
 
 void Reader::utf8Byte(unsigned char byte)
@@ -1538,7 +927,7 @@ void Reader::appendPlainText()
 {
     const qint64 start = m_position - 1;
     qint64 end = start;
-    const CodePage &page = activeCodePage();
+    const RtfCodePage &page = activeCodePage();
     bool mapped = page.symbol; // some byte does not read as its Latin-1 character
     for (; end < m_size; ++end) {
         const unsigned char c = m_data[end];
@@ -1549,7 +938,7 @@ void Reader::appendPlainText()
         }
         // An East Asian character may take a format of its own: it goes the long way.
         if (page.isMultiByte()
-            || (!group().eastAsianFormat.isEmpty() && isEastAsian(page.high[c - 0x80])))
+            || (!group().eastAsianFormat.isEmpty() && isRtfEastAsian(page.high[c - 0x80])))
             break;
         mapped = true;
     }
@@ -1574,7 +963,7 @@ void Reader::appendPlainText()
 void Reader::appendCharacter(char16_t c)
 {
     const EastAsianFormat &eastAsian = group().eastAsianFormat;
-    if (eastAsian.isEmpty() || !isEastAsian(c)) {
+    if (eastAsian.isEmpty() || !isRtfEastAsian(c)) {
         openRun(group().format, RunKind::Text).append(QChar(c));
     } else {
         RtfCharFormat format = group().format;
@@ -1587,15 +976,15 @@ void Reader::appendCharacter(char16_t c)
     ++m_characters;
 }
 
-void Reader::setEastAsian(Word word, bool hasParameter, int parameter)
+void Reader::setEastAsian(RtfWord word, bool hasParameter, int parameter)
 {
     EastAsianFormat &format = group().eastAsianFormat;
     const bool on = !hasParameter || parameter != 0;
-    if (word == Word::AssociatedBold)
+    if (word == RtfWord::AssociatedBold)
         format.bold = on;
-    else if (word == Word::AssociatedItalic)
+    else if (word == RtfWord::AssociatedItalic)
         format.italic = on;
-    else if (word == Word::AssociatedFont)
+    else if (word == RtfWord::AssociatedFont)
         format.font = qMax(0, parameter);
     else if (parameter > 0)
         format.halfPoints = qMin(parameter, maxHalfPoints);
@@ -1715,29 +1104,29 @@ QString Reader::legacyLabel()
     return labelText(label) + u'\t';
 }
 
-void Reader::legacyWord(Word word, int parameter, char16_t value)
+void Reader::legacyWord(RtfWord word, int parameter, char16_t value)
 {
     LegacyNumbering &numbering = *m_legacyNumbering;
     switch (word) {
-    case Word::LegacyBullet:
+    case RtfWord::LegacyBullet:
         numbering.bullet = true;
         break;
-    case Word::LegacyLevel:
+    case RtfWord::LegacyLevel:
         numbering.level = qMax(0, parameter);
         break;
-    case Word::LegacyFormat:
+    case RtfWord::LegacyFormat:
         numbering.format = value;
         break;
-    case Word::LegacyStart:
+    case RtfWord::LegacyStart:
         numbering.start = qBound(0, parameter, 1'000'000'000);
         break;
-    case Word::LegacyFont:
+    case RtfWord::LegacyFont:
         numbering.font = qMax(0, parameter);
         break;
-    case Word::LegacyBefore:
+    case RtfWord::LegacyBefore:
         group().destination = Destination::LegacyNumberBefore;
         break;
-    case Word::LegacyAfter:
+    case RtfWord::LegacyAfter:
         group().destination = Destination::LegacyNumberAfter;
         break;
     default:
@@ -1751,9 +1140,9 @@ QString Reader::labelText(const RtfLists::Label &label)
 {
     const auto font = m_document->fonts.find(label.font);
     const QString name = font == m_document->fonts.end() ? QString() : font->second;
-    const bool symbol = isSymbolFont(name);
+    const bool symbol = isRtfSymbolFont(name);
     const bool wingdings = name.startsWith(u"Wingdings"_qs, Qt::CaseInsensitive);
-    CodePage &page = fontCodePage(label.font);
+    RtfCodePage &page = fontCodePage(label.font);
     QString text;
     Utf8Stream utf8;
     for (QChar qc : label.text) {
@@ -1769,9 +1158,9 @@ QString Reader::labelText(const RtfLists::Label &label)
         if (utf8.close())
             text += QChar::ReplacementCharacter;
         if ((symbol || wingdings) && (privateUse || (c >= 0x20 && c <= 0xFF)))
-            text += QChar(symbol ? symbolCharacter(byte) : wingdingsCharacter(byte));
+            text += QChar(symbol ? rtfSymbolCharacter(byte) : rtfWingdingsCharacter(byte));
         else if (privateUse && font == m_document->fonts.end())
-            text += QChar(bulletCharacter(byte)); // a symbol font the table does not name
+            text += QChar(rtfBulletCharacter(byte)); // a symbol font the table does not name
         else if (c >= 0x80 && c <= 0xFF && !page.doubleByte)
             text += QChar(page.high[byte - 0x80]);
         else
@@ -1782,43 +1171,43 @@ QString Reader::labelText(const RtfLists::Label &label)
     return text;
 }
 
-void Reader::listWord(Word word, int parameter)
+void Reader::listWord(RtfWord word, int parameter)
 {
     switch (word) {
-    case Word::List:
+    case RtfWord::List:
         m_lists.beginList();
         break;
-    case Word::ListLevel:
+    case RtfWord::ListLevel:
         m_lists.beginLevel();
         break;
-    case Word::LevelNumberFormat:
+    case RtfWord::LevelNumberFormat:
         m_lists.setNumberFormat(parameter);
         break;
-    case Word::LevelStart:
+    case RtfWord::LevelStart:
         m_lists.setStart(parameter);
         break;
-    case Word::LevelFollow:
+    case RtfWord::LevelFollow:
         m_lists.setFollow(parameter);
         break;
-    case Word::LevelText:
+    case RtfWord::LevelText:
         group().destination = Destination::LevelText;
         break;
-    case Word::Font:
+    case RtfWord::Font:
         m_lists.setFont(qMax(0, parameter));
         break;
-    case Word::ListId:
+    case RtfWord::ListId:
         m_lists.setListId(parameter);
         break;
-    case Word::ListOverride:
+    case RtfWord::ListOverride:
         m_lists.beginOverride();
         break;
-    case Word::ListOverrideNumber:
+    case RtfWord::ListOverrideNumber:
         m_lists.setOverrideNumber(parameter);
         break;
-    case Word::OverrideLevel:
+    case RtfWord::OverrideLevel:
         m_lists.beginOverrideLevel();
         break;
-    case Word::OverrideStart:
+    case RtfWord::OverrideStart:
         m_lists.overrideStart();
         break;
     default:
@@ -1867,7 +1256,7 @@ void Reader::endField()
     if (!ok || code == 0 || code > 0xFFFF)
         return;
     const bool symbolFont = match.captured(2) == QLatin1String("Symbol");
-    character(symbolFont && code < 0x100 ? symbolCharacter(static_cast<unsigned char>(code))
+    character(symbolFont && code < 0x100 ? rtfSymbolCharacter(static_cast<unsigned char>(code))
                                          : char16_t(code));
 }
 
@@ -1918,14 +1307,14 @@ void Reader::tableText(char16_t c)
 {
     if (group().destination == Destination::FontTable) {
         if (c == u';') {
-            const QString &name = m_document->fonts[m_fontIndex] = fontFamily(m_fontName.trimmed());
+            const QString &name = m_document->fonts[m_fontIndex] = rtfFontFamily(m_fontName.trimmed());
             // The Symbol font draws its own signs in whatever character set a writer gives it
             // with the technical family (a Macintosh's, often); other fonts of the Symbol
             // character set draw their own pictures: their bytes stay.
             int &page = m_fontCodePages[m_fontIndex];
-            if (isSymbolFont(name) && (page == symbolCodePage || m_technicalFont))
-                page = symbolCodePage;
-            else if (page == symbolCodePage)
+            if (isRtfSymbolFont(name) && (page == rtfSymbolCodePage || m_technicalFont))
+                page = rtfSymbolCodePage;
+            else if (page == rtfSymbolCodePage)
                 page = 0;
             m_cachedFont = -2;
         } else if (m_fontName.size() < maxFontNameLength)

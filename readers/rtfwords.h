@@ -1,0 +1,97 @@
+#pragma once
+
+#include <string_view>
+
+// What a control word of the rich-text format does, as far as the reader acts on it: several
+// words that a view shows alike (every kind of underline, a page's and a column's break) are one
+// word here, and a destination whose content is not text of the document is SkipDestination.
+enum class RtfWord {
+    Bold,
+    Italic,
+    Underline,
+    UnderlineNone,
+    Strike,
+    Hidden,
+    Plain,
+    DefaultFont,
+    FootnoteMark,
+    LegacyNumbering,
+    LegacyBullet,
+    LegacyLevel,
+    LegacyFormat,
+    LegacyStart,
+    LegacyFont,
+    LegacyBefore,
+    LegacyAfter,
+    EastAsianText,
+    OtherScriptText,
+    AssociatedBold,
+    AssociatedItalic,
+    AssociatedFont,
+    AssociatedFontSize,
+    PageBreak,
+    NestedCell,
+    NestedRow,
+    InTable,
+    Footnote,
+    Endnote,
+    FootnoteFormat,
+    EndnoteFormat,
+    Cell,
+    Row,
+    UnicodePair,
+    UnicodeAlternative,
+    NestedTableProperties,
+    FieldResult,
+    ShapeInstruction,
+    ShapeText,
+    ListTable,
+    ListOverrideTable,
+    List,
+    ListLevel,
+    LevelNumberFormat,
+    LevelStart,
+    LevelFollow,
+    LevelText,
+    ListId,
+    ListOverride,
+    ListOverrideNumber,
+    OverrideLevel,
+    OverrideStart,
+    ParagraphListLevel,
+    ParagraphDefaults,
+    ListFallback,
+    Field,
+    FieldInstruction,
+    Font,
+    FontSize,
+    Color,
+    Highlight,
+    Par,
+    Line,
+    Tab,
+    Char,
+    Unicode,
+    UnicodeSkip,
+    CodePage,
+    CharacterSet,
+    FontCharset,
+    FontCodePage,
+    TechnicalFont,
+    Binary,
+    FontTable,
+    ColorTable,
+    Red,
+    Green,
+    Blue,
+    SkipDestination,
+};
+
+struct RtfWordInfo
+{
+    RtfWord word;
+    char16_t value = 0; // the character of RtfWord::Char, the code page of RtfWord::CharacterSet
+};
+
+// The word a control word's letters name; null for a word the reader passes over.
+const RtfWordInfo *findRtfWord(std::string_view letters);
