@@ -3,7 +3,7 @@
 #include "benchmark.h"
 #include "benchview.h"
 #include "chart.h"
-#include "compare.h"
+#include "comparison.h"
 #include "context.h"
 #include "controlcatalogue.h"
 #include "csvreport.h"
@@ -14,13 +14,11 @@
 #include "progress.h"
 #include "reporter.h"
 #include "scenariochart.h"
-#include "scenarioreport.h"
 #include "schedule.h"
 #include "sweep.h"
 #include "sysutils.h"
 #include "targets.h"
 #include "textcodec.h"
-#include "textreport.h"
 #include "tmemorystream.h"
 #include "yartotext.h"
 
@@ -136,9 +134,8 @@ BenchSettings settingsOf(const BenchOptions &options)
     return settings;
 }
 
-// The sweep's CSV and chart in the directory, each name ending with the suffix; returns the lines
-// that say where they go.
-QString planSweepFiles(const SweepReport &sweep, const QString &directoryPath,
+// The sweep's CSV and chart in the directory, each name ending with the suffix.
+SweepFiles planSweepFiles(const SweepReport &sweep, const QString &directoryPath,
                        const QString &suffix, std::vector<OutputFile> *files)
 {
     const QDir directory(directoryPath);
@@ -146,7 +143,7 @@ QString planSweepFiles(const SweepReport &sweep, const QString &directoryPath,
     const QString png = directory.filePath(QStringLiteral("lenteur-sweep%1.png").arg(suffix));
     files->push_back({csv, [sweep] { return sweepCsv(sweep).toUtf8(); }});
     files->push_back({png, [sweep] { return pngOf(sweepChart(sweep)); }});
-    return QStringLiteral("CSV : %1\nGraphique : %2\n").arg(csv, png);
+    return {csv, png};
 }
 
 // The files of a run, before its first refill: a measurement of minutes must not end in a path
@@ -263,22 +260,6 @@ QJsonObject scenarioTextObject(const ScenarioText &text)
                      QCryptographicHash::hash(text.bytes, QCryptographicHash::Sha256).toHex())}};
 }
 
-QString scenarioReportIn(BenchOptions::Format format, const ScenarioReport &report,
-                         const QJsonObject &context)
-{
-    switch (format) {
-    case BenchOptions::Format::Text:
-        return scenarioTextReport(report, context);
-    case BenchOptions::Format::Csv:
-        return scenarioCsvReport(report);
-    case BenchOptions::Format::Json:
-        return QString::fromUtf8(scenarioJsonReport(report, context));
-    case BenchOptions::Format::Markdown:
-        return scenarioMarkdownReport(report, context);
-    }
-    return {};
-}
-
 } // namespace
 
 namespace {
@@ -303,18 +284,19 @@ int outputError()
 int scenarioCommand(const BenchOptions &options, const QStringList &arguments)
 {
     const QString outputDirectory = outputDirectoryOf(options);
-    checkOutputDirectory(outputDirectory);
     const ScenarioSettings &settings = options.scenario;
-    const QString name = scenarioKey(settings.scenario);
-    std::vector<OutputFile> files;
-    const QDir folder(outputDirectory);
-    const QString chart = folder.filePath(QStringLiteral("lenteur-scenario-%1.png").arg(name));
-    const QString axisChart = settings.axis.name.isEmpty()
-            ? QString()
-            : folder.filePath(QStringLiteral("lenteur-scenario-%1-%2.png").arg(name, settings.axis.name));
-    for (const QString &path : {chart, axisChart})
-        if (!path.isEmpty())
+    QStringList charts;
+    if (!outputDirectory.isEmpty()) {
+        checkOutputDirectory(outputDirectory);
+        const QString name = scenarioKey(settings.scenario);
+        const QDir folder(outputDirectory);
+        charts.append(folder.filePath(QStringLiteral("lenteur-scenario-%1.png").arg(name)));
+        if (!settings.axis.name.isEmpty())
+            charts.append(folder.filePath(
+                    QStringLiteral("lenteur-scenario-%1-%2.png").arg(name, settings.axis.name)));
+        for (const QString &path : std::as_const(charts))
             refuseLink(path);
+    }
 
     std::vector<std::pair<QString, QString>> leftOut;
     QStringList probed;
@@ -337,27 +319,26 @@ int scenarioCommand(const BenchOptions &options, const QStringList &arguments)
     }
     Progress progress(options.quiet);
     progress.plan(plannedScenarioRuns(int(widgets.size()), settings));
-    ScenarioReport report = runScenario(viewPointers, text.bytes, settings, progress);
+    ScenarioOutput output;
+    output.report = runScenario(viewPointers, text.bytes, settings, progress);
     progress.finish();
     viewPointers.clear();
     views.clear();
+    ScenarioReport &report = output.report;
     report.leftOut = leftOut;
     report.source = text.source;
     report.sourceBytes = text.bytes.size();
 
-    QJsonObject context = runContext(arguments);
-    context.insert(QStringLiteral("text"), scenarioTextObject(text));
-    QString printed = scenarioReportIn(options.format, report, context);
-    if (options.format == BenchOptions::Format::Text) {
-        printed += QStringLiteral("Graphique : %1\n").arg(chart);
-        if (!axisChart.isEmpty())
-            printed += QStringLiteral("Graphique : %1\n").arg(axisChart);
-    }
-    files.push_back({chart, [report] { return pngOf(scenarioChart(report)); }});
-    if (!axisChart.isEmpty())
-        files.push_back({axisChart, [report] { return pngOf(scenarioAxisChart(report)); }});
+    output.context = runContext(arguments);
+    output.context.insert(QStringLiteral("text"), scenarioTextObject(text));
+    output.charts = charts;
+    std::vector<OutputFile> files;
+    if (!charts.isEmpty())
+        files.push_back({charts.front(), [report] { return pngOf(scenarioChart(report)); }});
+    if (charts.size() > 1)
+        files.push_back({charts.back(), [report] { return pngOf(scenarioAxisChart(report)); }});
     // The report first: a file that cannot be written then loses nothing of the measurement.
-    printText(printed);
+    printText(reporterFor(options.format)->write(output));
     for (const OutputFile &file : files)
         saveFile(file);
     return 0;
@@ -369,8 +350,10 @@ int runCommand(const BenchOptions &options, const QStringList &arguments)
         return scenarioCommand(options, arguments);
     // Without --widgets, the window's widget alone, measured as the window measures it too.
     const bool matrixRun = !options.widgets.isEmpty();
+    // Files go where they were asked for only: a run without an output folder writes none.
     const QString outputDirectory = outputDirectoryOf(options);
-    if (matrixRun || options.sweep)
+    const bool writesFiles = !outputDirectory.isEmpty() && (matrixRun || options.sweep);
+    if (writesFiles)
         checkOutputDirectory(outputDirectory);
     const BenchSettings settings = settingsOf(options);
 
@@ -378,7 +361,7 @@ int runCommand(const BenchOptions &options, const QStringList &arguments)
     QStringList probed;
     const QStringList widgets = matrixRun ? matrixWidgets(options, &leftOut, &probed)
                                           : QStringList{windowControlBackend().key};
-    if (matrixRun || options.sweep)
+    if (writesFiles)
         checkOutputPaths(outputDirectory, widgets, matrixRun, options.sweep);
     std::vector<std::unique_ptr<BenchView>> views;
     RunReport loaded;
@@ -410,6 +393,7 @@ int runCommand(const BenchOptions &options, const QStringList &arguments)
                   + int(views.size()) * plannedSweepRefills(sizes, settings));
 
     RunOutput output;
+    output.matrixRun = matrixRun;
     if (matrixRun) {
         output.matrix = runMatrix(views, settings, progress);
         output.matrix.leftOut = leftOut;
@@ -425,16 +409,16 @@ int runCommand(const BenchOptions &options, const QStringList &arguments)
         report.sourceBytes = loaded.sourceBytes;
     }
     std::vector<OutputFile> files;
-    if (matrixRun) {
+    if (matrixRun && writesFiles) {
         output.chart = QDir(outputDirectory).filePath(QStringLiteral("lenteur-matrice.png"));
         const MatrixReport matrix = output.matrix;
         files.push_back({output.chart, [matrix] { return pngOf(matrixChart(matrix)); }});
     }
     for (const QString &key : options.sweep ? widgets : QStringList()) {
         output.sweeps.push_back(runSweep(sizes, settings, progress, *findControlBackend(key)));
-        output.sweepTexts += sweepTextReport(output.sweeps.back())
-                + planSweepFiles(output.sweeps.back(), outputDirectory,
-                                 matrixRun ? u'-' + key : QString(), &files);
+        if (writesFiles)
+            output.sweepFiles.push_back(planSweepFiles(output.sweeps.back(), outputDirectory,
+                                                       matrixRun ? u'-' + key : QString(), &files));
     }
     progress.finish();
 
@@ -455,15 +439,14 @@ int compareCommand(const BenchOptions &options)
     const std::string &after = options.compared.at(1);
     CompareSettings settings;
     settings.threshold = options.threshold;
-    settings.markdown = options.format == BenchOptions::Format::Markdown;
     settings.allowDifferentContext = options.allowDifferentContext;
     Comparison comparison;
     QString error;
     if (!compareRuns(decodeAnsiText(before), readWhole(before), decodeAnsiText(after),
                      readWhole(after), settings, &comparison, &error))
         throw EStreamError(error);
-    for (const QString &warning : comparison.warnings)
+    for (const QString &warning : std::as_const(comparison.warnings))
         std::fprintf(stderr, "lenteur-bench : %s\n", warning.toUtf8().constData());
-    printText(comparison.report);
-    return comparison.regressions.isEmpty() ? 0 : regressedStatus;
+    printText(reporterFor(options.format)->write(comparison));
+    return comparison.regressed() ? regressedStatus : 0;
 }

@@ -1,7 +1,10 @@
 #include "csvreport.h"
 
+#include "comparison.h"
 #include "jsonreport.h"
+#include "readback.h"
 #include "reportformat.h"
+#include "scenariorows.h"
 
 using namespace Qt::StringLiterals;
 
@@ -105,6 +108,22 @@ std::vector<QStringList> csvRows(const RunReport &run)
     return rows;
 }
 
+// A line whose fields are quoted where they hold a comma or a quote.
+QString quotedCsvLine(const QStringList &cells)
+{
+    QStringList quoted;
+    for (const QString &value : cells)
+        quoted.append(value.contains(u',') || value.contains(u'"')
+                              ? u'"' + QString(value).replace(u'"', QStringLiteral("\"\"")) + u'"'
+                              : value);
+    return quoted.join(u',') + u'\n';
+}
+
+QString csvNumber(double value)
+{
+    return value < 0 ? QString() : QString::number(value, 'g', 10);
+}
+
 } // namespace
 
 QString sweepCsv(const SweepReport &sweep)
@@ -128,4 +147,69 @@ QString csvReport(const MatrixReport &matrix)
         for (const QStringList &row : csvRows(run))
             text += csvLine(QStringList{run.widget} + row);
     return text;
+}
+
+QString scenarioCsvReport(const ScenarioReport &report)
+{
+    QString text;
+    if (report.settings.scenario == Scenario::Stream) {
+        text = quotedCsvLine(
+                QStringLiteral(
+                        "widget,way,value,round,batches,painted,unchanged,latency_median_ms,latency_p95_ms,"
+                        "latency_p99_ms,latency_max_ms,handling_median_ms,stalls_over_frame,stalls_"
+                        "over_100ms,cpu_share,lines_shown_per_s,memory_bytes")
+                        .split(u','));
+        for (const StreamResult &run : report.streams)
+            text += quotedCsvLine({run.widget, streamWayKey(run.way), run.axisValue,
+                             QString::number(run.round), QString::number(run.batches),
+                             QString::number(run.painted), QString::number(run.unchanged),
+                             csvNumber(latencyP50(run)), csvNumber(latencyP95(run)),
+                             csvNumber(latencyP99(run)), csvNumber(latencyMax(run)), csvNumber(handlingMedian(run)),
+                             QString::number(run.stallsOverFrame),
+                             QString::number(run.stallsOver100), csvNumber(run.cpuShare),
+                             csvNumber(run.linesShownPerSecond), QString::number(run.memoryAtEnd)});
+        return text;
+    }
+    text = quotedCsvLine(QStringLiteral("widget,value,round,bytes,first_paint_ms,laid_out_ms,end_ms,"
+                                  "clear_ms,destroy_ms,memory_bytes")
+                           .split(u','));
+    for (const OpenResult &run : report.opens)
+        text += quotedCsvLine({run.widget, run.axisValue, QString::number(run.round),
+                         QString::number(run.bytes), csvNumber(run.firstPaintMs),
+                         csvNumber(run.laidOutMs), csvNumber(run.endMs), csvNumber(run.clearMs),
+                         csvNumber(run.destroyMs), QString::number(run.memoryBytes)});
+    return text;
+}
+
+QString comparisonCsvReport(const Comparison &comparison)
+{
+    QString text = quotedCsvLine(QStringLiteral("widget,way,figure,before_median_ms,"
+                                                "after_median_ms,ratio,ci95_low,ci95_high,verdict")
+                                         .split(u','));
+    for (const ComparedFigure &figure : comparison.figures) {
+        const RatioEstimate &change = figure.change;
+        const bool interval = change.hasInterval();
+        // Keys read from a file: one that would move the terminal's cursor is shown, not obeyed.
+        text += quotedCsvLine({escapedText(figure.widget), escapedText(figure.way), figure.figure,
+                               number(figure.beforeMedianMs, 3), number(figure.afterMedianMs, 3),
+                               number(change.ratio, 4), interval ? number(change.low, 4) : QString(),
+                               interval ? number(change.high, 4) : QString(),
+                               verdictKey(figure.verdict)});
+    }
+    return text;
+}
+
+QString CsvReporter::write(const RunOutput &output) const
+{
+    return csvReport(output.matrix);
+}
+
+QString CsvReporter::write(const ScenarioOutput &output) const
+{
+    return scenarioCsvReport(output.report);
+}
+
+QString CsvReporter::write(const Comparison &comparison) const
+{
+    return comparisonCsvReport(comparison);
 }

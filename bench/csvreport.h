@@ -2,6 +2,8 @@
 
 #include "benchmark.h"
 #include "matrix.h"
+#include "reporter.h"
+#include "scenario.h"
 #include "sweep.h"
 
 #include <QString>
@@ -11,3 +13,15 @@
 QString csvReport(const MatrixReport &run);
 // A sweep: one row per widget, size and way.
 QString sweepCsv(const SweepReport &sweep);
+// A scenario: one row per run, of every widget, way, value and round.
+QString scenarioCsvReport(const ScenarioReport &report);
+// A comparison: one row per figure of each way both runs have, with its change and verdict.
+QString comparisonCsvReport(const Comparison &comparison);
+
+class CsvReporter final : public Reporter
+{
+public:
+    QString write(const RunOutput &output) const override;
+    QString write(const ScenarioOutput &output) const override;
+    QString write(const Comparison &comparison) const override;
+};

@@ -1,7 +1,9 @@
 #include "jsonreport.h"
 
+#include "comparison.h"
 #include "controlcatalogue.h"
 #include "filesize.h"
+#include "scenariorows.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -226,6 +228,107 @@ QJsonObject settingsObject(const MatrixReport &run)
             {QStringLiteral("max_time_s"), orNull(settings.precision > 0, settings.maxSeconds)}};
 }
 
+QJsonValue textOrNull(const QString &text)
+{
+    return text.isEmpty() ? QJsonValue() : QJsonValue(text);
+}
+
+
+QJsonObject latencyObject(const StreamResult &run)
+{
+    const bool any = !run.latencyMs.empty();
+    return {{QStringLiteral("median"), orNull(any, run.latencyPercentile(50))},
+            {QStringLiteral("p95"), orNull(any, run.latencyPercentile(95))},
+            {QStringLiteral("p99"), orNull(any, run.latencyPercentile(99))},
+            {QStringLiteral("max"), orNull(any, run.latencyPercentile(100))}};
+}
+
+QJsonObject streamObject(const StreamResult &run)
+{
+    return {{QStringLiteral("widget"), run.widget},
+            {QStringLiteral("name"), controlName(run.widget)},
+            {QStringLiteral("way"), streamWayKey(run.way)},
+            {QStringLiteral("value"), textOrNull(run.axisValue)},
+            {QStringLiteral("round"), run.round},
+            {QStringLiteral("batches"), run.batches},
+            {QStringLiteral("painted"), run.painted},
+            {QStringLiteral("unchanged"), run.unchanged},
+            {QStringLiteral("latency_ms"), latencyObject(run)},
+            {QStringLiteral("handling_ms_median"), orNull(!run.handlingMs.empty(), handlingMedian(run))},
+            {QStringLiteral("stalls_over_frame"), run.stallsOverFrame},
+            {QStringLiteral("stalls_over_100ms"), run.stallsOver100},
+            {QStringLiteral("longest_stall_ms"), run.longestStallMs},
+            {QStringLiteral("harness_ms_max"), orNull(run.harnessMsMax >= 0, run.harnessMsMax)},
+            {QStringLiteral("harness_share_max"),
+             orNull(run.harnessShareMax >= 0, run.harnessShareMax)},
+            {QStringLiteral("harness_share_total"),
+             orNull(run.harnessShareTotal >= 0, run.harnessShareTotal)},
+            {QStringLiteral("cpu_share"), run.cpuShare},
+            {QStringLiteral("lines_shown_per_s"), run.linesShownPerSecond},
+            {QStringLiteral("memory_bytes"), run.memoryAtEnd},
+            {QStringLiteral("lines_at_end"), run.linesAtEnd},
+            {QStringLiteral("own_cap"), run.ownCap},
+            {QStringLiteral("highlighted"),
+             run.highlighted ? QJsonValue(*run.highlighted) : QJsonValue()}};
+}
+
+QJsonObject openObject(const OpenResult &run)
+{
+    return {{QStringLiteral("widget"), run.widget},
+            {QStringLiteral("name"), controlName(run.widget)},
+            {QStringLiteral("value"), textOrNull(run.axisValue)},
+            {QStringLiteral("round"), run.round},
+            {QStringLiteral("bytes"), run.bytes},
+            {QStringLiteral("first_paint_ms"), orNull(run.firstPaintMs >= 0, run.firstPaintMs)},
+            {QStringLiteral("laid_out_ms"), run.laidOutMs},
+            {QStringLiteral("end_ms"), orNull(run.endMs >= 0, run.endMs)},
+            {QStringLiteral("clear_ms"), run.clearMs},
+            {QStringLiteral("destroy_ms"), run.destroyMs},
+            {QStringLiteral("memory_bytes"), run.memoryBytes},
+            {QStringLiteral("highlighted"),
+             run.highlighted ? QJsonValue(*run.highlighted) : QJsonValue()}};
+}
+
+QJsonObject streamRatioObject(const StreamRatio &ratio)
+{
+    const RatioEstimate &estimate = ratio.handling;
+    return {{QStringLiteral("widget"), ratio.widget},
+            {QStringLiteral("value"), textOrNull(ratio.axisValue)},
+            {QStringLiteral("way"), streamWayKey(ratio.way)},
+            {QStringLiteral("against"), streamWayKey(StreamWay::AppendBatch)},
+            {QStringLiteral("figure"), QStringLiteral("handling_ms_median")},
+            {QStringLiteral("ratio"), orNull(estimate.isValid(), estimate.ratio)},
+            {QStringLiteral("ci95_low"), orNull(estimate.hasInterval(), estimate.low)},
+            {QStringLiteral("ci95_high"), orNull(estimate.hasInterval(), estimate.high)},
+            {QStringLiteral("confidence"), orNull(estimate.hasInterval(), estimate.confidence)},
+            {QStringLiteral("pairs"), estimate.samples}};
+}
+
+QJsonObject scenarioSettingsObject(const ScenarioReport &report)
+{
+    const ScenarioSettings &settings = report.settings;
+    const StreamSettings &stream = settings.stream;
+    QJsonArray ways;
+    for (StreamWay way : settings.ways)
+        ways.append(streamWayKey(way));
+    return {{QStringLiteral("rate"), stream.rate},
+            {QStringLiteral("lines_per_batch"), stream.linesPerBatch()},
+            {QStringLiteral("batch_interval_ms"), stream.batchIntervalMs()},
+            {QStringLiteral("producer"),
+             stream.threadProducer ? QStringLiteral("thread") : QStringLiteral("gui")},
+            {QStringLiteral("duration_s"), stream.seconds},
+            {QStringLiteral("cap"), stream.cap},
+            {QStringLiteral("follow"), stream.follow},
+            {QStringLiteral("wrap"), stream.wrap},
+            {QStringLiteral("monospace"), stream.monospace},
+            {QStringLiteral("highlight"),
+             stream.highlight ? QJsonValue(*stream.highlight) : QJsonValue()},
+            {QStringLiteral("rounds"), settings.rounds},
+            {QStringLiteral("ways"), ways},
+            {QStringLiteral("param"), textOrNull(settings.axis.name)},
+            {QStringLiteral("values"), QJsonArray::fromStringList(settings.axis.values)}};
+}
+
 } // namespace
 
 QString figureKey(Figure figure)
@@ -304,4 +407,100 @@ QByteArray jsonReport(const MatrixReport &run, const QJsonObject &context,
                                 {QStringLiteral("out_of_time"), precision.outOfTime}});
     }
     return QJsonDocument(root).toJson();
+}
+
+QByteArray scenarioJsonReport(const ScenarioReport &report, const QJsonObject &context)
+{
+    // No refill was compared: the context's counts of refills are the scenario's rounds, each
+    // of which ran every widget and way once, with no warm-up.
+    MatrixReport none;
+    none.settings.repeats = report.settings.rounds;
+    none.settings.bulkRepeats = report.settings.rounds;
+    none.settings.warmup = 0;
+    none.lineByLineRepeats = report.settings.rounds;
+    QJsonObject root = QJsonDocument::fromJson(jsonReport(none, context, {})).object();
+    QJsonArray leftOut;
+    for (const auto &[name, reason] : report.leftOut)
+        leftOut.append(
+                QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("reason"), reason}});
+    root.insert(QStringLiteral("left_out"), leftOut);
+    QJsonArray streams;
+    for (const StreamResult &run : report.streams)
+        streams.append(streamObject(run));
+    QJsonArray opens;
+    for (const OpenResult &run : report.opens)
+        opens.append(openObject(run));
+    QJsonArray ratios;
+    for (const StreamRatio &ratio : report.ratios)
+        ratios.append(streamRatioObject(ratio));
+    QJsonArray rates;
+    for (const SustainedRate &rate : report.rates)
+        rates.append(QJsonObject{{QStringLiteral("widget"), rate.widget},
+                                 {QStringLiteral("way"), streamWayKey(rate.way)},
+                                 {QStringLiteral("lines_per_s"), rate.linesPerSecond}});
+    QJsonArray recommendation;
+    for (const Recommendation &line : report.recommendation)
+        recommendation.append(QJsonObject{
+                {QStringLiteral("widget"), line.widget},
+                {QStringLiteral("way"), line.way},
+                {QStringLiteral("cost_ms"), line.cost},
+                {QStringLiteral("relative"), line.relative},
+                {QStringLiteral("costliest_setting"), textOrNull(line.costliestSetting)}});
+    root.insert(QStringLiteral("scenario"),
+                QJsonObject{{QStringLiteral("name"), scenarioKey(report.settings.scenario)},
+                            {QStringLiteral("settings"), scenarioSettingsObject(report)},
+                            {QStringLiteral("streams"), streams},
+                            {QStringLiteral("opens"), opens},
+                            {QStringLiteral("ratios"), ratios},
+                            {QStringLiteral("sustained_rates"), rates},
+                            {QStringLiteral("recommendation"), recommendation}});
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+QByteArray comparisonJsonReport(const Comparison &comparison)
+{
+    QJsonArray figures;
+    for (const ComparedFigure &figure : comparison.figures) {
+        const RatioEstimate &change = figure.change;
+        figures.append(QJsonObject{
+                {QStringLiteral("widget"), figure.widget},
+                {QStringLiteral("name"), figure.widgetName},
+                {QStringLiteral("way"), figure.way},
+                {QStringLiteral("way_name"), figure.wayName},
+                {QStringLiteral("figure"), figure.figure},
+                {QStringLiteral("before_median_ms"), figure.beforeMedianMs},
+                {QStringLiteral("after_median_ms"), figure.afterMedianMs},
+                {QStringLiteral("ratio"), change.ratio},
+                {QStringLiteral("ci95_low"), orNull(change.hasInterval(), change.low)},
+                {QStringLiteral("ci95_high"), orNull(change.hasInterval(), change.high)},
+                {QStringLiteral("confidence"), orNull(change.hasInterval(), change.confidence)},
+                {QStringLiteral("samples"), change.samples},
+                {QStringLiteral("method"), QLatin1String(intervalMethodKey(change.method))},
+                {QStringLiteral("verdict"), verdictKey(figure.verdict)}});
+    }
+    const QJsonObject root{
+            {QStringLiteral("schema"), QString::fromLatin1(comparisonJsonSchema)},
+            {QStringLiteral("before"), comparison.beforeName},
+            {QStringLiteral("after"), comparison.afterName},
+            {QStringLiteral("clock"), measureKey(Measure::Wall)},
+            {QStringLiteral("threshold"), comparison.threshold},
+            {QStringLiteral("regressed"), comparison.regressed()},
+            {QStringLiteral("figures"), figures},
+            {QStringLiteral("warnings"), QJsonArray::fromStringList(comparison.warnings)}};
+    return QJsonDocument(root).toJson();
+}
+
+QString JsonReporter::write(const RunOutput &output) const
+{
+    return QString::fromUtf8(jsonReport(output.matrix, output.context, output.sweeps));
+}
+
+QString JsonReporter::write(const ScenarioOutput &output) const
+{
+    return QString::fromUtf8(scenarioJsonReport(output.report, output.context));
+}
+
+QString JsonReporter::write(const Comparison &comparison) const
+{
+    return QString::fromUtf8(comparisonJsonReport(comparison));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "matrix.h"
+#include "reporter.h"
+#include "scenario.h"
 #include "sweep.h"
 
 #include <QByteArray>
@@ -15,6 +17,22 @@
 QByteArray jsonReport(const MatrixReport &run, const QJsonObject &context,
                       const std::vector<SweepReport> &sweeps);
 inline constexpr char jsonSchema[] = "lenteur-bench/4";
+// A scenario under the same schema: no widget of the refill comparison, and the scenario under
+// "scenario". context holds the text's object already.
+QByteArray scenarioJsonReport(const ScenarioReport &report, const QJsonObject &context);
+
+// A comparison of two saved runs: each figure of each way both ran, with its change, interval
+// and verdict. docs/lenteur-bench-comparison-1.schema.json describes it.
+QByteArray comparisonJsonReport(const Comparison &comparison);
+inline constexpr char comparisonJsonSchema[] = "lenteur-bench-comparison/1";
+
+class JsonReporter final : public Reporter
+{
+public:
+    QString write(const RunOutput &output) const override;
+    QString write(const ScenarioOutput &output) const override;
+    QString write(const Comparison &comparison) const override;
+};
 
 // The name of a figure and a clock in files.
 QString figureKey(Figure figure);

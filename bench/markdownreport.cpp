@@ -1,16 +1,13 @@
 #include "markdownreport.h"
 
+#include "comparison.h"
 #include "context.h"
 #include "controlcatalogue.h"
 #include "jsonreport.h"
 #include "reportformat.h"
+#include "scenariorows.h"
 
 namespace {
-
-QString number(double value, int decimals = 1)
-{
-    return QString::number(value, 'f', decimals);
-}
 
 // A table cell: a pipe would end it.
 QString escaped(const QString &text)
@@ -107,4 +104,69 @@ QString markdownReport(const MatrixReport &run, const QJsonObject &context)
     for (const auto &[name, reason] : run.leftOut)
         text += QStringLiteral("\nLaissé de côté : %1 ; %2\n").arg(escaped(name), escaped(reason));
     return text;
+}
+
+QString scenarioMarkdownReport(const ScenarioReport &report, const QJsonObject &context)
+{
+    QString text = QStringLiteral("**Contexte** : %1\n\n%2\n\n")
+                      .arg(escaped(contextLine(context)), escaped(scenarioSettingsText(report)));
+    if (report.settings.scenario == Scenario::Stream) {
+        text += QStringLiteral(
+                "| Widget | Voie | Valeur | Latence médiane ms | p95 | p99 | max | "
+                "Montrés | > 16,7 ms | CPU % |\n|---|---|---|---|---|---|---|---|---|---|\n");
+        for (const StreamRow &row : streamRows(report))
+            text += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8/%9 | %10 | %11 |\n")
+                            .arg(escaped(controlName(row.widget)), streamWayKey(row.way),
+                                 escaped(row.value), figureOrDash(row.medianOf(latencyP50)),
+                                 figureOrDash(row.medianOf(latencyP95)), figureOrDash(row.medianOf(latencyP99)),
+                                 figureOrDash(row.medianOf(latencyMax)))
+                            .arg(row.shown())
+                            .arg(row.batches())
+                            .arg(figureOrDash(row.medianOf(framesOverOne), 0),
+                                 figureOrDash(row.medianOf(cpuPercent), 0));
+    } else {
+        text += QStringLiteral("| Widget | Valeur | 1re peinture ms | Mise en page ms | Fin ms | "
+                               "Vidée ms | Détruite ms |\n|---|---|---|---|---|---|---|\n");
+        for (const OpenRow &row : openRows(report))
+            text += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 |\n")
+                            .arg(escaped(controlName(row.widget)), escaped(row.value),
+                                 figureOrDash(row.medianOf(&OpenResult::firstPaintMs)),
+                                 figureOrDash(row.medianOf(&OpenResult::laidOutMs)),
+                                 figureOrDash(row.medianOf(&OpenResult::endMs)),
+                                 figureOrDash(row.medianOf(&OpenResult::clearMs)),
+                                 figureOrDash(row.medianOf(&OpenResult::destroyMs)));
+    }
+    text += QStringLiteral(
+            "\n**Recommandation** (à 10 % du meilleur)\n\n| Widget | Voie | Coût ms "
+            "| Rapport au meilleur | Réglage le plus coûteux |\n|---|---|---|---|---|\n");
+    for (const Recommendation &line : report.recommendation)
+        text += QStringLiteral("| %1 | %2 | %3 | %4 | %5 |\n")
+                        .arg(escaped(controlName(line.widget)), line.way, number(line.cost),
+                             number(line.relative, 2), escaped(line.costliestSetting));
+    return text;
+}
+
+QString comparisonMarkdownReport(const Comparison &comparison)
+{
+    QString text = comparisonTitle(comparison) + u'\n'
+            + QStringLiteral("| Widget | Voie | Mesure | Avant ms | Après ms | Variation [95 %] | "
+                             "Verdict |\n|---|---|---|---:|---:|---:|---|\n");
+    for (const ComparedFigure &figure : comparison.figures)
+        text += row(comparedCells(figure));
+    return text + regressionsText(comparison);
+}
+
+QString MarkdownReporter::write(const RunOutput &output) const
+{
+    return markdownReport(output.matrix, output.context);
+}
+
+QString MarkdownReporter::write(const ScenarioOutput &output) const
+{
+    return scenarioMarkdownReport(output.report, output.context);
+}
+
+QString MarkdownReporter::write(const Comparison &comparison) const
+{
+    return comparisonMarkdownReport(comparison);
 }

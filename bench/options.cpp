@@ -133,9 +133,9 @@ const BenchOptionInfo optionTable[] = {
          .help = "Matrice : les voies sur chacun de ces widgets, séparés par des virgules, ou "
                  "all : %1 ; toutes les voies, sauf --ways",
          .more = "Ce sont ceux que la construction contient ; all laisse de côté, avec la "
-                 "raison, celui que le processus ne peut créer, comme GTK sans écran. Écrit "
-                 "lenteur-matrice.png, et avec --sweep un balayage par widget, "
-                 "lenteur-sweep-CLÉ.csv et .png.",
+                 "raison, celui que le processus ne peut créer, comme GTK sans écran. Avec "
+                 "--output-dir, écrit lenteur-matrice.png, et avec --sweep un balayage par "
+                 "widget, lenteur-sweep-CLÉ.csv et .png.",
          .choices = widgetKeys},
         {.name = "seed",
          .value = "N",
@@ -174,7 +174,8 @@ const BenchOptionInfo optionTable[] = {
                  "n'ont pas peint le même travail. Un passage enregistré sans ces clés est "
                  "comparé, avec un avertissement."},
         {.name = "sweep",
-         .help = "Balaye les tailles de texte, écrit lenteur-sweep.csv et lenteur-sweep.png",
+         .help = "Balaye les tailles de texte ; avec --output-dir, écrit lenteur-sweep.csv et "
+                 "lenteur-sweep.png",
          .more = "Des textes générés, de --sweep-from à --sweep-to en doublant la taille."},
         {.name = "sweep-from",
          .value = "OCTETS",
@@ -186,8 +187,11 @@ const BenchOptionInfo optionTable[] = {
          .defaultValue = [] { return QString::number(BenchOptions().sweepTo); }},
         {.name = "output-dir",
          .value = "DOSSIER",
-         .help = "Dossier des CSV et des graphiques",
-         .defaultValue = [] { return QStringLiteral("le dossier courant"); }},
+         .help = "Dossier où écrire les graphiques et les CSV des balayages",
+         .more = "Sans elle, un passage n'écrit aucun fichier : le rapport seul, sur la sortie "
+                 "standard. Chaque fichier est écrit à côté de son nom puis renommé à sa place ; "
+                 "un lien symbolique à sa place est refusé avant le premier remplissage.",
+         .defaultValue = [] { return QStringLiteral("aucun, pas de fichier"); }},
         {.name = "counts",
          .help = "Compte aussi les instructions de chaque remplissage sous callgrind (valgrind), "
                  "sans les passages comme les boutons ; les temps sont alors ceux de callgrind",
@@ -205,8 +209,8 @@ const BenchOptionInfo optionTable[] = {
                  "ajoute à mesure, et chaque lot est mesuré de son arrivée à sa peinture ; open : "
                  "le fichier ouvert dans une vue neuve par son chargement en un appel, jusqu'à "
                  "la première peinture, la mise en page entière et le saut à la fin, puis la vue "
-                 "vidée et détruite. Sur chaque widget de --widgets, par tours (--rounds) ; écrit "
-                 "lenteur-scenario-NOM.png.",
+                 "vidée et détruite. Sur chaque widget de --widgets, par tours (--rounds) ; avec "
+                 "--output-dir, écrit lenteur-scenario-NOM.png.",
          .choices = scenarioKeys},
         {.name = "stream-ways",
          .value = "LISTE",
@@ -687,7 +691,12 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
                          .arg(mostSweepSizes);
         return false;
     }
-    if (isSet("output-dir"))
+    if (isSet("output-dir")) {
+        if (values["output-dir"].empty()) {
+            *error = QStringLiteral("--output-dir : nom de dossier vide");
+            return false;
+        }
         options->outputDirectory = values["output-dir"];
+    }
     return readScenario(values, options, error);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reporter.h"
 #include "scenario.h"
 #include "way.h"
 
@@ -13,7 +14,7 @@
 // What the command was asked to do.
 struct BenchOptions
 {
-    enum class Format { Text, Csv, Json, Markdown };
+    using Format = ReportFormat;
 
     // File names are the bytes given on the command line, whatever their encoding.
     std::string file; // empty: the test text beside the executable
@@ -45,7 +46,8 @@ struct BenchOptions
     bool sweep = false;
     qint64 sweepFrom = 256 * 1024;
     qint64 sweepTo = 4 * 1024 * 1024;
-    std::string outputDirectory = ".";
+    // Where the charts and the sweeps' CSV go; empty: nowhere, the run writes no file.
+    std::string outputDirectory;
     bool scenarioGiven = false; // --scenario: a scenario instead of the refill comparison
     ScenarioSettings scenario;
     bool help = false;

@@ -1,7 +1,9 @@
 #include "reportformat.h"
 
 #include "benchmark.h"
+#include "comparison.h"
 #include "controlcatalogue.h"
+#include "readback.h"
 
 QString ratioText(const RatioEstimate &estimate)
 {
@@ -44,4 +46,50 @@ QString textDifferenceNote(const RunReport &run)
                              "de côté (--keep-mismatched les garde)");
     return QStringLiteral("Attention : %1 n'a pas relu le texte chargé (%2) ; %3.")
             .arg(controlName(run.widget), run.textDifference, ratios);
+}
+
+namespace {
+
+QString percent(double ratio)
+{
+    const double change = (ratio - 1) * 100;
+    return (change >= 0 ? QStringLiteral("+") : QString()) + QString::number(change, 'f', 1) + u'%';
+}
+
+QString changeText(const RatioEstimate &change)
+{
+    if (!change.hasInterval())
+        return percent(change.ratio);
+    return QStringLiteral("%1 [%2 ; %3]")
+            .arg(percent(change.ratio), percent(change.low), percent(change.high));
+}
+
+} // namespace
+
+QString comparisonTitle(const Comparison &comparison)
+{
+    return QStringLiteral("Comparaison de %1 (avant) et %2 (après), médianes du temps mur, "
+                          "intervalle à 95 %, seuil de ralentissement %3 %\n")
+            .arg(comparison.beforeName, comparison.afterName,
+                 QString::number(comparison.threshold * 100, 'f', 1));
+}
+
+QStringList comparedCells(const ComparedFigure &figure)
+{
+    return {escapedText(figure.widgetName),
+            escapedText(figure.wayName),
+            figureLabel(figure.figure),
+            QString::number(figure.beforeMedianMs, 'f', 1),
+            QString::number(figure.afterMedianMs, 'f', 1),
+            changeText(figure.change),
+            verdictText(figure.verdict)};
+}
+
+QString regressionsText(const Comparison &comparison)
+{
+    const QStringList regressions = regressionNames(comparison);
+    if (regressions.isEmpty())
+        return {};
+    return QStringLiteral("\nRalentissements au-delà du seuil : %1\n")
+            .arg(regressions.join(QStringLiteral(" ; ")));
 }

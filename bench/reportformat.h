@@ -3,6 +3,7 @@
 #include "statistics.h"
 
 #include <QString>
+#include <QStringList>
 
 // The ways every report writes numbers and ratios, whatever its format.
 
@@ -36,3 +37,14 @@ QString waysLeftOutNote(const RunReport &run);
 
 // A ratio with its interval and n, or the n below which it has none.
 QString ratioText(const RatioEstimate &estimate);
+
+struct Comparison;
+struct ComparedFigure;
+
+// The line that opens a comparison for people: the two files, what is compared, the threshold.
+QString comparisonTitle(const Comparison &comparison);
+// A compared figure's cells for people, names escaped: widget, way, figure, the two medians, the
+// change with its interval, the verdict.
+QStringList comparedCells(const ComparedFigure &figure);
+// The line that ends a comparison for people when a way slowed past the threshold; empty else.
+QString regressionsText(const Comparison &comparison);

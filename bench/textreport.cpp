@@ -1,5 +1,6 @@
 #include "textreport.h"
 
+#include "comparison.h"
 #include "context.h"
 #include "controlcatalogue.h"
 #include "filesize.h"
@@ -430,4 +431,67 @@ QString matrixTextReport(const MatrixReport &matrix, const QJsonObject &context)
                     .arg(matrix.settings.warmup)
                     .arg(matrix.settings.seed);
     return text + matrixTable(matrix) + matrixRatiosTable(matrix) + matrixNotes(matrix);
+}
+
+namespace {
+
+QString comparedRow(const QStringList &cells)
+{
+    return cells[0].leftJustified(24) + cells[1].leftJustified(32) + cells[2].leftJustified(14)
+            + cells[3].rightJustified(11) + cells[4].rightJustified(11)
+            + cells[5].rightJustified(30) + QStringLiteral("  ") + cells[6] + u'\n';
+}
+
+// Where a run without an output folder would have put its files, so that a user who expected
+// them knows how to ask.
+QString noChartText()
+{
+    return QStringLiteral("Graphique : aucun, --output-dir DOSSIER l'écrit\n");
+}
+
+QString sweepFilesText(const RunOutput &output, size_t sweep)
+{
+    if (sweep >= output.sweepFiles.size())
+        return QStringLiteral("CSV et graphique : aucun, --output-dir DOSSIER les écrit\n");
+    const SweepFiles &files = output.sweepFiles[sweep];
+    return QStringLiteral("CSV : %1\nGraphique : %2\n").arg(files.csv, files.chart);
+}
+
+} // namespace
+
+QString comparisonTextReport(const Comparison &comparison)
+{
+    QString text = comparisonTitle(comparison)
+            + comparedRow({QStringLiteral("Widget"), QStringLiteral("Voie"),
+                           QStringLiteral("Mesure"), QStringLiteral("Avant ms"),
+                           QStringLiteral("Après ms"), QStringLiteral("Variation [95 %]"),
+                           QStringLiteral("Verdict")});
+    for (const ComparedFigure &figure : comparison.figures)
+        text += comparedRow(comparedCells(figure));
+    return text + regressionsText(comparison);
+}
+
+QString TextReporter::write(const RunOutput &output) const
+{
+    QString text = output.matrixRun
+            ? matrixTextReport(output.matrix, output.context)
+                    + (output.chart.isEmpty() ? noChartText()
+                                              : QStringLiteral("Graphique : %1\n").arg(output.chart))
+            : textReport(output.matrix.widgets.front(), output.context);
+    for (size_t i = 0; i < output.sweeps.size(); ++i)
+        text += sweepTextReport(output.sweeps[i]) + sweepFilesText(output, i);
+    return text;
+}
+
+QString TextReporter::write(const ScenarioOutput &output) const
+{
+    QString text = scenarioTextReport(output.report, output.context);
+    for (const QString &chart : output.charts)
+        text += QStringLiteral("Graphique : %1\n").arg(chart);
+    return output.charts.isEmpty() ? text + noChartText() : text;
+}
+
+QString TextReporter::write(const Comparison &comparison) const
+{
+    return comparisonTextReport(comparison);
 }

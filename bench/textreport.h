@@ -2,6 +2,8 @@
 
 #include "benchmark.h"
 #include "matrix.h"
+#include "reporter.h"
+#include "scenario.h"
 #include "sweep.h"
 
 #include <QJsonObject>
@@ -16,3 +18,18 @@ QString textReport(const RunReport &run, const QJsonObject &context);
 QString matrixTextReport(const MatrixReport &matrix, const QJsonObject &context);
 // A sweep: each way's median refill at each size, and the exponent of its growth.
 QString sweepTextReport(const SweepReport &sweep);
+// A scenario: its settings, the medians over the rounds of every widget, way and value, the
+// ratios and sustained rates of a stream, and the recommendation.
+QString scenarioTextReport(const ScenarioReport &report, const QJsonObject &context);
+// A comparison: a row per figure of each way, with its change, interval and verdict.
+QString comparisonTextReport(const Comparison &comparison);
+
+// For people: a run on the window's widget alone reads as the window's own figures; each file
+// written is named after what it holds.
+class TextReporter final : public Reporter
+{
+public:
+    QString write(const RunOutput &output) const override;
+    QString write(const ScenarioOutput &output) const override;
+    QString write(const Comparison &comparison) const override;
+};

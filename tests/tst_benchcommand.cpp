@@ -21,10 +21,12 @@ struct Outcome
 };
 
 Outcome runBench(const QStringList &arguments,
-                 const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+                 const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+                 const QString &workingDirectory = QString())
 {
     QProcess process;
     process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(workingDirectory);
     process.setProgram(QStringLiteral(LENTEUR_BENCH));
     process.setArguments(arguments);
     process.start();
@@ -73,6 +75,8 @@ private Q_SLOTS:
     void reportThatCannotBeWritten();
     void resultFileInTheWay_data();
     void resultFileInTheWay();
+    void writesNoFileUnasked_data();
+    void writesNoFileUnasked();
     void namesAreBytes();
     void fileThatReportsNoSize();
     void outOfMemory();
@@ -313,6 +317,48 @@ void tst_BenchCommand::widgetThatCannotHoldTheText()
                         .startsWith(QStringLiteral("1 lignes au lieu de 3")));
         QVERIFY(differs.value(QStringLiteral("ratios")).toArray().isEmpty());
     }
+}
+
+void tst_BenchCommand::writesNoFileUnasked_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    // In the report for people, what says no file was written; empty for a report for scripts.
+    QTest::addColumn<QString>("said");
+
+    const QStringList matrix{"--size", "2000", "--repeat", "1", "--widgets", "qtextedit",
+                             "--ways", "maison"};
+    const QStringList sweep{"--size", "2000", "--repeat", "1", "--ways", "maison", "--sweep",
+                            "--sweep-from", "4096", "--sweep-to", "4096"};
+    const QStringList scenario{"--scenario", "open", "--size", "2000", "--rounds", "1",
+                               "--param", "wrap=on,off"};
+    const QString noChart = QStringLiteral("Graphique : aucun, --output-dir DOSSIER l'écrit");
+    QTest::newRow("matrix, json") << matrix + QStringList{"--format", "json"} << QString();
+    QTest::newRow("matrix, text") << matrix << noChart;
+    QTest::newRow("sweep, csv") << sweep + QStringList{"--format", "csv"} << QString();
+    QTest::newRow("sweep, text")
+            << sweep << QStringLiteral("CSV et graphique : aucun, --output-dir DOSSIER les écrit");
+    QTest::newRow("scenario, json") << scenario + QStringList{"--format", "json"} << QString();
+    QTest::newRow("scenario, markdown") << scenario + QStringList{"--format", "markdown"}
+                                        << QString();
+    QTest::newRow("scenario, text") << scenario << noChart;
+}
+
+// Without --output-dir a run writes its report and nothing else: the folder it runs in stays as
+// it was, whatever the report's format.
+void tst_BenchCommand::writesNoFileUnasked()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const Outcome outcome = runBench(arguments + QStringList{"--quiet"},
+                                     QProcessEnvironment::systemEnvironment(), dir.path());
+    QCOMPARE(outcome.status, 0);
+    QVERIFY(!outcome.out.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+    if (!said.isEmpty())
+        QVERIFY2(outcome.out.contains(said), qPrintable(outcome.out));
 }
 
 // Lines streamed into the window's widget in two ways, from a worker thread, capped and followed:
@@ -662,6 +708,18 @@ void tst_BenchCommand::compare()
     QVERIFY2(markdown.out.contains(QStringLiteral("| QTextEdit | Assign Maison | affiché | ")),
              qPrintable(markdown.out));
     QVERIFY(markdown.out.contains(QStringLiteral("|---|---|---|---:|---:|---:|---|")));
+    // For a script: each format its own, the status still the comparison's.
+    const Outcome json = runBench({"--compare", same, slower, "--format", "json"});
+    QCOMPARE(json.status, 4);
+    const QJsonObject compared = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    QCOMPARE(compared.value(QStringLiteral("schema")).toString(),
+             QStringLiteral("lenteur-bench-comparison/1"));
+    QCOMPARE(compared.value(QStringLiteral("regressed")).toBool(), true);
+    QCOMPARE(compared.value(QStringLiteral("figures")).toArray().size(), 2);
+    const Outcome csv = runBench({"--compare", same, slower, "--format", "csv"});
+    QCOMPARE(csv.status, 4);
+    QVERIFY2(csv.out.startsWith(QStringLiteral("widget,way,figure,")), qPrintable(csv.out));
+    QCOMPARE(csv.out.count(QStringLiteral(",regression\n")), 2);
 
     // Two texts, or two schemas, are refused.
     QJsonObject other = root;

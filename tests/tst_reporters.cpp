@@ -1,7 +1,7 @@
 // The report writers and the comparison of saved runs, in the process, on runs made by hand whose
 // figures are known.
 #include "benchmark.h"
-#include "compare.h"
+#include "comparison.h"
 #include "jsonreport.h"
 #include "matrix.h"
 #include "reporter.h"
@@ -125,7 +125,7 @@ QJsonObject ratioIn(const QJsonObject &widget, const QString &clock, const QStri
 
 } // namespace
 
-Q_DECLARE_METATYPE(BenchOptions::Format)
+Q_DECLARE_METATYPE(ReportFormat)
 
 class tst_Reporters : public QObject
 {
@@ -146,32 +146,35 @@ private Q_SLOTS:
     void compareRefusesWhatNoRunWrites_data();
     void compareRefusesWhatNoRunWrites();
     void compareShowsNamesEscaped();
+    void compareInEveryFormat_data();
+    void compareInEveryFormat();
+    void compareAsJson();
 };
 
 void tst_Reporters::everyFormatGivesTheRatio_data()
 {
-    QTest::addColumn<BenchOptions::Format>("format");
+    QTest::addColumn<ReportFormat>("format");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("text") << BenchOptions::Format::Text << QStringLiteral("1.100 [1.100–1.100] n=6");
-    QTest::newRow("csv") << BenchOptions::Format::Csv
+    QTest::newRow("text") << ReportFormat::Text << QStringLiteral("1.100 [1.100–1.100] n=6");
+    QTest::newRow("csv") << ReportFormat::Csv
                          << QStringLiteral("qtextedit,ratio,maison/direct-chargement,,timed,shown,"
                                            "wall,,,1.1000,1.1000,1.1000,6,");
-    QTest::newRow("json") << BenchOptions::Format::Json << QStringLiteral("\"pairs\":6");
-    QTest::newRow("markdown") << BenchOptions::Format::Markdown << QStringLiteral("1.100");
+    QTest::newRow("json") << ReportFormat::Json << QStringLiteral("\"pairs\":6");
+    QTest::newRow("markdown") << ReportFormat::Markdown << QStringLiteral("1.100");
 }
 
 // The same run through each writer names its ratio with its interval and its number of pairs.
 void tst_Reporters::everyFormatGivesTheRatio()
 {
-    QFETCH(BenchOptions::Format, format);
+    QFETCH(ReportFormat, format);
     QFETCH(QString, expected);
     RunOutput output;
     const RunReport run = runOf(1.1);
     output.matrix = singleWidgetMatrix(run);
     output.context = contextOf(run);
     QString written = reporterFor(format)->write(output);
-    if (format == BenchOptions::Format::Json)
+    if (format == ReportFormat::Json)
         written = QString::fromUtf8(QJsonDocument::fromJson(written.toUtf8()).toJson(
                 QJsonDocument::Compact));
     QVERIFY2(written.contains(expected), qPrintable(written.left(2000)));
@@ -179,20 +182,20 @@ void tst_Reporters::everyFormatGivesTheRatio()
 
 void tst_Reporters::stoppedWayIsABound_data()
 {
-    QTest::addColumn<BenchOptions::Format>("format");
+    QTest::addColumn<ReportFormat>("format");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("text") << BenchOptions::Format::Text
+    QTest::newRow("text") << ReportFormat::Text
                           << QStringList{QStringLiteral("> 4000.0"), QStringLiteral("arrêté, 64 %"),
                                          QStringLiteral("640 lignes sur 1000"),
                                          QStringLiteral("≥ 40.0 (arrêté)")};
-    QTest::newRow("csv") << BenchOptions::Format::Csv
+    QTest::newRow("csv") << ReportFormat::Csv
                          << QStringList{QStringLiteral(",stopped_at_line=640\n"),
                                         QStringLiteral(",1,at_least\n")};
-    QTest::newRow("json") << BenchOptions::Format::Json
+    QTest::newRow("json") << ReportFormat::Json
                           << QStringList{QStringLiteral("\"stopped_at_line\":640"),
                                          QStringLiteral("\"bound\":\"at_least\"")};
-    QTest::newRow("markdown") << BenchOptions::Format::Markdown
+    QTest::newRow("markdown") << ReportFormat::Markdown
                               << QStringList{QStringLiteral("> 4000.0"),
                                              QStringLiteral("1, arrêté après 640 lignes sur 1000"),
                                              QStringLiteral("au moins (arrêté)")};
@@ -202,7 +205,7 @@ void tst_Reporters::stoppedWayIsABound_data()
 // passed and a ratio it would have passed too; its lines a second are of the lines it took.
 void tst_Reporters::stoppedWayIsABound()
 {
-    QFETCH(BenchOptions::Format, format);
+    QFETCH(ReportFormat, format);
     QFETCH(QStringList, expected);
     RunOutput output;
     const RunReport run = runWithAStoppedWay();
@@ -210,9 +213,10 @@ void tst_Reporters::stoppedWayIsABound()
     QCOMPARE(run.megabytesPerSecond(Way::DirectSevenSteps), 0.0);
     output.matrix = singleWidgetMatrix(run);
     output.context = contextOf(run);
+    output.matrixRun = true;
     output.chart = QStringLiteral("lenteur-matrice.png");
     QString written = reporterFor(format)->write(output);
-    if (format == BenchOptions::Format::Json)
+    if (format == ReportFormat::Json)
         written = QString::fromUtf8(QJsonDocument::fromJson(written.toUtf8()).toJson(
                 QJsonDocument::Compact));
     for (const QString &text : expected)
@@ -241,8 +245,9 @@ void tst_Reporters::stoppedAfterWholeRefillsIsLeftOut()
     QCOMPARE(ratio.ratio, 3.2);
     RunOutput output;
     output.matrix = singleWidgetMatrix(run);
+    output.matrixRun = true;
     output.chart = QStringLiteral("lenteur-matrice.png");
-    const QString text = reporterFor(BenchOptions::Format::Text)->write(output);
+    const QString text = reporterFor(ReportFormat::Text)->write(output);
     QVERIFY2(!text.contains(QStringLiteral("> ")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("laissé hors des médianes")), qPrintable(text));
 
@@ -299,8 +304,8 @@ void tst_Reporters::compare()
                          QStringLiteral("après.json"), savedRun(runOf(1.1 * factor)),
                          settingsOf(threshold), &comparison, &error),
              qPrintable(error));
-    QCOMPARE(!comparison.regressions.isEmpty(), regressed);
-    for (const QString &regression : comparison.regressions)
+    QCOMPARE(comparison.regressed(), regressed);
+    for (const QString &regression : regressionNames(comparison))
         QVERIFY2(regression.contains(QStringLiteral("Assign Maison"))
                          || regression.contains(QStringLiteral("maison")),
                  qPrintable(regression));
@@ -397,7 +402,7 @@ void tst_Reporters::compareChecksTheContext()
         QVERIFY(!error.contains(u'\n'));
         return;
     }
-    QVERIFY(!comparison.report.isEmpty());
+    QVERIFY(!comparison.figures.empty());
     QCOMPARE(comparison.warnings.size(), named.isEmpty() ? 0 : 1);
     if (!named.isEmpty())
         QVERIFY2(comparison.warnings.first().contains(named),
@@ -479,9 +484,89 @@ void tst_Reporters::compareShowsNamesEscaped()
                          QStringLiteral("après.json"), QJsonDocument(root).toJson(),
                          CompareSettings(), &comparison, &error),
              qPrintable(error));
-    QVERIFY(!comparison.report.contains(QChar(0x1b)));
-    QVERIFY2(comparison.report.contains(QStringLiteral("Vue\\x1b[31m\\x0arouge")),
-             qPrintable(comparison.report));
+    for (ReportFormat format : {ReportFormat::Text, ReportFormat::Markdown, ReportFormat::Csv}) {
+        const QString report = reporterFor(format)->write(comparison);
+        QVERIFY(!report.contains(QChar(0x1b)));
+    }
+    const QString text = reporterFor(ReportFormat::Text)->write(comparison);
+    QVERIFY2(text.contains(QStringLiteral("Vue\\x1b[31m\\x0arouge")), qPrintable(text));
+}
+
+// The home-made way 20 % slower in the second run, past the default threshold; the direct load
+// unchanged.
+bool compareSlowerRun(Comparison *comparison, QString *error)
+{
+    return compareRuns(QStringLiteral("avant.json"), savedRun(runOf(1.1)),
+                       QStringLiteral("après.json"), savedRun(runOf(1.1 * 1.2)), CompareSettings(),
+                       comparison, error);
+}
+
+void tst_Reporters::compareInEveryFormat_data()
+{
+    QTest::addColumn<ReportFormat>("format");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("text") << ReportFormat::Text
+                          << QStringList{QStringLiteral("Comparaison de avant.json (avant) et "
+                                                        "après.json (après)"),
+                                         QStringLiteral("+20.0% ["),
+                                         QStringLiteral("plus lent, au-delà du seuil\n"),
+                                         QStringLiteral("Ralentissements au-delà du seuil : "
+                                                        "QTextEdit, Assign Maison, affiché")};
+    QTest::newRow("markdown") << ReportFormat::Markdown
+                              << QStringList{QStringLiteral("|---|---|---|---:|---:|---:|---|\n"),
+                                             QStringLiteral("| QTextEdit | Assign Maison | "
+                                                            "affiché | ")};
+    QTest::newRow("csv") << ReportFormat::Csv
+                         << QStringList{QStringLiteral("widget,way,figure,before_median_ms,"
+                                                       "after_median_ms,ratio,ci95_low,ci95_high,"
+                                                       "verdict\n"),
+                                        QStringLiteral("qtextedit,maison,shown,"),
+                                        QStringLiteral(",regression\n"),
+                                        QStringLiteral("qtextedit,direct-chargement,laid_out,"),
+                                        QStringLiteral(",no_significant_change\n")};
+}
+
+// A comparison, asked for in a format, is written in that format, with its verdicts.
+void tst_Reporters::compareInEveryFormat()
+{
+    QFETCH(ReportFormat, format);
+    QFETCH(QStringList, expected);
+    Comparison comparison;
+    QString error;
+    QVERIFY2(compareSlowerRun(&comparison, &error), qPrintable(error));
+    const QString written = reporterFor(format)->write(comparison);
+    for (const QString &text : expected)
+        QVERIFY2(written.contains(text), qPrintable(text + u'\n' + written));
+}
+
+// The comparison's JSON: one object per figure of each way, its change, interval and verdict in
+// keys a script reads, and whether the comparison fails.
+void tst_Reporters::compareAsJson()
+{
+    Comparison comparison;
+    QString error;
+    QVERIFY2(compareSlowerRun(&comparison, &error), qPrintable(error));
+    QJsonParseError parse;
+    const QJsonObject root = QJsonDocument::fromJson(
+            reporterFor(ReportFormat::Json)->write(comparison).toUtf8(), &parse).object();
+    QCOMPARE(parse.error, QJsonParseError::NoError);
+    QCOMPARE(root.value(QStringLiteral("schema")).toString(),
+             QStringLiteral("lenteur-bench-comparison/1"));
+    QCOMPARE(root.value(QStringLiteral("before")).toString(), QStringLiteral("avant.json"));
+    QCOMPARE(root.value(QStringLiteral("threshold")).toDouble(), 0.05);
+    QCOMPARE(root.value(QStringLiteral("regressed")).toBool(), true);
+    const QJsonArray figures = root.value(QStringLiteral("figures")).toArray();
+    QCOMPARE(figures.size(), 4); // two ways, two figures each
+    const QJsonObject first = figures.at(0).toObject();
+    QCOMPARE(first.value(QStringLiteral("widget")).toString(), QStringLiteral("qtextedit"));
+    QCOMPARE(first.value(QStringLiteral("way")).toString(), QStringLiteral("maison"));
+    QCOMPARE(first.value(QStringLiteral("figure")).toString(), QStringLiteral("shown"));
+    QCOMPARE(first.value(QStringLiteral("verdict")).toString(), QStringLiteral("regression"));
+    QVERIFY(qAbs(first.value(QStringLiteral("ratio")).toDouble() - 1.2) < 1e-9);
+    QVERIFY(first.value(QStringLiteral("ci95_low")).toDouble() > 1.05);
+    QCOMPARE(figures.at(2).toObject().value(QStringLiteral("verdict")).toString(),
+             QStringLiteral("no_significant_change"));
 }
 
 QTEST_MAIN(tst_Reporters)

@@ -1,4 +1,4 @@
-#include "compare.h"
+#include "comparison.h"
 
 #include "context.h"
 #include "jsonreport.h"
@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <algorithm>
 
 namespace {
 
@@ -60,31 +62,17 @@ bool samples(const QString &file, const QString &key, const QJsonObject &way,
     return true;
 }
 
-QString verdict(const RatioEstimate &change, bool regression)
+Verdict verdictOf(const RatioEstimate &change, double threshold)
 {
     if (!change.hasInterval())
-        return QStringLiteral("trop peu de remplissages (n < %1)").arg(minimumIntervalSamples);
-    if (regression)
-        return QStringLiteral("plus lent, au-delà du seuil");
+        return Verdict::TooFewRefills;
+    if (change.low > 1 + threshold)
+        return Verdict::Regression;
     if (change.surelyBelowOne())
-        return QStringLiteral("plus rapide");
+        return Verdict::Faster;
     if (change.surelyAboveOne())
-        return QStringLiteral("plus lent");
-    return QStringLiteral("pas de changement significatif");
-}
-
-QString percent(double ratio)
-{
-    const double change = (ratio - 1) * 100;
-    return (change >= 0 ? QStringLiteral("+") : QString()) + QString::number(change, 'f', 1) + u'%';
-}
-
-QString changeText(const RatioEstimate &change)
-{
-    if (!change.hasInterval())
-        return percent(change.ratio);
-    return QStringLiteral("%1 [%2 ; %3]")
-            .arg(percent(change.ratio), percent(change.low), percent(change.high));
+        return Verdict::Slower;
+    return Verdict::NoSignificantChange;
 }
 
 // Every way of every widget of a report, keyed "widget/way".
@@ -96,6 +84,7 @@ std::vector<std::pair<QString, QJsonObject>> waysOf(const QJsonObject &root)
         const QString key = widget.value(QStringLiteral("widget")).toString();
         for (const QJsonValue &way : widget.value(QStringLiteral("ways")).toArray()) {
             QJsonObject object = way.toObject();
+            object.insert(QStringLiteral("widget_key"), key);
             object.insert(QStringLiteral("widget_name"), widget.value(QStringLiteral("name")));
             ways.emplace_back(key + u'/' + object.value(QStringLiteral("way")).toString(), object);
         }
@@ -182,31 +171,6 @@ bool sameContext(const QString &beforeName, const QJsonObject &old, const QStrin
     return false;
 }
 
-QString headerOf(bool markdown)
-{
-    if (markdown)
-        return QStringLiteral("| Widget | Voie | Mesure | Avant ms | Après ms | Variation [95 %] | "
-                              "Verdict |\n|---|---|---|---:|---:|---:|---|\n");
-    return QStringLiteral("Widget").leftJustified(24) + QStringLiteral("Voie").leftJustified(32)
-            + QStringLiteral("Mesure").leftJustified(14)
-            + QStringLiteral("Avant ms").rightJustified(11)
-            + QStringLiteral("Après ms").rightJustified(11)
-            + QStringLiteral("Variation [95 %]").rightJustified(30) + QStringLiteral("  Verdict\n");
-}
-
-QString rowOf(bool markdown, const QStringList &cells)
-{
-    if (markdown) {
-        QStringList escaped;
-        for (const QString &cell : cells)
-            escaped.append(QString(cell).replace(u'|', QStringLiteral("\\|")));
-        return QStringLiteral("| ") + escaped.join(QStringLiteral(" | ")) + QStringLiteral(" |\n");
-    }
-    return cells[0].leftJustified(24) + cells[1].leftJustified(32) + cells[2].leftJustified(14)
-            + cells[3].rightJustified(11) + cells[4].rightJustified(11)
-            + cells[5].rightJustified(30) + QStringLiteral("  ") + cells[6] + u'\n';
-}
-
 } // namespace
 
 bool compareRuns(const QString &beforeName, const QByteArray &before, const QString &afterName,
@@ -230,54 +194,95 @@ bool compareRuns(const QString &beforeName, const QByteArray &before, const QStr
     if (!sameText(beforeName, old, afterName, fresh, error)
         || !sameContext(beforeName, old, afterName, fresh, settings, comparison, error))
         return false;
-    const double threshold = settings.threshold;
-    const bool markdown = settings.markdown;
-
-    QString &report = comparison->report;
-    report = QStringLiteral("Comparaison de %1 (avant) et %2 (après), médianes du temps mur, "
-                            "intervalle à 95 %, seuil de ralentissement %3 %\n")
-                     .arg(beforeName, afterName, QString::number(threshold * 100, 'f', 1));
-    if (markdown)
-        report += u'\n';
-    report += headerOf(markdown);
-    int compared = 0;
+    comparison->beforeName = beforeName;
+    comparison->afterName = afterName;
+    comparison->threshold = settings.threshold;
     const auto oldWays = waysOf(old);
     for (const auto &[key, freshWay] : waysOf(fresh)) {
         for (const auto &[oldKey, oldWay] : oldWays) {
             if (oldKey != key)
                 continue;
-            for (const auto &[figure, label] :
-                 {std::pair{figureKey(Figure::Shown), QStringLiteral("affiché")},
-                  std::pair{figureKey(Figure::LaidOut), QStringLiteral("mis en page")}}) {
+            for (Figure figure : {Figure::Shown, Figure::LaidOut}) {
+                const QString figureName = figureKey(figure);
                 std::vector<double> a;
                 std::vector<double> b;
-                if (!samples(beforeName, key, oldWay, figure, &a, error)
-                    || !samples(afterName, key, freshWay, figure, &b, error))
+                if (!samples(beforeName, key, oldWay, figureName, &a, error)
+                    || !samples(afterName, key, freshWay, figureName, &b, error))
                     return false;
-                const RatioEstimate change = medianRatio(b, a, compareSeed + quint64(compared));
+                const quint64 seed = compareSeed + quint64(comparison->figures.size());
+                const RatioEstimate change = medianRatio(b, a, seed);
                 if (!change.isValid())
                     continue;
-                ++compared;
-                const QString widget
-                        = escapedText(freshWay.value(QStringLiteral("widget_name")).toString());
-                const QString name = escapedText(freshWay.value(QStringLiteral("name")).toString());
-                const bool regression = change.hasInterval() && change.low > 1 + threshold;
-                if (regression)
-                    comparison->regressions.append(
-                            QStringLiteral("%1, %2, %3").arg(widget, name, label));
-                report += rowOf(markdown,
-                                {widget, name, label, QString::number(median(a), 'f', 1),
-                                 QString::number(median(b), 'f', 1), changeText(change),
-                                 verdict(change, regression)});
+                comparison->figures.push_back(
+                        {freshWay.value(QStringLiteral("widget_key")).toString(),
+                         freshWay.value(QStringLiteral("widget_name")).toString(),
+                         freshWay.value(QStringLiteral("way")).toString(),
+                         freshWay.value(QStringLiteral("name")).toString(), figureName, median(a),
+                         median(b), change, verdictOf(change, settings.threshold)});
             }
         }
     }
-    if (compared == 0) {
+    if (comparison->figures.empty()) {
         *error = QStringLiteral("aucune voie mesurée dans les deux passages");
         return false;
     }
-    if (!comparison->regressions.isEmpty())
-        report += QStringLiteral("\nRalentissements au-delà du seuil : %1\n")
-                          .arg(comparison->regressions.join(QStringLiteral(" ; ")));
     return true;
+}
+
+bool Comparison::regressed() const
+{
+    return std::any_of(figures.begin(), figures.end(), [](const ComparedFigure &figure) {
+        return figure.verdict == Verdict::Regression;
+    });
+}
+
+QString figureLabel(const QString &figure)
+{
+    return figure == figureKey(Figure::Shown) ? QStringLiteral("affiché")
+                                              : QStringLiteral("mis en page");
+}
+
+QString verdictText(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::TooFewRefills:
+        return QStringLiteral("trop peu de remplissages (n < %1)").arg(minimumIntervalSamples);
+    case Verdict::Regression:
+        return QStringLiteral("plus lent, au-delà du seuil");
+    case Verdict::Faster:
+        return QStringLiteral("plus rapide");
+    case Verdict::Slower:
+        return QStringLiteral("plus lent");
+    case Verdict::NoSignificantChange:
+        break;
+    }
+    return QStringLiteral("pas de changement significatif");
+}
+
+QString verdictKey(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::TooFewRefills:
+        return QStringLiteral("too_few_refills");
+    case Verdict::Regression:
+        return QStringLiteral("regression");
+    case Verdict::Faster:
+        return QStringLiteral("faster");
+    case Verdict::Slower:
+        return QStringLiteral("slower");
+    case Verdict::NoSignificantChange:
+        break;
+    }
+    return QStringLiteral("no_significant_change");
+}
+
+QStringList regressionNames(const Comparison &comparison)
+{
+    QStringList names;
+    for (const ComparedFigure &figure : comparison.figures)
+        if (figure.verdict == Verdict::Regression)
+            names.append(QStringLiteral("%1, %2, %3")
+                                 .arg(escapedText(figure.widgetName), escapedText(figure.wayName),
+                                      figureLabel(figure.figure)));
+    return names;
 }

@@ -1,27 +1,50 @@
 #pragma once
 
+#include "statistics.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 // How two saved runs are compared.
 struct CompareSettings
 {
     double threshold = 0.05; // a regression's whole interval lies above 1 + threshold
-    bool markdown = false;
     // Two runs of different platforms, scales or fonts are compared, with a warning, instead of
     // refused.
     bool allowDifferentContext = false;
 };
 
+// What the change of one figure of one way says.
+enum class Verdict { TooFewRefills, Regression, Faster, Slower, NoSignificantChange };
+
+// One figure of one way of one widget, in both runs. Names are as the files give them: a reader
+// for people escapes them.
+struct ComparedFigure
+{
+    QString widget; // the backend's key
+    QString widgetName;
+    QString way; // the way's key
+    QString wayName;
+    QString figure; // "shown" or "laid_out"
+    double beforeMedianMs = 0;
+    double afterMedianMs = 0;
+    RatioEstimate change; // after / before, of the medians of the wall times
+    Verdict verdict = Verdict::NoSignificantChange;
+};
+
 struct Comparison
 {
-    QString report; // for people, or Markdown
-    // The ways that are slower with their whole interval beyond the threshold: "widget, way,
-    // figure" each.
-    QStringList regressions;
+    QString beforeName;
+    QString afterName;
+    double threshold = 0.05;
+    std::vector<ComparedFigure> figures; // in the new run's order of widgets and ways
     // French lines for stderr: what of the two contexts differs, or could not be checked.
     QStringList warnings;
+
+    bool regressed() const;
 };
 
 // Compares two saved runs of lenteur-bench (JSON reports, one widget or many) way by way: for
@@ -34,3 +57,12 @@ struct Comparison
 bool compareRuns(const QString &beforeName, const QByteArray &before, const QString &afterName,
                  const QByteArray &after, const CompareSettings &settings, Comparison *comparison,
                  QString *error);
+
+// The figure's name for people: "affiché", "mis en page".
+QString figureLabel(const QString &figure);
+// The verdict for people, in French.
+QString verdictText(Verdict verdict);
+// The verdict in files: "regression", "faster"...
+QString verdictKey(Verdict verdict);
+// "widget, way, figure" of each regression, escaped, for the line that ends a report for people.
+QStringList regressionNames(const Comparison &comparison);
