@@ -47,7 +47,6 @@ constexpr char16_t symbolFont[224] = {
 
 } // namespace
 
-
 // A byte the font leaves empty, or a control character, keeps its Windows-1252 character.
 char16_t rtfSymbolCharacter(unsigned char byte)
 {

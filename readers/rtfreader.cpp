@@ -583,7 +583,7 @@ bool Reader::controlWord(std::string_view word, bool hasParameter, int parameter
         int *component = info.word == RtfWord::Red ? &m_color.red
                 : info.word == RtfWord::Green      ? &m_color.green
                 : info.word == RtfWord::Blue       ? &m_color.blue
-                                                : nullptr;
+                                                   : nullptr;
         if (component) {
             *component = qBound(0, parameter, 255);
             m_color.automatic = false;
@@ -598,7 +598,8 @@ bool Reader::controlWord(std::string_view word, bool hasParameter, int parameter
         break;
     case Destination::LegacyNumberBefore:
     case Destination::LegacyNumberAfter:
-        if (info.word == RtfWord::Unicode || info.word == RtfWord::UnicodeSkip || info.word == RtfWord::Char)
+        if (info.word == RtfWord::Unicode || info.word == RtfWord::UnicodeSkip
+            || info.word == RtfWord::Char)
             textWord(info.word, hasParameter, parameter, info.value);
         break;
     case Destination::LevelText:
@@ -1307,7 +1308,8 @@ void Reader::tableText(char16_t c)
 {
     if (group().destination == Destination::FontTable) {
         if (c == u';') {
-            const QString &name = m_document->fonts[m_fontIndex] = rtfFontFamily(m_fontName.trimmed());
+            const QString &name = m_document->fonts[m_fontIndex]
+                    = rtfFontFamily(m_fontName.trimmed());
             // The Symbol font draws its own signs in whatever character set a writer gives it
             // with the technical family (a Macintosh's, often); other fonts of the Symbol
             // character set draw their own pictures: their bytes stay.
