@@ -1,5 +1,7 @@
 #include "windowdesign.h"
 
+#include "fontfallback.h"
+
 namespace WindowDesign {
 
 QSize clientSize()
@@ -34,10 +36,23 @@ QRect largeViewGeometry()
 
 QFont font()
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
+    QFont font(designedFamily());
+    if (const QString fallback = windowFontFamily();
+        fallback != designedFamily() && !fallback.isEmpty())
+        font.setFamilies({designedFamily(), fallback});
+    font.setPixelSize(fontPixelSize());
     font.setStyleHint(QFont::SansSerif);
     return font;
+}
+
+QString designedFamily()
+{
+    return QStringLiteral("MS Sans Serif");
+}
+
+int fontPixelSize()
+{
+    return 11;
 }
 
 QColor backgroundColour()

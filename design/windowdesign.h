@@ -20,9 +20,12 @@ QSize outerSize();
 QPoint placeOnScreen(const QRect &available);
 // The large view's rectangle in the designed client area.
 QRect largeViewGeometry();
-// The window's font, which every control uses: MS Sans Serif at 11 pixels, or the system's
-// sans serif where that font is missing.
+// The window's font, which every control uses: MS Sans Serif at 11 pixels. Where that family is
+// missing, the window's fallback family (windowFontFamily()) draws it, or failing one the
+// system's sans serif; its family() stays the designed one.
 QFont font();
+QString designedFamily();
+int fontPixelSize();
 QColor backgroundColour();
 
 } // namespace WindowDesign

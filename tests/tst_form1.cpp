@@ -2,12 +2,18 @@
 #include "form1.h"
 
 #include "filesize.h"
+#include "fontfallback.h"
 #include "stopwatch.h"
 #include "tscreen.h"
 #include "windowdesign.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QScreen>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -71,6 +77,8 @@ private Q_SLOTS:
     void run();
     void runsAccumulateUntilTheNextLoad();
     void runsOnAnEmptyText();
+    void resultLineFitsOnOneLine_data();
+    void resultLineFitsOnOneLine();
     void runBeforeTheFirstLoad_data();
     void runBeforeTheFirstLoad();
     void hourglassShowsDuringARun_data();
@@ -394,6 +402,65 @@ void tst_Form1::runsOnAnEmptyText()
     QCOMPARE(m_errors->texts, QStringList());
     QCOMPARE(m_form->RichEdit2->Lines().Count(), 2);
     QCOMPARE(viewText(*m_form->RichEdit1), QString());
+}
+
+void tst_Form1::resultLineFitsOnOneLine_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<qint64>("milliseconds");
+    QTest::addColumn<QString>("time");
+
+    // The widest time of each length: every digit that can be a 9 is one. The home-made way,
+    // ten stream loads of the megabyte, takes seconds; the standard way can take minutes.
+    QTest::newRow("standard, below a second")
+            << standardPrefix << qint64(999) << QStringLiteral("999 ms");
+    QTest::newRow("standard, below a minute")
+            << standardPrefix << qint64(59'999) << QStringLiteral("59s 999 ms");
+    QTest::newRow("standard, below an hour")
+            << standardPrefix << qint64(3'599'999) << QStringLiteral("59m 59s 999 ms");
+    QTest::newRow("home-made, below a second")
+            << homeMadePrefix << qint64(999) << QStringLiteral("999 ms");
+    QTest::newRow("home-made, below a minute")
+            << homeMadePrefix << qint64(59'999) << QStringLiteral("59s 999 ms");
+}
+
+// A result line is one line of the results view at its designed width, in the font the window
+// draws: a line broken before "ms" misreads as two results.
+void tst_Form1::resultLineFitsOnOneLine()
+{
+    QFETCH(QString, prefix);
+    QFETCH(qint64, milliseconds);
+    QFETCH(QString, time);
+    QVERIFY(m_folder->write(smallText));
+    clickLoad();
+    // The run's ten refills take the row's time, read from the redraws of the large view.
+    RichEditControl &control = m_form->RichEdit1->control();
+    const quint64 redrawsBefore = control.requestCount(RichEditControl::Request::Redraw);
+    SetStopwatchClock([&control, redrawsBefore, milliseconds] {
+        const bool ended
+                = control.requestCount(RichEditControl::Request::Redraw) - redrawsBefore >= 10;
+        return StopwatchClock::time_point(std::chrono::milliseconds(ended ? milliseconds : 0));
+    });
+    QTest::mouseClick(runButton(prefix), Qt::LeftButton);
+    SetStopwatchClock({});
+    QCOMPARE(m_errors->texts, QStringList());
+    QCOMPARE(linesOf(m_form->RichEdit2->Lines()), QStringList{prefix + time});
+
+    QCOMPARE(m_form->RichEdit2->widget()->geometry(), QRect(12, 116, 273, 109));
+    QTextEdit *results = textEditOf(m_form->RichEdit2);
+    const QFontInfo drawn(results->font());
+    const QTextBlock line = results->document()->firstBlock();
+    results->document()->documentLayout()->blockBoundingRect(line); // lays it out
+    QVERIFY2(line.layout()->lineCount() == 1,
+             qPrintable(QStringLiteral("%1 px of %2 in %3 does not fit the view's %4 px")
+                                .arg(QFontMetricsF(results->font()).horizontalAdvance(line.text()))
+                                .arg(line.text(), drawn.family())
+                                .arg(results->document()->textWidth()
+                                     - 2 * results->document()->documentMargin())));
+    // In the family chosen for it, at the designed size.
+    QCOMPARE(drawn.pixelSize(), 11);
+    if (!windowFontFamily().isEmpty())
+        QCOMPARE(drawn.family(), windowFontFamily());
 }
 
 void tst_Form1::runBeforeTheFirstLoad_data()
