@@ -2,6 +2,8 @@
 
 #include "fontfallback.h"
 
+#include <QGuiApplication>
+
 namespace WindowDesign {
 
 QSize clientSize()
@@ -37,9 +39,12 @@ QRect largeViewGeometry()
 QFont font()
 {
     QFont font(designedFamily());
-    if (const QString fallback = windowFontFamily();
-        fallback != designedFamily() && !fallback.isEmpty())
-        font.setFamilies({designedFamily(), fallback});
+    // Only a GUI application has a font database; without one nothing is drawn in the font.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        if (const QString fallback = windowFontFamily();
+            fallback != designedFamily() && !fallback.isEmpty())
+            font.setFamilies({designedFamily(), fallback});
+    }
     font.setPixelSize(fontPixelSize());
     font.setStyleHint(QFont::SansSerif);
     return font;
