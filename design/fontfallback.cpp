@@ -18,8 +18,6 @@ const char *const arialWidths[]
 // The mean advance of the Latin letters in those families, in ems.
 constexpr qreal arialLetterWidth = 0.583;
 
-const QString latinLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-
 // The font database does not say which families are sans serif; their names do, on the systems
 // the window runs on ("DejaVu Sans", "Noto Sans", "FreeSans"), and a monospace font is no stand-in.
 bool isSansSerif(const QString &family)
@@ -57,17 +55,19 @@ QString chooseWindowFontFamily(const QStringList &installed, const LetterWidth &
 
 QString windowFontFamily()
 {
-    static const QString family = [] {
+    static const QString chosen = [] {
         QStringList installed;
         for (const QString &family : QFontDatabase::families(QFontDatabase::Latin)) {
             if (!QFontDatabase::isPrivateFamily(family) && !QFontDatabase::isFixedPitch(family))
                 installed.append(family);
         }
         return chooseWindowFontFamily(installed, [](const QString &family) {
+            const QString latinLetters
+                    = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
             QFont font(family);
             font.setPixelSize(WindowDesign::fontPixelSize());
             return QFontMetricsF(font).horizontalAdvance(latinLetters) / latinLetters.size();
         });
     }();
-    return family;
+    return chosen;
 }
