@@ -1,4 +1,4 @@
-#include "chart.h"
+#include "matrixchart.h"
 #include "controlcatalogue.h"
 
 #include <QFontMetricsF>

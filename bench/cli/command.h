@@ -1,0 +1,24 @@
+#pragma once
+
+#include "options.h"
+
+#include <QStringList>
+
+// The benchmark's commands, one file each, each returning the program's exit status; a failure
+// throws the layer's exception with its French message.
+
+// The exit statuses beyond 0.
+inline constexpr int failedStatus = 1;
+inline constexpr int badArgumentsStatus = 2;
+inline constexpr int missedTargetStatus = 3;
+inline constexpr int regressedStatus = 4;
+
+// Measures: the window's widget alone, as the window measures it, or every chosen widget, a
+// matrix; then the sweeps, the files and the report in the chosen format. The arguments go into
+// the report's context as given.
+int runCommand(const BenchOptions &options, const QStringList &arguments);
+// A scenario on the widgets the options name, instead of the refill comparison.
+int scenarioCommand(const BenchOptions &options, const QStringList &arguments);
+
+// Compares two saved runs; regressedStatus when a way slowed beyond the threshold.
+int compareCommand(const BenchOptions &options);

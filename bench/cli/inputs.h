@@ -1,0 +1,38 @@
+#pragma once
+
+#include "options.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class BenchView;
+struct RunReport;
+
+// What a command measures: the text the options name, and the widgets.
+
+QByteArray readWhole(const std::string &path);
+
+// Loads the text the options name into the view and says what it was.
+void load(const BenchOptions &options, BenchView &view, RunReport *report);
+
+// The text a scenario streams or opens, with what the report says of it.
+struct ScenarioText
+{
+    QByteArray bytes;
+    QString source;
+};
+
+ScenarioText scenarioText(const BenchOptions &options);
+// What the report's context says of the text.
+QJsonObject scenarioTextObject(const ScenarioText &text);
+
+// The widgets a matrix measures in this process: a widget this process cannot make is left out
+// of "all", with its reason, and refused when named. Those a probe measures go to probed.
+QStringList matrixWidgets(const BenchOptions &options,
+                          std::vector<std::pair<QString, QString>> *leftOut, QStringList *probed);

@@ -1,0 +1,117 @@
+// lenteur-bench: the window's measurement without a window, for servers, CI and plots.
+#include "callgrindrun.h"
+#include "command.h"
+#include "exception.h"
+#include "instructions.h"
+#include "options.h"
+#include "output.h"
+#include "platformstart.h"
+#include "textcodec.h"
+
+#include <QApplication>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+int fail(const QString &message, int status)
+{
+    std::fprintf(stderr, "lenteur-bench : %s\n", qPrintable(message));
+    return status;
+}
+
+int runProgram(int argc, char *argv[]);
+
+// The report is only as good as its last byte: a full disk or a closed stdout is a failure, not
+// a run that went well.
+int checkedOutput(int status)
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return status;
+    const int error = outputError() != 0 ? outputError() : errno;
+    const QString reason = error != 0 ? QString::fromLocal8Bit(std::strerror(error))
+                                      : QStringLiteral("erreur d'écriture");
+    return fail(QStringLiteral("impossible d'écrire le rapport sur la sortie standard (%1)")
+                        .arg(reason),
+                failedStatus);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    return checkedOutput(runProgram(argc, argv));
+}
+
+namespace {
+
+int runProgram(int argc, char *argv[])
+{
+    installPlatformMessages("lenteur-bench");
+    QCoreApplication::setApplicationName(QStringLiteral("lenteur-bench"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(LENTEUR_VERSION));
+    const std::vector<std::string> arguments(argv, argv + argc);
+    QStringList shownArguments; // for the report's context
+    for (const std::string &argument : arguments)
+        shownArguments.append(decodeAnsiText(argument));
+
+    BenchOptions options;
+    QString error;
+    if (!parseBenchOptions(arguments, &options, &error))
+        return fail(error + QStringLiteral(" (voir lenteur-bench --help)"), badArgumentsStatus);
+    if (options.help) {
+        printText(benchHelpText());
+        return 0;
+    }
+    if (options.version) {
+        printText(QStringLiteral("lenteur-bench %1\n").arg(QStringLiteral(LENTEUR_VERSION)));
+        return 0;
+    }
+    if (options.compare) {
+        try {
+            return compareCommand(options);
+        } catch (const Exception &e) {
+            return fail(e.message(), failedStatus);
+        }
+    }
+    if (options.counts && !InstructionCount::active()) {
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer's shadow memory and valgrind's cannot share one process.
+        return fail(QStringLiteral("--counts : ce lenteur-bench est construit avec "
+                                   "AddressSanitizer, que valgrind ne peut pas exécuter"),
+                    failedStatus);
+#endif
+        if (InstructionCount::underValgrind())
+            return fail(QStringLiteral("--counts : ce processus tourne déjà sous valgrind ; lancez "
+                                       "lenteur-bench --counts seul"),
+                        failedStatus);
+        const int status = runUnderCallgrind(argv, &error);
+        return status >= 0 ? status : fail(error, failedStatus);
+    }
+    // Without --display the view is drawn offscreen whatever the session's platform is.
+    if (!options.display)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (const QString problem = platformStartProblem(); !problem.isEmpty())
+        return fail(options.display ? QStringLiteral("--display : ") + problem : problem,
+                    failedStatus);
+
+    // Qt sees the program's name only: an option of ours after --display is not its display.
+    int qtArgc = 1;
+    char *qtArgv[] = {argv[0], nullptr};
+    QApplication application(qtArgc, qtArgv);
+    if (const QString problem = platformStarted(); !problem.isEmpty())
+        return fail(problem, failedStatus);
+    try {
+        return runCommand(options, shownArguments);
+    } catch (const Exception &e) {
+        return fail(e.message(), failedStatus);
+    } catch (const std::bad_alloc &) {
+        return fail(QStringLiteral("Mémoire insuffisante"), failedStatus);
+    }
+}
+
+} // namespace

@@ -1,0 +1,702 @@
+#include "options.h"
+
+#include "controlcatalogue.h"
+#include "probetable.h"
+#include "textcodec.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+constexpr qint64 largestText = 512LL * 1024 * 1024;
+constexpr int mostRepeats = 1000;
+constexpr int mostSweepSizes = 16;
+constexpr int countedRepeats = 5;
+// A matrix of more widgets than this repeats its bulk ways fewer times and stops its slow ways
+// sooner, unless told otherwise.
+constexpr qsizetype largeMatrixWidgets = 10;
+constexpr int largeMatrixBulkRepeats = 10;
+constexpr double largeMatrixSlowLimit = 4;
+
+// The keys --format takes.
+struct FormatInfo
+{
+    const char *key;
+    BenchOptions::Format format;
+};
+
+const FormatInfo formatTable[] = {
+        {"text", BenchOptions::Format::Text},
+        {"csv", BenchOptions::Format::Csv},
+        {"json", BenchOptions::Format::Json},
+        {"markdown", BenchOptions::Format::Markdown},
+};
+
+QStringList formatKeys()
+{
+    QStringList keys;
+    for (const FormatInfo &format : formatTable)
+        keys.append(QLatin1String(format.key));
+    return keys;
+}
+
+QString formatKey(BenchOptions::Format format)
+{
+    for (const FormatInfo &info : formatTable)
+        if (info.format == format)
+            return QLatin1String(info.key);
+    return QString();
+}
+
+QStringList wayKeys(const std::vector<Way> &ways)
+{
+    QStringList keys;
+    for (Way way : ways)
+        keys.append(wayKey(way));
+    return keys;
+}
+
+// Those of this build: a help that named a widget the build left out would offer what it refuses.
+// This process's own widgets first, then those its probes measure.
+QStringList widgetKeys()
+{
+    QStringList keys;
+    for (const ControlBackend &backend : controlBackends())
+        keys.append(backend.key);
+    for (const ProbeInfo &probe : probes())
+        keys.append(probe.key);
+    return keys;
+}
+
+QStringList streamWayKeys()
+{
+    QStringList keys;
+    for (StreamWay way : allStreamWays())
+        keys.append(streamWayKey(way));
+    return keys;
+}
+
+// A number as French readers write it.
+QString decimalText(double number)
+{
+    return QString::number(number).replace(u'.', u',');
+}
+
+// Defaults are read from a fresh BenchOptions, so that the texts cannot drift from the parser's.
+const BenchOptionInfo optionTable[] = {
+        {.name = "help", .shortName = 'h', .help = "Affiche l'aide"},
+        {.name = "version", .help = "Affiche la version"},
+        {.name = "repeat",
+         .value = "N",
+         .help = "Remplissages chronométrés de chaque voie ligne par ligne et de chaque passage "
+                 "comme les boutons ; donné seul, des voies en bloc aussi",
+         .defaultValue = [] { return QString::number(BenchOptions().repeat); }},
+        {.name = "bulk-repeat",
+         .value = "N",
+         .help = "Remplissages chronométrés de chaque voie en bloc, sauf --repeat seul",
+         .defaultValue = [] { return QString::number(BenchOptions().bulkRepeat); }},
+        {.name = "slow-limit",
+         .value = "SECONDES",
+         .help = "Un remplissage plus long, jusqu'à l'affichage, est le dernier de sa voie ; dans "
+                 "une matrice, un remplissage ligne par ligne s'y arrête, et ses temps sont des "
+                 "bornes",
+         .more = "Dans une matrice de plus de 10 widgets, 4 s par défaut, et les voies en bloc "
+                 "s'y répètent 10 fois, sauf --repeat ou --bulk-repeat.",
+         .defaultValue = [] { return decimalText(BenchOptions().slowLimit); }},
+        {.name = "precision",
+         .value = "P",
+         .help = "Ajoute des tours jusqu'à ce que chaque rapport ait une demi-largeur d'intervalle "
+                 "d'au plus P (0,01 : 1 %), ou jusqu'à --max-time",
+         .more = "L'intervalle est celui à 95 % du rapport, de part et d'autre de lui ; le "
+                 "rapport dit la précision atteinte."},
+        {.name = "max-time",
+         .value = "SECONDES",
+         .help = "Avec --precision, aucun tour ne commence au-delà",
+         .defaultValue = [] { return decimalText(BenchOptions().maxSeconds); }},
+        {.name = "warmup",
+         .value = "N",
+         .help = "Remplissages d'échauffement par voie avant la comparaison",
+         .more = "Le rapport les donne à part.",
+         .defaultValue = [] { return QString::number(BenchOptions().warmup); }},
+        {.name = "ways",
+         .value = "LISTE",
+         .help = "Voies à mesurer, séparées par des virgules, ou all : %1",
+         .more = "Avec --widgets, toutes les voies sauf --ways.",
+         .defaultValue = [] { return wayKeys(BenchOptions().ways).join(u','); },
+         .choices = [] { return wayKeys(allWays()); }},
+        {.name = "strategies", .help = "Toutes les voies, comme --ways all"},
+        {.name = "widgets",
+         .value = "LISTE",
+         .help = "Matrice : les voies sur chacun de ces widgets, séparés par des virgules, ou "
+                 "all : %1 ; toutes les voies, sauf --ways",
+         .more = "Ce sont ceux que la construction contient ; all laisse de côté, avec la "
+                 "raison, celui que le processus ne peut créer, comme GTK sans écran. Avec "
+                 "--output-dir, écrit lenteur-matrice.png, et avec --sweep un balayage par "
+                 "widget, lenteur-sweep-CLÉ.csv et .png.",
+         .choices = widgetKeys},
+        {.name = "seed",
+         .value = "N",
+         .help = "Graine de l'ordre des voies et des intervalles (tirée au hasard sinon)",
+         .more = "Le rapport donne la graine tirée."},
+        {.name = "size",
+         .value = "OCTETS",
+         .help = "Mesure un texte de test généré de cette taille au lieu d'un fichier"},
+        {.name = "format",
+         .value = "FORMAT",
+         .help = "Sortie : %1",
+         .more = "csv donne une ligne par remplissage, json tout le passage sous le schéma "
+                 "lenteur-bench/4, markdown des tableaux prêts à coller dans une revue, d'un "
+                 "passage comme d'une comparaison.",
+         .defaultValue = [] { return formatKey(BenchOptions().format); },
+         .choices = formatKeys},
+        {.name = "check", .help = "Évalue les cibles du projet ; statut 3 si l'une est manquée"},
+        {.name = "compare",
+         .help = "Compare deux passages enregistrés en JSON : --compare ANCIEN NOUVEAU ; statut "
+                 "4 si une voie a ralenti au-delà du seuil",
+         .more = "Voie par voie, la variation du temps réel médian avec son intervalle à 95 %, et "
+                 "un verdict : plus rapide, plus lente ou sans changement significatif. Deux "
+                 "passages de textes ou de schémas différents sont refusés, comme deux passages "
+                 "de contextes différents sans --allow-different-context."},
+        {.name = "threshold",
+         .value = "FRACTION",
+         .help = "Avec --compare, le ralentissement dont tout l'intervalle doit passer au-delà "
+                 "pour échouer",
+         .defaultValue = [] { return decimalText(BenchOptions().threshold); }},
+        {.name = "allow-different-context",
+         .help = "Avec --compare, compare quand même deux passages de plateformes Qt, d'échelles "
+                 "d'écran ou de polices différentes, avec un avertissement",
+         .more = "Sans elle, deux passages que séparent la plateforme (offscreen ou --display), "
+                 "le rapport de pixels ou le DPI logique de l'écran, QT_SCALE_FACTOR, "
+                 "QT_SCREEN_SCALE_FACTORS ou la police des vues sont refusés, statut 1 : ils "
+                 "n'ont pas peint le même travail. Un passage enregistré sans ces clés est "
+                 "comparé, avec un avertissement."},
+        {.name = "sweep",
+         .help = "Balaye les tailles de texte ; avec --output-dir, écrit lenteur-sweep.csv et "
+                 "lenteur-sweep.png",
+         .more = "Des textes générés, de --sweep-from à --sweep-to en doublant la taille."},
+        {.name = "sweep-from",
+         .value = "OCTETS",
+         .help = "Première taille du balayage",
+         .defaultValue = [] { return QString::number(BenchOptions().sweepFrom); }},
+        {.name = "sweep-to",
+         .value = "OCTETS",
+         .help = "Dernière taille du balayage",
+         .defaultValue = [] { return QString::number(BenchOptions().sweepTo); }},
+        {.name = "output-dir",
+         .value = "DOSSIER",
+         .help = "Dossier où écrire les graphiques et les CSV des balayages",
+         .more = "Sans elle, un passage n'écrit aucun fichier : le rapport seul, sur la sortie "
+                 "standard. Chaque fichier est écrit à côté de son nom puis renommé à sa place ; "
+                 "un lien symbolique à sa place est refusé avant le premier remplissage.",
+         .defaultValue = [] { return QStringLiteral("aucun, pas de fichier"); }},
+        {.name = "counts",
+         .help = "Compte aussi les instructions de chaque remplissage sous callgrind (valgrind), "
+                 "sans les passages comme les boutons ; les temps sont alors ceux de callgrind",
+         .more = "Le programme se relance sous valgrind --tool=callgrind, qui ne compte que "
+                 "pendant les remplissages chronométrés, et chaque rapport est aussi donné en "
+                 "instructions. Sans valgrind, statut 1.",
+         .defaultValue = [] {
+             return QStringLiteral("%1 remplissages par voie sauf --repeat ou --bulk-repeat")
+                     .arg(countedRepeats);
+         }},
+        {.name = "scenario",
+         .value = "NOM",
+         .help = "Un scénario d'application au lieu de la comparaison des remplissages : %1",
+         .more = "stream : des lignes arrivent au débit --rate, par lots, dans la vue qui les "
+                 "ajoute à mesure, et chaque lot est mesuré de son arrivée à sa peinture ; open : "
+                 "le fichier ouvert dans une vue neuve par son chargement en un appel, jusqu'à "
+                 "la première peinture, la mise en page entière et le saut à la fin, puis la vue "
+                 "vidée et détruite. Sur chaque widget de --widgets, par tours (--rounds) ; avec "
+                 "--output-dir, écrit lenteur-scenario-NOM.png.",
+         .choices = scenarioKeys},
+        {.name = "stream-ways",
+         .value = "LISTE",
+         .help = "Avec --scenario stream, les voies d'ajout, séparées par des virgules : %1",
+         .defaultValue = [] { return streamWayKeys().join(u','); },
+         .choices = streamWayKeys},
+        {.name = "rate",
+         .value = "LIGNES",
+         .help = "Avec --scenario stream, lignes par seconde",
+         .defaultValue = [] { return decimalText(StreamSettings().rate); }},
+        {.name = "batch",
+         .value = "N",
+         .help = "Avec --scenario stream, lignes par lot, au lieu d'un lot toutes les --flush ms"},
+        {.name = "flush",
+         .value = "MS",
+         .help = "Avec --scenario stream, l'intervalle de la minuterie qui ajoute ce qui est "
+                 "arrivé",
+         .defaultValue = [] { return decimalText(StreamSettings().flushMs); }},
+        {.name = "producer",
+         .value = "QUI",
+         .help = "Avec --scenario stream, d'où viennent les lots : gui (une minuterie du fil de "
+                 "l'interface) ou thread (un fil de travail, par signaux en file)",
+         .defaultValue = [] { return QStringLiteral("gui"); }},
+        {.name = "duration",
+         .value = "SECONDES",
+         .help = "Avec --scenario stream, la durée de production de chaque flux",
+         .defaultValue = [] { return decimalText(StreamSettings().seconds); }},
+        {.name = "cap",
+         .value = "N",
+         .help = "Avec --scenario stream, lignes gardées au plus (maximumBlockCount là où le "
+                 "widget en a un, sinon les premières retirées à chaque lot, dans son coût)"},
+        {.name = "follow",
+         .help = "Avec --scenario stream, la vue défile jusqu'à la fin après chaque lot"},
+        {.name = "find-rate",
+         .help = "Avec --scenario stream, cherche aussi par dichotomie le plus haut débit où le "
+                 "95e centile de latence reste sous une image (16,7 ms) tout le flux"},
+        {.name = "param",
+         .value = "NOM=V1,V2",
+         .help = "Avec --scenario, balaye un paramètre : %1",
+         .more = "line-length (caractères par ligne), batch, rate, wrap (on, off), font (mono, "
+                 "prop), highlight (on, off), cap, follow (on, off) ; un tableau et un "
+                 "graphique du coût selon la valeur, par widget et par voie.",
+         .choices = axisNames},
+        {.name = "rounds",
+         .value = "N",
+         .help = "Avec --scenario, tours de chaque widget, voie et valeur",
+         .defaultValue = [] { return QString::number(ScenarioSettings().rounds); }},
+        {.name = "keep-mismatched",
+         .help = "Garde les rapports d'un widget qui n'a pas relu le texte chargé",
+         .more = "Sans elle, les temps d'un tel widget, qui sont ceux d'un autre texte, sont "
+                 "donnés sans ses rapports."},
+        {.name = "quiet", .help = "N'affiche pas la progression"},
+        {.name = "display",
+         .help = "Utilise l'écran réel au lieu de la plateforme offscreen de Qt",
+         .more = "Sans écran accessible, statut 1."},
+};
+
+// The option an argument names: a long name after "--", a short one after "-".
+const BenchOptionInfo *findOption(const std::string &name, bool isShort)
+{
+    for (const BenchOptionInfo &option : optionTable)
+        if (isShort ? name.size() == 1 && name[0] == option.shortName : name == option.name)
+            return &option;
+    return nullptr;
+}
+
+QString text(const std::string &bytes)
+{
+    return decodeAnsiText(bytes);
+}
+
+bool readInteger(const std::string &value, qint64 minimum, qint64 maximum, qint64 *result)
+{
+    bool ok = false;
+    const qint64 number = text(value).toLongLong(&ok);
+    if (!ok || number < minimum || number > maximum)
+        return false;
+    *result = number;
+    return true;
+}
+
+// A decimal number, with a point or a comma.
+bool readFraction(const std::string &value, double minimum, double maximum, double *result)
+{
+    bool ok = false;
+    const double number = text(value).replace(u',', u'.').toDouble(&ok);
+    if (!ok || !(number >= minimum && number <= maximum))
+        return false;
+    *result = number;
+    return true;
+}
+
+bool readFormat(std::map<std::string, std::string> &values, BenchOptions *options, QString *error)
+{
+    if (!values.count("format"))
+        return true;
+    const std::string &format = values["format"];
+    for (const FormatInfo &info : formatTable) {
+        if (format == info.key) {
+            options->format = info.format;
+            return true;
+        }
+    }
+    *error = QStringLiteral("--format attend %1 (reçu : %2)")
+                     .arg(formatKeys().join(QStringLiteral(", ")), text(format));
+    return false;
+}
+
+// The widgets named in a comma-separated list of keys, or "all", in the catalogue's order.
+bool parseWidgets(const QString &list, QStringList *widgets, QString *error)
+{
+    const QStringList known = widgetKeys();
+    if (list.trimmed() == QLatin1String("all")) {
+        *widgets = known;
+        return true;
+    }
+    QStringList chosen;
+    for (const QString &part : list.split(u',')) {
+        const QString key = part.trimmed();
+        if (!known.contains(key)) {
+            *error = QStringLiteral("--widgets : widget inconnu ou absent de cette construction "
+                                    "« %1 » (widgets : %2, ou all)")
+                             .arg(key, known.join(QStringLiteral(", ")));
+            return false;
+        }
+        chosen.append(key);
+    }
+    widgets->clear();
+    for (const QString &key : known)
+        if (chosen.contains(key))
+            widgets->append(key);
+    return true;
+}
+
+bool parseStreamWays(const QString &list, std::vector<StreamWay> *ways, QString *error)
+{
+    ways->clear();
+    for (const QString &part : list.split(u',')) {
+        const QString key = part.trimmed();
+        const auto found = std::find_if(allStreamWays().begin(), allStreamWays().end(),
+                                        [&](StreamWay way) { return streamWayKey(way) == key; });
+        if (found == allStreamWays().end()) {
+            *error = QStringLiteral("--stream-ways : voie inconnue « %1 » (voies : %2)")
+                             .arg(key, streamWayKeys().join(QStringLiteral(", ")));
+            return false;
+        }
+        if (std::find(ways->begin(), ways->end(), *found) == ways->end())
+            ways->push_back(*found);
+    }
+    return true;
+}
+
+bool parseAxis(const QString &parameter, ScenarioAxis *axis, QString *error)
+{
+    const qsizetype equals = parameter.indexOf(u'=');
+    axis->name = parameter.left(equals).trimmed();
+    axis->values = equals < 0 ? QStringList() : parameter.mid(equals + 1).split(u',');
+    for (QString &value : axis->values)
+        value = value.trimmed();
+    if (equals < 0 || axis->values.contains(QString())) {
+        *error = QStringLiteral("--param attend NOM=V1,V2,... (reçu : %1)").arg(parameter);
+        return false;
+    }
+    StreamSettings settings;
+    int lineLength = 0;
+    for (const QString &value : axis->values)
+        if (!applyAxisValue(axis->name, value, &settings, &lineLength, error))
+            return false;
+    return true;
+}
+
+// What only a scenario reads: refused without --scenario, which it would not change.
+const char *const scenarioOptions[] = {"stream-ways", "rate", "batch", "flush", "producer",
+                                       "duration", "cap", "follow", "find-rate", "param",
+                                       "rounds"};
+
+bool readScenarioNumbers(std::map<std::string, std::string> &values, ScenarioSettings *scenario,
+                         QString *error)
+{
+    StreamSettings &stream = scenario->stream;
+    qint64 count = 0;
+    auto fail = [&](const char *name, const QString &takes) {
+        *error = QStringLiteral("--%1 attend %2 (reçu : %3)")
+                         .arg(QLatin1StringView(name), takes, text(values[name]));
+        return false;
+    };
+    if (values.count("rate") && !readFraction(values["rate"], 1, 1e7, &stream.rate))
+        return fail("rate", QStringLiteral("un débit de 1 à 10000000 lignes par seconde"));
+    if (values.count("batch")) {
+        if (!readInteger(values["batch"], 1, 1000000, &count))
+            return fail("batch", QStringLiteral("un nombre de lignes de 1 à 1000000"));
+        stream.batch = int(count);
+    }
+    if (values.count("flush") && !readFraction(values["flush"], 1, 60000, &stream.flushMs))
+        return fail("flush", QStringLiteral("un intervalle de 1 à 60000 ms"));
+    if (values.count("duration") && !readFraction(values["duration"], 0.05, 3600, &stream.seconds))
+        return fail("duration", QStringLiteral("une durée de 0,05 à 3600 secondes"));
+    if (values.count("cap")) {
+        if (!readInteger(values["cap"], 0, 100000000, &count))
+            return fail("cap", QStringLiteral("un nombre de lignes, 0 pour toutes"));
+        stream.cap = int(count);
+    }
+    if (values.count("rounds")) {
+        if (!readInteger(values["rounds"], 1, 1000, &count))
+            return fail("rounds", QStringLiteral("un nombre de tours de 1 à 1000"));
+        scenario->rounds = int(count);
+    }
+    if (values.count("producer")) {
+        const QString producer = text(values["producer"]);
+        if (producer != u"gui" && producer != u"thread")
+            return fail("producer", QStringLiteral("gui ou thread"));
+        stream.threadProducer = producer == u"thread";
+    }
+    return true;
+}
+
+bool readScenario(std::map<std::string, std::string> &values, BenchOptions *options,
+                  QString *error)
+{
+    options->scenarioGiven = values.count("scenario") != 0;
+    if (!options->scenarioGiven) {
+        for (const char *name : scenarioOptions)
+            if (values.count(name)) {
+                *error = QStringLiteral("--%1 ne va qu'avec --scenario").arg(QLatin1StringView(name));
+                return false;
+            }
+        return true;
+    }
+    ScenarioSettings &scenario = options->scenario;
+    const QString name = text(values["scenario"]);
+    if (!scenarioKeys().contains(name)) {
+        *error = QStringLiteral("--scenario attend %1 (reçu : %2)")
+                         .arg(scenarioKeys().join(QStringLiteral(", ")), name);
+        return false;
+    }
+    scenario.scenario = name == u"stream" ? Scenario::Stream : Scenario::Open;
+    if (values.count("stream-ways")
+        && !parseStreamWays(text(values["stream-ways"]), &scenario.ways, error))
+        return false;
+    if (!readScenarioNumbers(values, &scenario, error))
+        return false;
+    scenario.stream.follow = values.count("follow") != 0;
+    scenario.findRate = values.count("find-rate") != 0;
+    return !values.count("param") || parseAxis(text(values["param"]), &scenario.axis, error);
+}
+
+} // namespace
+
+QString BenchOptionInfo::summary() const
+{
+    QString line = QString::fromUtf8(help);
+    if (choices)
+        line = line.arg(choices().join(QStringLiteral(", ")));
+    if (defaultValue)
+        line += QStringLiteral(" (%1)").arg(defaultValue());
+    return line + u'.';
+}
+
+std::span<const BenchOptionInfo> benchOptionTable()
+{
+    return optionTable;
+}
+
+QString benchHelpText()
+{
+    constexpr int column = 28;
+    QString help = QStringLiteral(
+            "Utilisation : lenteur-bench [options] [FICHIER]\n"
+            "              lenteur-bench --compare ANCIEN.json NOUVEAU.json [options]\n"
+            "Mesure, sans fenêtre, le remplissage d'une vue riche ligne par ligne et en un seul "
+            "chargement de flux, comme les boutons de Lenteur.\n\nOptions :\n");
+    for (const BenchOptionInfo &option : optionTable) {
+        QString left = QStringLiteral("  ");
+        if (option.shortName)
+            left += QStringLiteral("-%1, ").arg(QLatin1Char(option.shortName));
+        left += QStringLiteral("--%1").arg(QLatin1String(option.name));
+        if (option.value)
+            left += u' ' + QLatin1String(option.value);
+        help += left.leftJustified(column) + u' ' + option.summary() + u'\n';
+    }
+    help += QStringLiteral("\nArguments :\n") + QStringLiteral("  FICHIER").leftJustified(column)
+            + QStringLiteral(" Texte à mesurer (Yarto1Mo.txt à côté du programme par défaut).\n");
+    return help;
+}
+
+bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *options,
+                       QString *error)
+{
+    std::map<std::string, std::string> values;
+    std::vector<std::string> positional;
+    bool optionsEnded = false;
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string &argument = arguments[i];
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            positional.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const size_t dashes = argument.compare(0, 2, "--") == 0 ? 2 : 1;
+        std::string name = argument.substr(dashes);
+        std::string value;
+        const size_t equals = name.find('=');
+        const bool inlineValue = equals != std::string::npos;
+        if (inlineValue) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+        }
+        const BenchOptionInfo *option = findOption(name, dashes == 1);
+        if (!option) {
+            *error = QStringLiteral("option inconnue : %1").arg(text(argument));
+            return false;
+        }
+        if (!option->value && inlineValue) {
+            *error = QStringLiteral("--%1 ne prend pas de valeur").arg(QLatin1String(option->name));
+            return false;
+        }
+        if (option->value && !inlineValue) {
+            if (i + 1 >= arguments.size()) {
+                *error = QStringLiteral("--%1 attend une valeur (%2)")
+                                 .arg(QLatin1String(option->name), QLatin1String(option->value));
+                return false;
+            }
+            value = arguments[++i];
+        }
+        values[option->name] = value;
+    }
+    auto isSet = [&values](const char *name) { return values.count(name) != 0; };
+
+    options->help = isSet("help");
+    options->version = isSet("version");
+    options->compare = isSet("compare");
+    options->allowDifferentContext = isSet("allow-different-context");
+    if (!readFormat(values, options, error))
+        return false;
+    if (isSet("threshold") && !readFraction(values["threshold"], 0, 10, &options->threshold)) {
+        *error = QStringLiteral("--threshold attend une fraction de 0 à 10, 0.05 pour 5 % "
+                                "(reçu : %1)")
+                         .arg(text(values["threshold"]));
+        return false;
+    }
+    // An empty name names no file: it must not fall back on the test text.
+    if (std::find(positional.begin(), positional.end(), std::string()) != positional.end()) {
+        *error = QStringLiteral("nom de fichier vide");
+        return false;
+    }
+    if (options->compare) {
+        if (positional.size() != 2) {
+            *error = QStringLiteral(
+                    "--compare attend deux fichiers JSON, l'ancien puis le nouveau");
+            return false;
+        }
+        options->compared = positional;
+        return true;
+    }
+    if (positional.size() > 1) {
+        QStringList names;
+        for (const std::string &name : positional)
+            names.append(text(name));
+        *error = QStringLiteral("un seul fichier à la fois (reçu : %1)").arg(names.join(u' '));
+        return false;
+    }
+    if (!positional.empty())
+        options->file = positional.front();
+
+    // A count of refills, when the option is given.
+    auto readCount = [&](const char *name, int minimum, int *count) {
+        qint64 number = 0;
+        if (!isSet(name))
+            return true;
+        if (!readInteger(values[name], minimum, mostRepeats, &number)) {
+            *error = QStringLiteral("--%1 attend un entier de %2 à %3 (reçu : %4)")
+                             .arg(QLatin1String(name))
+                             .arg(minimum)
+                             .arg(mostRepeats)
+                             .arg(text(values[name]));
+            return false;
+        }
+        *count = int(number);
+        return true;
+    };
+    if (!readCount("repeat", 1, &options->repeat) || !readCount("warmup", 0, &options->warmup))
+        return false;
+    if (isSet("repeat"))
+        options->bulkRepeat = options->repeat;
+    if (!readCount("bulk-repeat", 1, &options->bulkRepeat))
+        return false;
+    if (isSet("precision") && !readFraction(values["precision"], 1e-4, 1, &options->precision)) {
+        *error = QStringLiteral("--precision attend une fraction de 0.0001 à 1, 0.01 pour 1 % "
+                                "(reçu : %1)")
+                         .arg(text(values["precision"]));
+        return false;
+    }
+    if (isSet("slow-limit") && !readFraction(values["slow-limit"], 0.001, 86400, &options->slowLimit)) {
+        *error = QStringLiteral("--slow-limit attend un nombre de secondes de 0,001 à 86400 (reçu : "
+                                "%1)")
+                         .arg(text(values["slow-limit"]));
+        return false;
+    }
+    if (isSet("max-time") && !readFraction(values["max-time"], 0, 86400, &options->maxSeconds)) {
+        *error = QStringLiteral("--max-time attend un nombre de secondes de 0 à 86400 (reçu : %1)")
+                         .arg(text(values["max-time"]));
+        return false;
+    }
+    if (isSet("size")) {
+        if (!options->file.empty()) {
+            *error = QStringLiteral("--size et un fichier s'excluent");
+            return false;
+        }
+        if (!readInteger(values["size"], 0, largestText, &options->size)) {
+            *error = QStringLiteral("--size attend un nombre d'octets de 0 à %1 (reçu : %2)")
+                             .arg(largestText)
+                             .arg(text(values["size"]));
+            return false;
+        }
+    }
+    options->seedGiven = isSet("seed");
+    if (options->seedGiven) {
+        bool ok = false;
+        options->seed = text(values["seed"]).toULongLong(&ok);
+        if (!ok) {
+            *error = QStringLiteral("--seed attend un entier positif (reçu : %1)")
+                             .arg(text(values["seed"]));
+            return false;
+        }
+    }
+    if (isSet("strategies"))
+        options->ways = allWays();
+    options->waysGiven = isSet("ways") || isSet("strategies");
+    if (isSet("ways") && !parseWays(text(values["ways"]), &options->ways, error))
+        return false;
+    if (isSet("widgets")) {
+        if (!parseWidgets(text(values["widgets"]), &options->widgets, error))
+            return false;
+        options->allWidgets = text(values["widgets"]).trimmed() == QLatin1String("all");
+        if (!options->waysGiven)
+            options->ways = allWays();
+        // The matrix of every widget, whose line-by-line refills of the slowest widgets take
+        // half a minute each, would take half as long again with a small matrix's repeats.
+        const bool repeatsGiven = isSet("repeat") || isSet("bulk-repeat");
+        if (options->widgets.size() > largeMatrixWidgets && (!repeatsGiven || !isSet("slow-limit"))) {
+            options->largeMatrixDefaults = true;
+            if (!repeatsGiven)
+                options->bulkRepeat = largeMatrixBulkRepeats;
+            if (!isSet("slow-limit"))
+                options->slowLimit = largeMatrixSlowLimit;
+        }
+    }
+    options->display = isSet("display");
+    options->check = isSet("check");
+    options->quiet = isSet("quiet");
+    options->keepMismatched = isSet("keep-mismatched");
+    options->counts = isSet("counts");
+    // Counts do not move from one refill to the next: a few refills tell them.
+    if (options->counts && !isSet("repeat"))
+        options->repeat = countedRepeats;
+    if (options->counts && !isSet("repeat") && !isSet("bulk-repeat"))
+        options->bulkRepeat = countedRepeats;
+    options->sweep = isSet("sweep");
+    if ((isSet("sweep-from")
+         && !readInteger(values["sweep-from"], 1, largestText, &options->sweepFrom))
+        || (isSet("sweep-to")
+            && !readInteger(values["sweep-to"], 1, largestText, &options->sweepTo))
+        || options->sweepFrom > options->sweepTo) {
+        *error = QStringLiteral("--sweep-from et --sweep-to attendent des tailles de 1 à %1 "
+                                "octets, la première au plus égale à la seconde")
+                         .arg(largestText);
+        return false;
+    }
+    qint64 sizes = 0;
+    for (qint64 size = options->sweepFrom; size <= options->sweepTo; size *= 2)
+        ++sizes;
+    if (sizes > mostSweepSizes) {
+        *error = QStringLiteral("le balayage irait sur %1 tailles, %2 au plus")
+                         .arg(sizes)
+                         .arg(mostSweepSizes);
+        return false;
+    }
+    if (isSet("output-dir")) {
+        if (values["output-dir"].empty()) {
+            *error = QStringLiteral("--output-dir : nom de dossier vide");
+            return false;
+        }
+        options->outputDirectory = values["output-dir"];
+    }
+    return readScenario(values, options, error);
+}

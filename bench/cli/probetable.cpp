@@ -1,0 +1,34 @@
+#include "probetable.h"
+
+#include "builtprobes.h"
+#include "controlcatalogue.h"
+#include "sysutils.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+const std::vector<ProbeInfo> &probes()
+{
+    static const std::vector<ProbeInfo> built = [] {
+        std::vector<ProbeInfo> table{LENTEUR_BUILT_PROBES};
+        // The reports name every widget through the catalogue, these too.
+        for (const ProbeInfo &probe : table)
+            addWidgetName(probe.key, probe.name, probe.toolkit);
+        return table;
+    }();
+    return built;
+}
+
+const ProbeInfo *findProbe(const QString &key)
+{
+    const auto found = std::find_if(probes().begin(), probes().end(),
+                                    [&key](const ProbeInfo &probe) { return probe.key == key; });
+    return found == probes().end() ? nullptr : &*found;
+}
+
+QString probeExecutable(const ProbeInfo &probe)
+{
+    return QFile::decodeName(
+            QByteArray::fromStdString(FileInFolder(ExtractFilePath(ExeName()), probe.executable)));
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "probe.h"
+
+#include <QString>
+
+#include <vector>
+
+// The probes this build makes, from the table CMake writes of their declarations.
+
+// In the order probes/CMakeLists.txt adds them. The first call names each probe's widget in the
+// catalogue, through which every report names a widget.
+const std::vector<ProbeInfo> &probes();
+// The probe with a key; null when the build has none.
+const ProbeInfo *findProbe(const QString &key);
+// Where the probe is: beside the running lenteur-bench, installed or built.
+QString probeExecutable(const ProbeInfo &probe);

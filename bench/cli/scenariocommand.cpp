@@ -1,0 +1,79 @@
+#include "command.h"
+
+#include "benchview.h"
+#include "context.h"
+#include "controlcatalogue.h"
+#include "exception.h"
+#include "inputs.h"
+#include "output.h"
+#include "probetable.h"
+#include "progress.h"
+#include "reporter.h"
+#include "scenariochart.h"
+
+#include <QDir>
+
+#include <memory>
+
+int scenarioCommand(const BenchOptions &options, const QStringList &arguments)
+{
+    const QString outputDirectory = outputDirectoryOf(options.outputDirectory);
+    const ScenarioSettings &settings = options.scenario;
+    QStringList charts;
+    if (!outputDirectory.isEmpty()) {
+        checkOutputDirectory(outputDirectory);
+        const QString name = scenarioKey(settings.scenario);
+        const QDir folder(outputDirectory);
+        charts.append(folder.filePath(QStringLiteral("lenteur-scenario-%1.png").arg(name)));
+        if (!settings.axis.name.isEmpty())
+            charts.append(folder.filePath(
+                    QStringLiteral("lenteur-scenario-%1-%2.png").arg(name, settings.axis.name)));
+        for (const QString &path : std::as_const(charts))
+            refuseLink(path);
+    }
+
+    std::vector<std::pair<QString, QString>> leftOut;
+    QStringList probed;
+    const QStringList widgets = options.widgets.isEmpty()
+            ? QStringList{windowControlBackend().key}
+            : matrixWidgets(options, &leftOut, &probed);
+    for (const QString &key : probed)
+        leftOut.emplace_back(findProbe(key)->name,
+                             QStringLiteral("une sonde ne mesure que les remplissages, pas les "
+                                            "scénarios"));
+    if (widgets.isEmpty())
+        throw EStreamError(QStringLiteral("--scenario : aucun de ces widgets ne tourne dans ce "
+                                          "processus ; une sonde ne joue pas de scénario"));
+    const ScenarioText text = scenarioText(options);
+    std::vector<std::unique_ptr<BenchView>> views;
+    std::vector<BenchView *> viewPointers;
+    for (const QString &key : widgets) {
+        views.push_back(std::make_unique<BenchView>(*findControlBackend(key)));
+        viewPointers.push_back(views.back().get());
+    }
+    Progress progress(options.quiet);
+    progress.plan(plannedScenarioRuns(int(widgets.size()), settings));
+    ScenarioOutput output;
+    output.report = runScenario(viewPointers, text.bytes, settings, progress);
+    progress.finish();
+    viewPointers.clear();
+    views.clear();
+    ScenarioReport &report = output.report;
+    report.leftOut = leftOut;
+    report.source = text.source;
+    report.sourceBytes = text.bytes.size();
+
+    output.context = runContext(arguments);
+    output.context.insert(QStringLiteral("text"), scenarioTextObject(text));
+    output.charts = charts;
+    std::vector<OutputFile> files;
+    if (!charts.isEmpty())
+        files.push_back({charts.front(), [report] { return pngOf(scenarioChart(report)); }});
+    if (charts.size() > 1)
+        files.push_back({charts.back(), [report] { return pngOf(scenarioAxisChart(report)); }});
+    // The report first: a file that cannot be written then loses nothing of the measurement.
+    printText(reporterFor(options.format)->write(output));
+    for (const OutputFile &file : files)
+        saveFile(file);
+    return 0;
+}

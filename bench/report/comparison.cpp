@@ -1,0 +1,288 @@
+#include "comparison.h"
+
+#include "contextline.h"
+#include "jsonreport.h"
+#include "readback.h"
+#include "statistics.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace {
+
+// The intervals of a comparison do not depend on when it is made.
+constexpr quint64 compareSeed = 20261222;
+
+bool readReport(const QString &name, const QByteArray &bytes, QJsonObject *root, QString *error)
+{
+    QJsonParseError parse;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parse);
+    if (parse.error != QJsonParseError::NoError || !document.isObject()) {
+        *error = QStringLiteral("« %1 » n'est pas un rapport JSON de lenteur-bench").arg(name);
+        return false;
+    }
+    *root = document.object();
+    return true;
+}
+
+// More timed refills of one way than any run writes: the timed rounds a run plans, and those its
+// precision may add.
+constexpr qsizetype mostRefills = 2000;
+
+// The wall times of a way's timed refills for one figure; false, with the file and the key named
+// in error, when one is not a duration or there are more than any run makes.
+bool samples(const QString &file, const QString &key, const QJsonObject &way,
+             const QString &figure, std::vector<double> *values, QString *error)
+{
+    const QJsonArray refills = way.value(QStringLiteral("refills")).toArray();
+    if (refills.size() > mostRefills) {
+        *error = QStringLiteral("« %1 » : %2 a %3 remplissages, plus qu'aucun passage n'en fait "
+                                "(%4 au plus)")
+                         .arg(file, escapedText(key))
+                         .arg(refills.size())
+                         .arg(mostRefills);
+        return false;
+    }
+    values->clear();
+    for (qsizetype i = 0; i < refills.size(); ++i) {
+        const QJsonValue time
+                = refills[i].toObject().value(figure).toObject().value(QStringLiteral("wall_ms"));
+        if (!time.isDouble() || !(time.toDouble() >= 0)) {
+            *error = QStringLiteral("« %1 » : %2, remplissage %3, %4.wall_ms n'est pas une durée")
+                             .arg(file, escapedText(key))
+                             .arg(i)
+                             .arg(figure);
+            return false;
+        }
+        values->push_back(time.toDouble());
+    }
+    return true;
+}
+
+Verdict verdictOf(const RatioEstimate &change, double threshold)
+{
+    if (!change.hasInterval())
+        return Verdict::TooFewRefills;
+    if (change.low > 1 + threshold)
+        return Verdict::Regression;
+    if (change.surelyBelowOne())
+        return Verdict::Faster;
+    if (change.surelyAboveOne())
+        return Verdict::Slower;
+    return Verdict::NoSignificantChange;
+}
+
+// Every way of every widget of a report, keyed "widget/way".
+std::vector<std::pair<QString, QJsonObject>> waysOf(const QJsonObject &root)
+{
+    std::vector<std::pair<QString, QJsonObject>> ways;
+    for (const QJsonValue &widgetValue : root.value(QStringLiteral("widgets")).toArray()) {
+        const QJsonObject widget = widgetValue.toObject();
+        const QString key = widget.value(QStringLiteral("widget")).toString();
+        for (const QJsonValue &way : widget.value(QStringLiteral("ways")).toArray()) {
+            QJsonObject object = way.toObject();
+            object.insert(QStringLiteral("widget_key"), key);
+            object.insert(QStringLiteral("widget_name"), widget.value(QStringLiteral("name")));
+            ways.emplace_back(key + u'/' + object.value(QStringLiteral("way")).toString(), object);
+        }
+    }
+    return ways;
+}
+
+bool sameText(const QString &beforeName, const QJsonObject &old, const QString &afterName,
+              const QJsonObject &fresh, QString *error)
+{
+    auto text = [](const QJsonObject &root) {
+        return root.value(QStringLiteral("context"))
+                .toObject()
+                .value(QStringLiteral("text"))
+                .toObject();
+    };
+    const QString oldDigest = text(old).value(QStringLiteral("sha256")).toString();
+    if (!oldDigest.isEmpty() && oldDigest == text(fresh).value(QStringLiteral("sha256")).toString())
+        return true;
+    *error = QStringLiteral("les deux passages n'ont pas mesuré le même texte (%1 : %2 octets, "
+                            "%3 : %4 octets, empreintes différentes)")
+                     .arg(beforeName)
+                     .arg(text(old).value(QStringLiteral("bytes")).toInteger())
+                     .arg(afterName)
+                     .arg(text(fresh).value(QStringLiteral("bytes")).toInteger());
+    return false;
+}
+
+// What of two contexts differs, "label old → new" each; the labels a context does not say go
+// into its unknowns instead.
+QStringList contextDifferences(const QJsonObject &old, const QJsonObject &fresh,
+                               QStringList *unknownBefore, QStringList *unknownAfter)
+{
+    const auto aspectsOf = [](const QJsonObject &root) {
+        return comparableAspects(root.value(QStringLiteral("context")).toObject());
+    };
+    const std::vector<ContextAspect> before = aspectsOf(old);
+    const std::vector<ContextAspect> after = aspectsOf(fresh);
+    QStringList differences;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (before[i].value.isNull())
+            unknownBefore->append(before[i].label);
+        if (after[i].value.isNull())
+            unknownAfter->append(after[i].label);
+        if (!before[i].value.isNull() && !after[i].value.isNull()
+            && before[i].value != after[i].value)
+            differences.append(QStringLiteral("%1 %2 → %3")
+                                       .arg(before[i].label, escapedText(before[i].value),
+                                            escapedText(after[i].value)));
+    }
+    return differences;
+}
+
+// Platform, scale and font change what a refill paints: two runs that differ in one of them
+// measured different work, and their change is no regression nor speed-up of the code. A file
+// saved before the context recorded them is compared still, with what cannot be checked said.
+bool sameContext(const QString &beforeName, const QJsonObject &old, const QString &afterName,
+                 const QJsonObject &fresh, const CompareSettings &settings, Comparison *comparison,
+                 QString *error)
+{
+    QStringList unknownBefore;
+    QStringList unknownAfter;
+    const QStringList differences = contextDifferences(old, fresh, &unknownBefore, &unknownAfter);
+    for (const auto &[name, unknown] :
+         {std::pair{beforeName, unknownBefore}, std::pair{afterName, unknownAfter}})
+        if (!unknown.isEmpty())
+            comparison->warnings.append(QStringLiteral("attention : le contexte ne peut pas être "
+                                                       "vérifié sur ce que « %1 » n'enregistre "
+                                                       "pas : %2")
+                                                .arg(name, unknown.join(QStringLiteral(", "))));
+    if (differences.isEmpty())
+        return true;
+    const QString named = differences.join(QStringLiteral(" ; "));
+    if (settings.allowDifferentContext) {
+        comparison->warnings.append(
+                QStringLiteral("attention : passages de contextes différents, comparés quand "
+                               "même : %1")
+                        .arg(named));
+        return true;
+    }
+    *error = QStringLiteral("les deux passages n'ont pas été mesurés dans le même contexte : %1 ; "
+                            "--allow-different-context les compare quand même")
+                     .arg(named);
+    return false;
+}
+
+} // namespace
+
+bool compareRuns(const QString &beforeName, const QByteArray &before, const QString &afterName,
+                 const QByteArray &after, const CompareSettings &settings, Comparison *comparison,
+                 QString *error)
+{
+    QJsonObject old;
+    QJsonObject fresh;
+    if (!readReport(beforeName, before, &old, error)
+        || !readReport(afterName, after, &fresh, error))
+        return false;
+    const QString oldSchema = old.value(QStringLiteral("schema")).toString();
+    const QString freshSchema = fresh.value(QStringLiteral("schema")).toString();
+    if (oldSchema != freshSchema || oldSchema != QLatin1String(jsonSchema)) {
+        *error = QStringLiteral("schémas différents ou inconnus : « %1 » pour %2, « %3 » pour %4 "
+                                "(attendu : %5)")
+                         .arg(oldSchema, beforeName, freshSchema, afterName,
+                              QString::fromLatin1(jsonSchema));
+        return false;
+    }
+    if (!sameText(beforeName, old, afterName, fresh, error)
+        || !sameContext(beforeName, old, afterName, fresh, settings, comparison, error))
+        return false;
+    comparison->beforeName = beforeName;
+    comparison->afterName = afterName;
+    comparison->threshold = settings.threshold;
+    const auto oldWays = waysOf(old);
+    for (const auto &[key, freshWay] : waysOf(fresh)) {
+        for (const auto &[oldKey, oldWay] : oldWays) {
+            if (oldKey != key)
+                continue;
+            for (Figure figure : {Figure::Shown, Figure::LaidOut}) {
+                const QString figureName = figureKey(figure);
+                std::vector<double> a;
+                std::vector<double> b;
+                if (!samples(beforeName, key, oldWay, figureName, &a, error)
+                    || !samples(afterName, key, freshWay, figureName, &b, error))
+                    return false;
+                const quint64 seed = compareSeed + quint64(comparison->figures.size());
+                const RatioEstimate change = medianRatio(b, a, seed);
+                if (!change.isValid())
+                    continue;
+                comparison->figures.push_back(
+                        {freshWay.value(QStringLiteral("widget_key")).toString(),
+                         freshWay.value(QStringLiteral("widget_name")).toString(),
+                         freshWay.value(QStringLiteral("way")).toString(),
+                         freshWay.value(QStringLiteral("name")).toString(), figureName, median(a),
+                         median(b), change, verdictOf(change, settings.threshold)});
+            }
+        }
+    }
+    if (comparison->figures.empty()) {
+        *error = QStringLiteral("aucune voie mesurée dans les deux passages");
+        return false;
+    }
+    return true;
+}
+
+bool Comparison::regressed() const
+{
+    return std::any_of(figures.begin(), figures.end(), [](const ComparedFigure &figure) {
+        return figure.verdict == Verdict::Regression;
+    });
+}
+
+QString figureLabel(const QString &figure)
+{
+    return figure == figureKey(Figure::Shown) ? QStringLiteral("affiché")
+                                              : QStringLiteral("mis en page");
+}
+
+QString verdictText(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::TooFewRefills:
+        return QStringLiteral("trop peu de remplissages (n < %1)").arg(minimumIntervalSamples);
+    case Verdict::Regression:
+        return QStringLiteral("plus lent, au-delà du seuil");
+    case Verdict::Faster:
+        return QStringLiteral("plus rapide");
+    case Verdict::Slower:
+        return QStringLiteral("plus lent");
+    case Verdict::NoSignificantChange:
+        break;
+    }
+    return QStringLiteral("pas de changement significatif");
+}
+
+QString verdictKey(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::TooFewRefills:
+        return QStringLiteral("too_few_refills");
+    case Verdict::Regression:
+        return QStringLiteral("regression");
+    case Verdict::Faster:
+        return QStringLiteral("faster");
+    case Verdict::Slower:
+        return QStringLiteral("slower");
+    case Verdict::NoSignificantChange:
+        break;
+    }
+    return QStringLiteral("no_significant_change");
+}
+
+QStringList regressionNames(const Comparison &comparison)
+{
+    QStringList names;
+    for (const ComparedFigure &figure : comparison.figures)
+        if (figure.verdict == Verdict::Regression)
+            names.append(QStringLiteral("%1, %2, %3")
+                                 .arg(escapedText(figure.widgetName), escapedText(figure.wayName),
+                                      figureLabel(figure.figure)));
+    return names;
+}

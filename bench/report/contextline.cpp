@@ -1,0 +1,81 @@
+#include "contextline.h"
+
+#include <QJsonObject>
+#include <QStringList>
+
+namespace {
+
+QString numberText(const QJsonValue &value)
+{
+    return value.isDouble() ? QString::number(value.toDouble()) : QStringLiteral("inconnu");
+}
+
+QString scaleText(const QJsonObject &context)
+{
+    const QJsonValue value = context.value(QStringLiteral("screen"));
+    if (!value.isObject())
+        return QString();
+    const QJsonObject screen = value.toObject();
+    QString text = QStringLiteral("×%1 à %2 ppp")
+                           .arg(numberText(screen.value(QStringLiteral("device_pixel_ratio"))),
+                                numberText(screen.value(QStringLiteral("logical_dpi"))));
+    QStringList variables;
+    for (const char *name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"}) {
+        const QJsonValue variable = screen.value(QString::fromLatin1(name).toLower());
+        if (variable.isString())
+            variables.append(QStringLiteral("%1=%2").arg(QLatin1String(name), variable.toString()));
+    }
+    if (!variables.isEmpty())
+        text += QStringLiteral(" (%1)").arg(variables.join(QStringLiteral(", ")));
+    return text;
+}
+
+// The point size follows from the pixel size and the screen's scale, said apart.
+QString fontText(const QJsonObject &context)
+{
+    const QJsonValue value = context.value(QStringLiteral("font"));
+    if (!value.isObject())
+        return QString();
+    const QJsonObject font = value.toObject();
+    return QStringLiteral("%1 %2 px")
+            .arg(font.value(QStringLiteral("family")).toString(),
+                 numberText(font.value(QStringLiteral("pixel_size"))));
+}
+
+QString platformText(const QJsonObject &context)
+{
+    const QJsonValue platform
+            = context.value(QStringLiteral("qt")).toObject().value(QStringLiteral("platform"));
+    return platform.isString() ? platform.toString() : QString();
+}
+
+} // namespace
+
+QString contextLine(const QJsonObject &context)
+{
+    const QJsonObject cpu = context.value(QStringLiteral("cpu")).toObject();
+    const QJsonObject qt = context.value(QStringLiteral("qt")).toObject();
+    const QJsonObject build = context.value(QStringLiteral("build")).toObject();
+    const QJsonObject project = context.value(QStringLiteral("project")).toObject();
+    return QStringLiteral("%1, %2 (%3, %4 cœurs), %5, Qt %6 (%7), écran %8, police %9, "
+                          "construction %10, %11, Lenteur %12 (%13)")
+            .arg(context.value(QStringLiteral("date")).toString(),
+                 context.value(QStringLiteral("host")).toString(),
+                 cpu.value(QStringLiteral("model")).toString(),
+                 QString::number(cpu.value(QStringLiteral("cores")).toInt()),
+                 context.value(QStringLiteral("os")).toString(),
+                 qt.value(QStringLiteral("runtime")).toString(),
+                 qt.value(QStringLiteral("platform")).toString(), scaleText(context),
+                 fontText(context))
+            .arg(build.value(QStringLiteral("type")).toString(),
+                 build.value(QStringLiteral("compiler")).toString(),
+                 project.value(QStringLiteral("version")).toString(),
+                 project.value(QStringLiteral("revision")).toString());
+}
+
+std::vector<ContextAspect> comparableAspects(const QJsonObject &context)
+{
+    return {{QStringLiteral("plateforme Qt"), platformText(context)},
+            {QStringLiteral("échelle de l'écran"), scaleText(context)},
+            {QStringLiteral("police des vues"), fontText(context)}};
+}

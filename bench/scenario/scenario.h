@@ -1,0 +1,100 @@
+#pragma once
+
+#include "openscenario.h"
+#include "statistics.h"
+#include "stream.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+class BenchView;
+class RunProgress;
+
+// The scenarios an application hits, run on every widget asked for, in rounds: each round runs
+// every widget, way and value of the parameter scanned once, in an order that alternates from one
+// round to the next, so that ways compare in pairs within a round.
+
+enum class Scenario { Stream, Open };
+
+QString scenarioKey(Scenario scenario);
+QStringList scenarioKeys();
+
+// A parameter scanned in one run, as --param NAME=V1,V2,...
+struct ScenarioAxis
+{
+    QString name; // empty: none
+    QStringList values;
+};
+
+QStringList axisNames();
+// Applies one value of the axis to the settings and, for a line length, to the text's lines;
+// false with a French line in error when the value is not one the axis takes.
+bool applyAxisValue(const QString &axis, const QString &value, StreamSettings *settings,
+                    int *lineLength, QString *error);
+
+struct ScenarioSettings
+{
+    Scenario scenario = Scenario::Stream;
+    StreamSettings stream;
+    std::vector<StreamWay> ways = allStreamWays();
+    ScenarioAxis axis;
+    int rounds = 3;
+    bool findRate = false;
+};
+
+// The highest rate a way keeps up with on a widget.
+struct SustainedRate
+{
+    QString widget;
+    StreamWay way = StreamWay::AppendBatch;
+    double linesPerSecond = 0;
+};
+
+// A way on a widget compared with the widget's batch append, in pairs of the same round.
+struct StreamRatio
+{
+    QString widget;
+    QString axisValue;
+    StreamWay way = StreamWay::AppendLine;
+    RatioEstimate handling; // of the median time to handle a batch
+};
+
+// A line of the recommendation: what came within 10 % of the best, what it cost, and which value
+// of the scanned parameter cost it most.
+struct Recommendation
+{
+    QString widget;
+    QString way; // a stream way's key; "chargement" for the open scenario
+    double cost = 0; // ms: p95 latency of a stream, time to the whole layout of an open
+    double relative = 1; // to the best
+    QString costliestSetting; // "follow=on, ×3,2"; empty where no parameter was scanned
+};
+
+struct ScenarioReport
+{
+    ScenarioSettings settings;
+    std::vector<StreamResult> streams;
+    std::vector<OpenResult> opens;
+    std::vector<StreamRatio> ratios;
+    std::vector<SustainedRate> rates;
+    std::vector<Recommendation> recommendation;
+    std::vector<std::pair<QString, QString>> leftOut;
+    qint64 sourceBytes = 0;
+    QString source;
+};
+
+// Runs the scenario on each view in turn, round after round; the open scenario makes a fresh view
+// of each view's widget for every opening.
+ScenarioReport runScenario(const std::vector<BenchView *> &views, const QByteArray &text,
+                           const ScenarioSettings &settings, RunProgress &progress);
+int plannedScenarioRuns(int widgets, const ScenarioSettings &settings);
+
+// What the runs' figures recommend: the widgets and ways within 10 % of the best cost.
+std::vector<Recommendation> recommend(const ScenarioReport &report);
+
+// The lines of a text, each cut or extended from the text's words to length characters; the
+// text's own lines where length is 0.
+QStringList linesOfLength(const QStringList &lines, int length);
