@@ -116,6 +116,8 @@ private Q_SLOTS:
     void manPageRenders();
     void largeMatrixDefaults_data();
     void largeMatrixDefaults();
+    void streamWayKeys_data();
+    void streamWayKeys();
 };
 
 void tst_Options::everyOptionIsDocumented_data()
@@ -280,6 +282,38 @@ void tst_Options::largeMatrixDefaults()
     QCOMPARE(parsed.options.bulkRepeat, bulkRepeat);
     QCOMPARE(parsed.options.slowLimit, slowLimit);
     QCOMPARE(parsed.options.largeMatrixDefaults, bulkRepeat == 10 || slowLimit == 4.0);
+}
+
+void tst_Options::streamWayKeys_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QStringList>("ways"); // by their keys now
+    QTest::addColumn<QString>("note"); // empty: none
+
+    QTest::newRow("the refill's key") << "direct-ajout" << QStringList{"direct-ajout"} << QString();
+    QTest::newRow("old key") << "ajout-lot,idiomatique" << QStringList{"ajout-lot", "direct-ajout"}
+                             << "« idiomatique » est l'ancien nom de « direct-ajout »";
+    QTest::newRow("both keys, one way")
+            << "idiomatique,direct-ajout" << QStringList{"direct-ajout"}
+            << "« idiomatique » est l'ancien nom de « direct-ajout »";
+}
+
+// The stream's fastest append is the refill's direct append, under its key; a command line of
+// before, with the old key, runs the same way and says the key to use now.
+void tst_Options::streamWayKeys()
+{
+    QFETCH(QString, list);
+    QFETCH(QStringList, ways);
+    QFETCH(QString, note);
+    const Parsed parsed = parse({"--scenario", "stream", "--stream-ways", list});
+    QVERIFY2(parsed.ok, qPrintable(parsed.error));
+    QStringList keys;
+    for (StreamWay way : parsed.options.scenario.ways)
+        keys.append(streamWayKey(way));
+    QCOMPARE(keys, ways);
+    QCOMPARE(parsed.options.notes.size(), note.isEmpty() ? 0 : 1);
+    if (!note.isEmpty())
+        QVERIFY2(parsed.options.notes.first().contains(note), qPrintable(parsed.options.notes.first()));
 }
 
 QTEST_APPLESS_MAIN(tst_Options)

@@ -149,6 +149,7 @@ private Q_SLOTS:
     void compareInEveryFormat_data();
     void compareInEveryFormat();
     void compareAsJson();
+    void compareReadsAnOldWayKey();
 };
 
 void tst_Reporters::everyFormatGivesTheRatio_data()
@@ -409,22 +410,31 @@ void tst_Reporters::compareChecksTheContext()
                  qPrintable(comparison.warnings.first()));
 }
 
-// A saved run with the first timed refill of its home-made way changed as told.
-QByteArray forgedRun(const std::function<void(QJsonArray &)> &forge)
+// A saved run with one of its ways, the home-made way first, the direct load second, changed as
+// told.
+QByteArray runWithWayChanged(qsizetype index, const std::function<void(QJsonObject &)> &change)
 {
     QJsonObject root = QJsonDocument::fromJson(savedRun(runOf(1.1))).object();
     QJsonArray widgets = root.value(QStringLiteral("widgets")).toArray();
     QJsonObject widget = widgets.at(0).toObject();
     QJsonArray ways = widget.value(QStringLiteral("ways")).toArray();
-    QJsonObject way = ways.at(0).toObject();
-    QJsonArray refills = way.value(QStringLiteral("refills")).toArray();
-    forge(refills);
-    way.insert(QStringLiteral("refills"), refills);
-    ways.replace(0, way);
+    QJsonObject way = ways.at(index).toObject();
+    change(way);
+    ways.replace(index, way);
     widget.insert(QStringLiteral("ways"), ways);
     widgets.replace(0, widget);
     root.insert(QStringLiteral("widgets"), widgets);
     return QJsonDocument(root).toJson();
+}
+
+// A saved run with the timed refills of its home-made way changed as told.
+QByteArray forgedRun(const std::function<void(QJsonArray &)> &forge)
+{
+    return runWithWayChanged(0, [&forge](QJsonObject &way) {
+        QJsonArray refills = way.value(QStringLiteral("refills")).toArray();
+        forge(refills);
+        way.insert(QStringLiteral("refills"), refills);
+    });
 }
 
 void setShownTime(QJsonArray &refills, const QJsonValue &time)
@@ -567,6 +577,24 @@ void tst_Reporters::compareAsJson()
     QVERIFY(first.value(QStringLiteral("ci95_low")).toDouble() > 1.05);
     QCOMPARE(figures.at(2).toObject().value(QStringLiteral("verdict")).toString(),
              QStringLiteral("no_significant_change"));
+}
+
+// A run saved with the stream's fastest append under its old key meets it under its key now.
+void tst_Reporters::compareReadsAnOldWayKey()
+{
+    auto withWayKey = [](const QString &key) {
+        return runWithWayChanged(1, [&key](QJsonObject &way) {
+            way.insert(QStringLiteral("way"), key);
+        });
+    };
+    Comparison comparison;
+    QString error;
+    QVERIFY2(compareRuns(QStringLiteral("avant.json"), withWayKey(QStringLiteral("idiomatique")),
+                         QStringLiteral("après.json"), withWayKey(QStringLiteral("direct-ajout")),
+                         CompareSettings(), &comparison, &error),
+             qPrintable(error));
+    QCOMPARE(comparison.figures.size(), size_t(4));
+    QCOMPARE(comparison.figures.back().way, QStringLiteral("direct-ajout"));
 }
 
 QTEST_MAIN(tst_Reporters)

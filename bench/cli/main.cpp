@@ -63,6 +63,8 @@ int runProgram(int argc, char *argv[])
     QString error;
     if (!parseBenchOptions(arguments, &options, &error))
         return fail(error + QStringLiteral(" (voir lenteur-bench --help)"), badArgumentsStatus);
+    for (const QString &note : std::as_const(options.notes))
+        std::fprintf(stderr, "lenteur-bench : %s\n", qPrintable(note));
     if (options.help) {
         printText(benchHelpText());
         return 0;

@@ -345,18 +345,23 @@ bool parseWidgets(const QString &list, QStringList *widgets, QString *error)
     return true;
 }
 
-bool parseStreamWays(const QString &list, std::vector<StreamWay> *ways, QString *error)
+bool parseStreamWays(const QString &list, std::vector<StreamWay> *ways, QStringList *notes,
+                     QString *error)
 {
     ways->clear();
     for (const QString &part : list.split(u',')) {
         const QString key = part.trimmed();
-        const auto found = std::find_if(allStreamWays().begin(), allStreamWays().end(),
-                                        [&](StreamWay way) { return streamWayKey(way) == key; });
-        if (found == allStreamWays().end()) {
+        bool oldName = false;
+        const std::optional<StreamWay> found = streamWayOfKey(key, &oldName);
+        if (!found) {
             *error = QStringLiteral("--stream-ways : voie inconnue « %1 » (voies : %2)")
                              .arg(key, streamWayKeys().join(QStringLiteral(", ")));
             return false;
         }
+        // A command line written before the rename still runs, and says the name to use now.
+        if (oldName)
+            notes->append(QStringLiteral("--stream-ways : « %1 » est l'ancien nom de « %2 »")
+                                  .arg(key, streamWayKey(*found)));
         if (std::find(ways->begin(), ways->end(), *found) == ways->end())
             ways->push_back(*found);
     }
@@ -448,7 +453,7 @@ bool readScenario(std::map<std::string, std::string> &values, BenchOptions *opti
     }
     scenario.scenario = name == u"stream" ? Scenario::Stream : Scenario::Open;
     if (values.count("stream-ways")
-        && !parseStreamWays(text(values["stream-ways"]), &scenario.ways, error))
+        && !parseStreamWays(text(values["stream-ways"]), &scenario.ways, &options->notes, error))
         return false;
     if (!readScenarioNumbers(values, &scenario, error))
         return false;

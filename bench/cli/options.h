@@ -52,6 +52,8 @@ struct BenchOptions
     ScenarioSettings scenario;
     bool help = false;
     bool version = false;
+    // French lines for stderr about what was read, such as an old name given for a new one.
+    QStringList notes;
 };
 
 // One option of the command line: the parser reads it, and --help and the man page describe it,

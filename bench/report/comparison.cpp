@@ -4,6 +4,7 @@
 #include "jsonreport.h"
 #include "readback.h"
 #include "statistics.h"
+#include "stream.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -75,6 +76,13 @@ Verdict verdictOf(const RatioEstimate &change, double threshold)
     return Verdict::NoSignificantChange;
 }
 
+// A way by the key it has now: a file saved before a way took another key names it by the old one.
+QString currentWayKey(const QString &key)
+{
+    const std::optional<StreamWay> way = streamWayOfKey(key);
+    return way ? streamWayKey(*way) : key;
+}
+
 // Every way of every widget of a report, keyed "widget/way".
 std::vector<std::pair<QString, QJsonObject>> waysOf(const QJsonObject &root)
 {
@@ -84,6 +92,8 @@ std::vector<std::pair<QString, QJsonObject>> waysOf(const QJsonObject &root)
         const QString key = widget.value(QStringLiteral("widget")).toString();
         for (const QJsonValue &way : widget.value(QStringLiteral("ways")).toArray()) {
             QJsonObject object = way.toObject();
+            object.insert(QStringLiteral("way"),
+                          currentWayKey(object.value(QStringLiteral("way")).toString()));
             object.insert(QStringLiteral("widget_key"), key);
             object.insert(QStringLiteral("widget_name"), widget.value(QStringLiteral("name")));
             ways.emplace_back(key + u'/' + object.value(QStringLiteral("way")).toString(), object);

@@ -10,6 +10,7 @@
 #include "streamledger.h"
 #include "textcodec.h"
 #include "trichedit.h"
+#include "way.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -340,7 +341,7 @@ void StreamRun::append(const QStringList &lines)
     case StreamWay::AppendBatch:
         ways.appendText(lines.join(u'\n'));
         break;
-    case StreamWay::Idiomatic:
+    case StreamWay::DirectAppend:
         m_control.directWays().append(lines);
         break;
     }
@@ -390,10 +391,29 @@ QString streamWayKey(StreamWay way)
         return QStringLiteral("ajout-ligne");
     case StreamWay::AppendBatch:
         return QStringLiteral("ajout-lot");
-    case StreamWay::Idiomatic:
-        return QStringLiteral("idiomatique");
+    case StreamWay::DirectAppend:
+        // One way, one key: the refill's direct append is this append, batch after batch.
+        return wayKey(Way::DirectAppend);
     }
     return {};
+}
+
+std::optional<StreamWay> streamWayOfKey(const QString &key, bool *oldName)
+{
+    for (StreamWay way : allStreamWays()) {
+        const bool old = !oldStreamWayKey(way).isEmpty() && key == oldStreamWayKey(way);
+        if (key == streamWayKey(way) || old) {
+            if (oldName)
+                *oldName = old;
+            return way;
+        }
+    }
+    return std::nullopt;
+}
+
+QString oldStreamWayKey(StreamWay way)
+{
+    return way == StreamWay::DirectAppend ? QStringLiteral("idiomatique") : QString();
 }
 
 QString streamWayName(StreamWay way)
@@ -405,7 +425,7 @@ QString streamWayName(StreamWay way)
         return QStringLiteral("chaque ligne par l'ajout d'une ligne du widget");
     case StreamWay::AppendBatch:
         return QStringLiteral("chaque lot en un ajout");
-    case StreamWay::Idiomatic:
+    case StreamWay::DirectAppend:
         return QStringLiteral("l'ajout le plus rapide du widget");
     }
     return {};
@@ -414,7 +434,7 @@ QString streamWayName(StreamWay way)
 const std::vector<StreamWay> &allStreamWays()
 {
     static const std::vector<StreamWay> ways{StreamWay::SevenRequests, StreamWay::AppendLine,
-                                             StreamWay::AppendBatch, StreamWay::Idiomatic};
+                                             StreamWay::AppendBatch, StreamWay::DirectAppend};
     return ways;
 }
 

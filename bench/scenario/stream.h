@@ -20,10 +20,17 @@ enum class StreamWay {
     SevenRequests, // each line through the program's requests, as the line list's Add does it
     AppendLine, // each line through the widget's own append of a line
     AppendBatch, // the batch's text in one append
-    Idiomatic, // the fastest append the widget's API offers, as the matrix's direct append
+    // The fastest append the widget's API offers: the refill's direct append, under its key.
+    DirectAppend,
 };
 
 QString streamWayKey(StreamWay way);
+// The way a key names; an old key of a way renamed since names it too, and sets oldName. Null when
+// no way has that key.
+std::optional<StreamWay> streamWayOfKey(const QString &key, bool *oldName = nullptr);
+// The key the way had before it took the refill's, for the command lines and files of then;
+// empty for a way never renamed.
+QString oldStreamWayKey(StreamWay way);
 QString streamWayName(StreamWay way);
 const std::vector<StreamWay> &allStreamWays();
 
