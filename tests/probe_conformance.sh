@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# A probe's table of the requests' semantics on its widget, on a display of its own: every case
-# must pass, as the widgets of lenteur-bench's own process pass theirs in tst_controls.
+# A probe's table of the requests' semantics on its widget, and its memory over repeated refills,
+# on a display of its own, called as the README tells a developer to: every case must pass, as the
+# widgets of lenteur-bench's own process pass theirs in tst_controls. The probe's --help, which
+# needs no display, must give its usage.
 # Usage: probe_conformance.sh PROBE. Exits 77 (skipped) where xvfb-run is missing.
 set -euo pipefail
 probe=$1
+usage=$(env -u DISPLAY -u WAYLAND_DISPLAY "$probe" --help) \
+    || { echo "FAIL: --help ended with a failure"; exit 1; }
+grep -q "^Usage : $(basename "$probe") " <<<"$usage" && grep -q -- "--conformance" <<<"$usage" \
+    || { echo "FAIL: --help gave no usage:"; echo "$usage"; exit 1; }
 if ! command -v xvfb-run >/dev/null; then
     echo "SKIP: xvfb-run is not installed; install xvfb to run this test"
     exit 77
@@ -11,8 +17,7 @@ fi
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 status=0
-xvfb-run -a -s "-screen 0 1280x1024x24" "$probe" --conformance --view 536x474 \
-    --font-pixels 11 >"$out" || status=$?
+xvfb-run -a -s "-screen 0 1280x1024x24" "$probe" --conformance >"$out" || status=$?
 /usr/bin/python3 - "$status" "$out" <<'PY'
 import json
 import sys

@@ -6,6 +6,7 @@
 #include "exception.h"
 #include "fixture.h"
 #include "paintwatch.h"
+#include "refillmemory.h"
 #include "richeditcontrol.h"
 #include "scenarioways.h"
 #include "trichedit.h"
@@ -109,6 +110,8 @@ private Q_SLOTS:
     void settingsDoNotChangeTheText();
     void cLikeHighlighting_data();
     void cLikeHighlighting();
+    void memoryStaysFlatOverRefills_data();
+    void memoryStaysFlatOverRefills();
 
 private:
     RichEditControl &control();
@@ -984,6 +987,33 @@ void tst_Controls::cLikeHighlighting()
     QVERIFY(covering != ranges.end());
     QCOMPARE(covering->format.foreground(),
              CLikeHighlighter::format(CLikeHighlighter::Token(token)).foreground());
+}
+
+void tst_Controls::memoryStaysFlatOverRefills_data()
+{
+    QTest::addColumn<QString>("backend");
+    addRowsForEveryBackend("loads of the same text", [](QTestData &) {});
+}
+
+// Each refill replaces the text by the widget's own load, shown, as the benchmark's refills by the
+// load do: a widget that keeps what it was given, its undo history say, grows at every one, and
+// the same measure as every probe's conformance run fails it (tst_probecore shows it failing).
+void tst_Controls::memoryStaysFlatOverRefills()
+{
+    if (const std::string reason = RefillMemory::unmeasurable(); !reason.empty())
+        QSKIP(reason.c_str());
+    RichEditControl &edit = control();
+    DirectWays &direct = edit.directWays();
+    const std::string bytes = RefillMemory::text();
+    const WholeText text(QString::fromStdString(bytes));
+    const RefillMemory memory = RefillMemory::measure(std::int64_t(bytes.size()), [&](int) {
+        direct.load(text);
+        direct.paintNow();
+        direct.finishLayout();
+    });
+    QVERIFY2(memory.isFlat(), memory.detail().c_str());
+    // The loads took: a terminal reads back its rows as it wrapped them, not the text.
+    QVERIFY(direct.text().startsWith(u"Ligne 0 : "));
 }
 
 QTEST_MAIN(tst_Controls)

@@ -2,6 +2,7 @@
 #include "jsonlines.h"
 #include "proberun.h"
 #include "probetext.h"
+#include "refillmemory.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -122,6 +123,10 @@ void burn(std::chrono::microseconds time)
 
 // What each refill of the stand-in widget took, in order: its way and its lines.
 std::vector<std::pair<ProbeWay, std::int64_t>> standInFills;
+// Whether the stand-in keeps every text it loads, as an editor that keeps its undo history
+// across loads does, and the copies it kept.
+bool standInLeaks = false;
+std::vector<std::string> standInKept;
 
 // A widget whose every line costs the same time, by every way, each looking at the deadline as
 // the probes' per-line loops do: only the core decides which way may stop.
@@ -137,7 +142,12 @@ public:
 
     std::string toolkitVersion() const override { return "1.0"; }
     std::string appendName() const override { return "ajout"; }
-    std::int64_t load(const ProbeText &text) override { return std::int64_t(text.lines.size()); }
+    std::int64_t load(const ProbeText &text) override
+    {
+        if (standInLeaks)
+            standInKept.push_back(text.whole);
+        return std::int64_t(text.lines.size());
+    }
     void prepareRefill(const ProbeText &) override { }
     void fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline) override
     {
@@ -148,10 +158,15 @@ public:
     }
     void show() override { }
     bool laysOutWhenShown() const override { return true; }
+    ProbeRequests *requests() override { return &m_requests; }
+
+private:
+    ModelRequests m_requests{ModelRequests::Fault::None};
 };
 
-// The JSON lines a whole run of the stand-in probe writes on its stdout, with those arguments.
-QList<QJsonObject> runStandIn(const QStringList &arguments)
+// What a whole run of the stand-in probe writes on its stdout, with those arguments, and its exit
+// status.
+QByteArray runStandInOutput(const QStringList &arguments, int *status = nullptr)
 {
     QTemporaryFile out;
     if (!out.open())
@@ -165,21 +180,41 @@ QList<QJsonObject> runStandIn(const QStringList &arguments)
     std::fflush(stdout);
     const int saved = dup(STDOUT_FILENO);
     dup2(out.handle(), STDOUT_FILENO);
-    runProbe(int(argv.size()), argv.data(), {"doublure", "Doublure"}, StandInWidget::open);
+    const int exitStatus = runProbe(int(argv.size()), argv.data(), {"doublure", "Doublure"},
+                                    StandInWidget::open);
     std::fflush(stdout);
     dup2(saved, STDOUT_FILENO);
     close(saved);
+    if (status)
+        *status = exitStatus;
     out.seek(0);
+    return out.readAll();
+}
+
+// The JSON lines of such a run.
+QList<QJsonObject> runStandIn(const QStringList &arguments, int *status = nullptr)
+{
     QList<QJsonObject> lines;
-    for (const QByteArray &line : out.readAll().split('\n'))
+    for (const QByteArray &line : runStandInOutput(arguments, status).split('\n'))
         if (!line.isEmpty())
             lines.append(QJsonDocument::fromJson(line).object());
     return lines;
 }
 
+// The resident memory read after each refill from the second: 1 GB, then each reading the rise
+// given above the last.
+std::vector<std::int64_t> residentSeries(std::initializer_list<std::int64_t> rises)
+{
+    std::vector<std::int64_t> series{std::int64_t(1) << 30};
+    for (const std::int64_t rise : rises)
+        series.push_back(series.back() + rise);
+    return series;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(ModelRequests::Fault)
+Q_DECLARE_METATYPE(std::vector<std::int64_t>)
 
 class tst_ProbeCore : public QObject
 {
@@ -200,9 +235,16 @@ private Q_SLOTS:
     void refusesBadArguments_data();
     void refusesBadArguments();
     void readsArguments();
+    void readsConformanceArguments_data();
     void readsConformanceArguments();
+    void printsUsage_data();
+    void printsUsage();
     void conformanceCatchesFaults_data();
     void conformanceCatchesFaults();
+    void refillMemoryVerdict_data();
+    void refillMemoryVerdict();
+    void conformanceCatchesALeak_data();
+    void conformanceCatchesALeak();
 };
 
 void tst_ProbeCore::splitsLines_data()
@@ -265,8 +307,11 @@ void tst_ProbeCore::quotesStrings()
 void tst_ProbeCore::numbersReadBackTheSame()
 {
     for (const double value : {0.0, 0.1, 1e-7, 12.345678901234, 600000.5, 1e300}) {
-        const QJsonDocument parsed = QJsonDocument::fromJson(
-                QByteArray::fromStdString("[" + JsonLines::number(value) + "]"));
+        // Wrapped by QByteArray: GCC 12 at -O3 warns of an overlap, falsely, in a concatenation
+        // of a literal and a temporary std::string.
+        const QByteArray array
+                = '[' + QByteArray::fromStdString(JsonLines::number(value)) + ']';
+        const QJsonDocument parsed = QJsonDocument::fromJson(array);
         QCOMPARE(parsed.array().at(0).toDouble(), value);
     }
 }
@@ -510,19 +555,77 @@ void tst_ProbeCore::readsArguments()
     QVERIFY(options.ways == ways);
 }
 
+void tst_ProbeCore::readsConformanceArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("refused"); // what the error names, empty when read
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("fontPixels");
+
+    // Alone, as a developer checks a new probe: the window's large view and its font.
+    QTest::newRow("alone") << QStringList{"--conformance"} << QString() << 536 << 474 << 11;
+    QTest::newRow("with a view and a font")
+            << QStringList{"--conformance", "--view", "600x400", "--font-pixels", "13"}
+            << QString() << 600 << 400 << 13;
+    // A table of semantics times nothing: a way or a text asked with it is a mistake of the
+    // caller's.
+    QTest::newRow("with a way") << QStringList{"--conformance", "--way", "direct-ajout=1"}
+                                << "--conformance" << 0 << 0 << 0;
+    QTest::newRow("with a text") << QStringList{"--text", "t.txt", "--conformance"}
+                                 << "--conformance" << 0 << 0 << 0;
+}
+
 void tst_ProbeCore::readsConformanceArguments()
 {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, refused);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, fontPixels);
+    std::vector<std::string> line{"lenteur-probe-test"};
+    for (const QString &argument : arguments)
+        line.push_back(argument.toStdString());
     ProbeOptions options;
     std::string error;
-    QVERIFY2(parseProbeOptions({"p", "--conformance", "--view", "600x400", "--font-pixels", "13"},
-                               &options, &error),
-             error.c_str());
+    const bool read = parseProbeOptions(line, &options, &error);
+    if (!refused.isEmpty()) {
+        QVERIFY(!read);
+        QVERIFY2(QString::fromStdString(error).contains(refused), error.c_str());
+        return;
+    }
+    QVERIFY2(read, error.c_str());
     QVERIFY(options.conformance);
-    // A table of semantics times nothing: a way asked with it is a mistake of the caller's.
-    QVERIFY(!parseProbeOptions({"p", "--conformance", "--view", "600x400", "--font-pixels", "13",
-                                "--way", "direct-ajout=1"},
-                               &options, &error));
-    QVERIFY2(QString::fromStdString(error).contains(u"--conformance"), error.c_str());
+    QCOMPARE(options.viewWidth, width);
+    QCOMPARE(options.viewHeight, height);
+    QCOMPARE(options.fontPixels, fontPixels);
+}
+
+void tst_ProbeCore::printsUsage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("alone") << QStringList{"--help"};
+    QTest::newRow("short") << QStringList{"-h"};
+    // Whatever else the line asks, even a mistake, the usage is all a reader wants then.
+    QTest::newRow("after other options") << QStringList{"--warmup", "2", "--help"};
+    QTest::newRow("before a bad option") << QStringList{"--help", "--bogus"};
+}
+
+// The usage on stdout, in French, and no JSON line, no widget opened: status 0.
+void tst_ProbeCore::printsUsage()
+{
+    QFETCH(QStringList, arguments);
+    standInFills.clear();
+    int status = -1;
+    const QString usage = QString::fromUtf8(runStandInOutput(arguments, &status));
+    QCOMPARE(status, 0);
+    QVERIFY2(usage.startsWith(u"Usage : lenteur-probe-doublure "), qPrintable(usage));
+    for (const char *option : {"--text", "--way", "--view", "--font-pixels", "--warmup", "--seed",
+                               "--slow-ms", "--conformance", "--help", "direct-sept-etapes"})
+        QVERIFY2(usage.contains(QLatin1String(option)), option);
+    QVERIFY(!usage.contains(u'{'));
+    QVERIFY(standInFills.empty());
 }
 
 void tst_ProbeCore::conformanceCatchesFaults_data()
@@ -567,6 +670,85 @@ void tst_ProbeCore::conformanceCatchesFaults()
     std::free(buffer);
     QCOMPARE(failedCases, failing);
     QCOMPARE(failed, int(failing.size()));
+}
+
+void tst_ProbeCore::refillMemoryVerdict_data()
+{
+    QTest::addColumn<std::vector<std::int64_t>>("resident");
+    QTest::addColumn<bool>("flat");
+
+    constexpr std::int64_t text = 128 * 1024;
+    constexpr std::int64_t kilobyte = 1024;
+    QTest::newRow("flat") << residentSeries({0, 0, 0, 0, 0, 0}) << true;
+    QTest::newRow("a few pages each refill")
+            << residentSeries({8 * kilobyte, 4 * kilobyte, 12 * kilobyte, 0, 8 * kilobyte, 4})
+            << true;
+    // A cache filled once, as Chromium's arena some refills in.
+    QTest::newRow("one rise of megabytes") << residentSeries({0, 0, 5 << 20, 0, 0, 0}) << true;
+    QTest::newRow("memory given back") << residentSeries({-text, 0, -text, 0, 0, 0}) << true;
+    QTest::newRow("the text kept each refill")
+            << residentSeries({text, text, text, text, text, text}) << false;
+    QTest::newRow("its UTF-16 kept each refill")
+            << residentSeries({2 * text, 2 * text, 2 * text, 2 * text, 2 * text, 2 * text})
+            << false;
+    // The allocator hands out a leak's memory in steps of its own; the trend is what counts.
+    QTest::newRow("the text kept, shown in uneven steps")
+            << residentSeries({text, 2 * text, text / 2, text, 3 * text / 2, text}) << false;
+}
+
+void tst_ProbeCore::refillMemoryVerdict()
+{
+    QFETCH(std::vector<std::int64_t>, resident);
+    QFETCH(bool, flat);
+    const RefillMemory memory(128 * 1024, resident);
+    QCOMPARE(memory.isFlat(), flat);
+    const QString detail = QString::fromStdString(memory.detail());
+    QCOMPARE(detail.isEmpty(), flat);
+    if (!flat)
+        QVERIFY2(detail.contains(u"128 Ko"), qPrintable(detail));
+}
+
+void tst_ProbeCore::conformanceCatchesALeak_data()
+{
+    QTest::addColumn<bool>("leaks");
+
+    QTest::newRow("frees what it loaded") << false;
+    QTest::newRow("keeps every text it loaded") << true;
+}
+
+// Through a whole conformance run of a probe, on the process's own resident memory: a widget
+// that keeps every text it loads fails the memory case, and so the run, and its detail says so.
+void tst_ProbeCore::conformanceCatchesALeak()
+{
+    QFETCH(bool, leaks);
+    if (const std::string reason = RefillMemory::unmeasurable(); !reason.empty())
+        QSKIP(reason.c_str());
+    standInLeaks = leaks;
+    standInKept.clear();
+    int status = -1;
+    const QList<QJsonObject> written = runStandIn({"--conformance"}, &status);
+    standInLeaks = false;
+    standInKept.clear();
+    QVERIFY(!written.isEmpty());
+    QCOMPARE(written.last().value(u"done").toBool(), true);
+    QJsonObject memoryCase;
+    int cases = 0;
+    for (const QJsonObject &object : written) {
+        if (!object.contains(u"conformance"))
+            continue;
+        ++cases;
+        if (object.value(u"conformance").toString().startsWith(u"mémoire"))
+            memoryCase = object;
+        else
+            QVERIFY2(object.value(u"passed").toBool(),
+                     qPrintable(object.value(u"detail").toString()));
+    }
+    QVERIFY(cases > 1);
+    QVERIFY(!memoryCase.isEmpty());
+    QCOMPARE(memoryCase.value(u"passed").toBool(), !leaks);
+    if (leaks)
+        QVERIFY(memoryCase.value(u"detail").toString().contains(u"garde ce qu'il a chargé"));
+    QCOMPARE(status, leaks ? 1 : 0);
 }
 
 QTEST_APPLESS_MAIN(tst_ProbeCore)

@@ -1,9 +1,11 @@
 #include "proberun.h"
 
 #include "jsonlines.h"
+#include "refillmemory.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <iterator>
 #include <new>
 
@@ -62,7 +64,23 @@ bool readWay(const std::string &value, ProbeOptions *options, std::string *error
     return true;
 }
 
-// The table of the requests' semantics on the probe's widget: a line a case; fails if one does.
+// Every refill replaces the last text by the widget's own one-call load, shown, as the benchmark's
+// refills by the load do: what the widget keeps of a text it was given shows as memory that
+// grows. Under a sanitizer, which keeps freed memory aside, the case is left out, not failed.
+int checkRefillMemory(ProbeWidget &widget, JsonLines &out)
+{
+    if (!RefillMemory::unmeasurable().empty())
+        return 0;
+    const ProbeText text = probeText(RefillMemory::text());
+    const RefillMemory memory = RefillMemory::measure(text.bytes, [&](int) { widget.load(text); });
+    out.conformance("mémoire stable sur " + std::to_string(RefillMemory::Refills)
+                            + " rechargements",
+                    memory.detail());
+    return memory.isFlat() ? 0 : 1;
+}
+
+// The table of the requests' semantics on the probe's widget, then its memory over refills: a
+// line a case; fails if one does.
 int runConformanceTable(const ProbeOptions &options, const ProbeIdentity &identity,
                         WidgetOpener open, JsonLines &out)
 {
@@ -78,7 +96,8 @@ int runConformanceTable(const ProbeOptions &options, const ProbeIdentity &identi
         return 1;
     }
     out.header(identity.key, identity.name, widget->toolkitVersion(), widget->appendName(), 0, 0);
-    const int failed = runConformance(*requests, out);
+    int failed = runConformance(*requests, out);
+    failed += checkRefillMemory(*widget, out);
     out.done();
     return failed == 0 ? 0 : 1;
 }
@@ -109,6 +128,10 @@ bool parseProbeOptions(const std::vector<std::string> &arguments, ProbeOptions *
 {
     for (size_t i = 1; i < arguments.size(); ++i) {
         const std::string &name = arguments[i];
+        if (name == "--help" || name == "-h") {
+            options->help = true;
+            return true;
+        }
         if (name == "--conformance") {
             options->conformance = true;
             continue;
@@ -144,19 +167,44 @@ bool parseProbeOptions(const std::vector<std::string> &arguments, ProbeOptions *
         }
     }
     if (options->conformance) {
-        if (options->viewWidth == 0 || options->fontPixels == 0 || !options->textPath.empty()
-            || !options->ways.empty()) {
-            *error = "--conformance demande --view et --font-pixels, sans --text ni --way";
+        if (!options->textPath.empty() || !options->ways.empty()) {
+            *error = "--conformance se passe de --text et de --way : il n'a rien à chronométrer";
             return false;
         }
         return true;
     }
-    if (options->textPath.empty() || options->viewWidth == 0 || options->fontPixels == 0
-        || options->ways.empty()) {
-        *error = "--text, --view, --font-pixels et au moins une --way sont requis";
+    if (options->textPath.empty() || options->ways.empty()) {
+        *error = "--text et au moins une --way sont requis (voir --help)";
         return false;
     }
     return true;
+}
+
+std::string probeUsage(const ProbeIdentity &identity)
+{
+    const std::string program = "lenteur-probe-" + identity.key;
+    std::string usage;
+    usage.append("Usage : ").append(program);
+    usage.append(" --text FICHIER --way VOIE=N [--way VOIE=N...] [options]\n");
+    usage.append("        ").append(program);
+    usage.append(" --conformance [--view LxH] [--font-pixels N]\n\n");
+    usage.append("Mesure ").append(identity.name);
+    usage.append(" dans un processus à part :\nlenteur-bench le lance et lit ses lignes JSON.\n\n");
+    usage.append("  --text FICHIER      le texte des rechargements, en UTF-8\n"
+                 "  --way VOIE=N        N rechargements mesurés par la voie : direct-chargement,\n"
+                 "                      direct-sept-etapes ou direct-ajout\n"
+                 "  --view LxH          la taille de la vue, en pixels (");
+    usage.append(std::to_string(ProbeOptions::DefaultViewWidth)).append("x");
+    usage.append(std::to_string(ProbeOptions::DefaultViewHeight)).append(")\n");
+    usage.append("  --font-pixels N     la taille de la police, en pixels (");
+    usage.append(std::to_string(ProbeOptions::DefaultFontPixels)).append(")\n");
+    usage.append("  --warmup N          les tours d'échauffement avant les tours mesurés (1)\n"
+                 "  --seed N            le sens du premier tour (0)\n"
+                 "  --slow-ms MS        la limite d'un rechargement lent, 0 sans limite (0)\n"
+                 "  --conformance       la table des requêtes sur le widget, puis sa mémoire sur\n"
+                 "                      des rechargements répétés ; statut 1 si un cas échoue\n"
+                 "  --help              cette aide\n");
+    return usage;
 }
 
 bool ProbeWidget::timedRefill(ProbeWay, const ProbeText &, RefillDeadline &, ProbeRefill *)
@@ -232,6 +280,10 @@ int runProbe(int argc, char *argv[], const ProbeIdentity &identity, WidgetOpener
         if (!parseProbeOptions(std::vector<std::string>(argv, argv + argc), &options, &error)) {
             out.error(error);
             return 2;
+        }
+        if (options.help) {
+            std::fputs(probeUsage(identity).c_str(), stdout);
+            return 0;
         }
         if (options.conformance)
             return runConformanceTable(options, identity, open, out);

@@ -29,15 +29,21 @@ bool probeWayFromKey(const std::string &key, ProbeWay *way);
 // What the benchmark asks of a probe, from its command line:
 //   --text PATH --view WIDTHxHEIGHT --font-pixels N --warmup N --seed N --slow-ms MS
 //   --way KEY=N [--way KEY=N...]
-// or, for the table of the requests' semantics on its widget, with no text and no way:
-//   --conformance --view WIDTHxHEIGHT --font-pixels N
-// The view's size and font are the window's large view's, which the benchmark's own views have.
+// or, for the table of the requests' semantics on its widget and the check that refills leave
+// its memory flat, with no text and no way:
+//   --conformance [--view WIDTHxHEIGHT] [--font-pixels N]
+// or --help for the usage. The view's size and font default to the window's large view's, which
+// the benchmark's own views have and which it always passes.
 struct ProbeOptions
 {
+    static constexpr int DefaultViewWidth = 536;
+    static constexpr int DefaultViewHeight = 474;
+    static constexpr int DefaultFontPixels = 11;
+
     std::string textPath;
-    int viewWidth = 0;
-    int viewHeight = 0;
-    int fontPixels = 0;
+    int viewWidth = DefaultViewWidth;
+    int viewHeight = DefaultViewHeight;
+    int fontPixels = DefaultFontPixels;
     int warmup = 1; // rounds before the timed ones
     std::uint64_t seed = 0; // which way the first round runs its ways
     // A refill longer than this, until shown, is its way's last, and a line-by-line one takes no
@@ -45,6 +51,7 @@ struct ProbeOptions
     double slowMs = 0;
     std::vector<std::pair<ProbeWay, int>> ways; // each with its timed refills, in running order
     bool conformance = false; // the table of the requests' semantics instead of refills
+    bool help = false; // the usage, and nothing else
 };
 // False with a French line in error on a bad argument.
 bool parseProbeOptions(const std::vector<std::string> &arguments, ProbeOptions *options,
@@ -140,7 +147,11 @@ struct ProbeIdentity
 using WidgetOpener
         = std::unique_ptr<ProbeWidget> (*)(const ProbeOptions &options, std::string *error);
 
+// The probe's usage, in French, for --help.
+std::string probeUsage(const ProbeIdentity &identity);
+
 // A probe's whole run, for its main(): reads the options and the text, opens the widget, loads
 // it, runs the rounds, and writes every figure on stdout as JSON lines, an error as the last
-// line. Returns the process's exit status.
+// line. With --conformance, the table of the requests' semantics and the memory over repeated
+// refills instead; with --help, the usage alone. Returns the process's exit status.
 int runProbe(int argc, char *argv[], const ProbeIdentity &identity, WidgetOpener open);
