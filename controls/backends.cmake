@@ -1,73 +1,15 @@
 # What a backend folder calls to become one of the catalogue's widgets. A folder declares its
-# backend in backend.conf, key=value lines that scripts/setup.sh reads too, before CMake runs:
-#
-#   key          the widget's key on command lines and in saved runs: lower-case letters and digits
-#   name         the widget as a developer knows it, as the reports show it
-#   toolkit      its toolkit and major version ("Qt 6", "GTK 4"), which the matrix's chart groups
-#                by
-#   class        the control's class, which implements RichEditControl and DirectWays and is made
-#                from its parent widget
-#   header       the header that declares it
-#   packages     the Debian packages its build needs, separated by spaces (may be empty)
-#   runtime      the Debian packages it loads at run time without linking them (may be empty)
-#   display      yes when the widget needs a display even where Qt draws offscreen, else no
-#   unavailable  a static function returning, in French, why the widget cannot be made in this
-#                process, empty when it can (may be empty: the widget can always be made)
+# widget in widget.conf, with kind=backend: controls/widgetdeclaration.cmake says its fields, and
+# reads it, for CMake here and for scripts/setup.sh before CMake runs.
 #
 # The catalogue lists the backends in the order controls/CMakeLists.txt adds their folders.
 
-set(lenteur_backend_fields key name toolkit class header packages runtime display unavailable)
+include(${CMAKE_CURRENT_LIST_DIR}/widgetdeclaration.cmake)
 
-# Reads the current folder's backend.conf into backend_FIELD variables of the caller.
+# Reads the current folder's widget.conf into backend_FIELD variables of the caller.
 function(lenteur_read_backend_declaration)
-    set(file ${CMAKE_CURRENT_SOURCE_DIR}/backend.conf)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
-    file(STRINGS ${file} lines ENCODING UTF-8)
-    foreach(field IN LISTS lenteur_backend_fields)
-        set(backend_${field} "")
-    endforeach()
-    foreach(line IN LISTS lines)
-        if(line MATCHES "^[ \t]*(#.*)?$")
-            continue()
-        endif()
-        set(field "")
-        if(line MATCHES "^([a-z]+)=(.*)$")
-            set(field ${CMAKE_MATCH_1})
-            string(STRIP "${CMAKE_MATCH_2}" value)
-        endif()
-        if(NOT field IN_LIST lenteur_backend_fields)
-            message(FATAL_ERROR "${file}: « ${line} » n'est pas une déclaration connue "
-                                "(${lenteur_backend_fields})")
-        endif()
-        set(backend_${field} "${value}")
-    endforeach()
-    # The key names a library and a test row; the name, class and header go into generated C++.
-    if(NOT backend_key MATCHES "^[a-z][a-z0-9]*$")
-        message(FATAL_ERROR "${file}: la clé « ${backend_key} » doit être en minuscules et chiffres")
-    endif()
-    if(backend_name STREQUAL "" OR backend_name MATCHES "[\"\\\\]")
-        message(FATAL_ERROR "${file}: un nom sans guillemets ni barre oblique inverse est requis")
-    endif()
-    if(backend_toolkit STREQUAL "" OR backend_toolkit MATCHES "[\"\\\\]")
-        message(FATAL_ERROR "${file}: toolkit, sans guillemets ni barre oblique inverse, est requis")
-    endif()
-    if(NOT backend_class MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
-        message(FATAL_ERROR "${file}: « ${backend_class} » n'est pas une classe C++")
-    endif()
-    if(NOT backend_header MATCHES "^[A-Za-z0-9_./-]+\\.h$")
-        message(FATAL_ERROR "${file}: « ${backend_header} » n'est pas un en-tête")
-    endif()
-    if(NOT backend_display MATCHES "^(yes|no)$")
-        message(FATAL_ERROR "${file}: display vaut yes ou no")
-    endif()
-    if(NOT backend_unavailable MATCHES "^([A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*)?$")
-        message(FATAL_ERROR "${file}: « ${backend_unavailable} » n'est pas une fonction C++")
-    endif()
-    get_property(declared GLOBAL PROPERTY LENTEUR_DECLARED_BACKENDS)
-    if(backend_key IN_LIST declared)
-        message(FATAL_ERROR "${file}: la clé « ${backend_key} » est déjà celle d'un autre widget")
-    endif()
-    foreach(field IN LISTS lenteur_backend_fields)
+    lenteur_declare_widget(backend backend)
+    foreach(field IN LISTS lenteur_widget_common_fields lenteur_widget_backend_fields)
         set(backend_${field} "${backend_${field}}" PARENT_SCOPE)
     endforeach()
 endfunction()

@@ -8,32 +8,27 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev li
           xvfb xauth xdotool xclip locales clang libclang-rt-14-dev python3-jsonschema valgrind
           lintian x11-utils libqt6svg6)
 
-# Every widget's own, from the backend.conf of each folder that controls/CMakeLists.txt adds, and
-# every probe's, from the probe.conf of each folder that probes/CMakeLists.txt adds: the packages
-# its build needs and those it loads at run time.
-# A folder's sub-folders are read as it adds them.
-read_declarations() {
-    local area=$1 file=$2 folder own
-    while read -r folder; do
-        if [ -f "$area/$folder/$file" ]; then
-            read -r -a own <<<"$(sed -n 's/^packages=//p; s/^runtime=//p' "$area/$folder/$file" | tr '\n' ' ')"
-            packages+=("${own[@]}")
-        fi
-        [ -f "$area/$folder/CMakeLists.txt" ] && read_declarations "$area/$folder" "$file"
-    done < <(sed -n 's/^add_subdirectory(\([^) ]*\))$/\1/p' "$area/CMakeLists.txt")
-}
-read_declarations "$root/controls" backend.conf
-read_declarations "$root/probes" probe.conf
+# Every widget's own, from the widget.conf of each folder under controls/ and probes/, read by the
+# reader CMake's configure uses, through cmake -P: the packages its build needs and those it loads
+# at run time. CMake comes first, then, where it is missing.
+have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+if ! command -v cmake >/dev/null; then
+    echo "Installation de : cmake" >&2
+    "${sudo[@]}" apt-get update -q
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends cmake
+fi
+declared=$(cmake -DROOT="$root" -P "$root/controls/widgetdeclaration.cmake")
+read -r -a own <<<"$(echo "$declared" | tr '\n' ' ')"
+packages+=("${own[@]}")
 
 missing=()
 for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
-        || missing+=("$package")
+    have "$package" || missing+=("$package")
 done
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installation de : ${missing[*]}" >&2
-    sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     "${sudo[@]}" apt-get update -q
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
