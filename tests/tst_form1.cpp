@@ -410,8 +410,10 @@ void tst_Form1::resultLineFitsOnOneLine_data()
     QTest::addColumn<qint64>("milliseconds");
     QTest::addColumn<QString>("time");
 
-    // The widest time of each length: every digit that can be a 9 is one. The home-made way,
-    // ten stream loads of the megabyte, takes seconds; the standard way can take minutes.
+    // The widest time of each length: every digit that can be a 9 is one. Ten refills of the
+    // megabyte in the window's widget take a third of a second the home-made way and nine
+    // seconds the standard way here: a slower machine takes the one to seconds, the other to
+    // minutes.
     QTest::newRow("standard, below a second")
             << standardPrefix << qint64(999) << QStringLiteral("999 ms");
     QTest::newRow("standard, below a minute")
@@ -450,6 +452,7 @@ void tst_Form1::resultLineFitsOnOneLine()
     QTextEdit *results = textEditOf(m_form->RichEdit2);
     const QFontInfo drawn(results->font());
     const QTextBlock line = results->document()->firstBlock();
+    QCOMPARE(line.text(), prefix + time);
     results->document()->documentLayout()->blockBoundingRect(line); // lays it out
     QVERIFY2(line.layout()->lineCount() == 1,
              qPrintable(QStringLiteral("%1 px of %2 in %3 does not fit the view's %4 px")
