@@ -1,12 +1,11 @@
 // lenteur-probe-gtk3: GTK 3's text view, measured in a process of its own, since GTK 3 cannot
 // share lenteur-bench's process, where GTK 4 and Qt's GTK theme may be. lenteur-bench starts it
 // and reads its JSON lines.
+#include "fatalerror.h"
 #include "gtk3textwidget.h"
-#include "jsonlines.h"
 
 #include <glib.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -23,15 +22,13 @@ std::string logMessage(const GLogField *fields, gsize count)
     return std::string();
 }
 
-// GLib aborts after an error is logged, a broken X connection among them: the benchmark reads
-// why from the last line, as from any error of the probe. The rest, GTK's warnings and criticals
-// included, stays on stderr, which the benchmark shows only when the probe failed: stdout holds
-// the JSON lines alone.
+// GLib aborts after an error is logged, a broken X connection among them. The rest, GTK's
+// warnings and criticals included, stays on stderr, which the benchmark shows only when the probe
+// failed: stdout holds the JSON lines alone.
 GLogWriterOutput writeLog(GLogLevelFlags level, const GLogField *fields, gsize count, void *data)
 {
     if ((level & (G_LOG_LEVEL_ERROR | G_LOG_FLAG_FATAL)) != 0) {
-        JsonLines().error("GTK 3, erreur fatale : " + logMessage(fields, count));
-        std::_Exit(1);
+        endOnFatalError("GTK 3", logMessage(fields, count));
     }
     return g_log_writer_default(level, fields, count, data);
 }

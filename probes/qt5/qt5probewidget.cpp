@@ -1,8 +1,8 @@
 #include "qt5probewidget.h"
 
-#include "jsonlines.h"
 #include "paintwatch.h"
 #include "qt5proberequests.h"
+#include "qtfatalerror.h"
 #include "richeditcontrol.h"
 #include "xdisplay.h"
 
@@ -47,21 +47,6 @@ std::string platformProblem()
     return xDisplayMissing("Qt 5");
 }
 
-QtMessageHandler standardHandler = nullptr;
-
-// Qt 5 ends the process on a fatal error, a lost display among them: the benchmark reads why
-// from the last line, as from any error of the probe.
-void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type != QtFatalMsg) {
-        if (standardHandler)
-            standardHandler(type, context, message);
-        return;
-    }
-    JsonLines().error("Qt 5, erreur fatale : " + message.toStdString());
-    std::_Exit(1);
-}
-
 } // namespace
 
 std::unique_ptr<ProbeWidget> Qt5ProbeWidget::open(const ProbeOptions &options, std::string *error,
@@ -71,7 +56,7 @@ std::unique_ptr<ProbeWidget> Qt5ProbeWidget::open(const ProbeOptions &options, s
         *error = problem;
         return nullptr;
     }
-    standardHandler = qInstallMessageHandler(handleMessage);
+    QtFatalError::install("Qt 5");
     auto widget = std::make_unique<Qt5ProbeWidget>(options, make, library);
     if (!widget->waitUntilPainted()) {
         *error = "Qt 5 : la fenêtre ne s'est pas peinte en 5 s";

@@ -1,36 +1,28 @@
 // lenteur-probe-tk: Tk 8.6's text widget, measured in a process of its own, since Tk's loop and
 // its Xlib drawing cannot share lenteur-bench's Qt 6 process. lenteur-bench starts it and reads
 // its JSON lines.
-#include "jsonlines.h"
+#include "fatalerror.h"
 #include "tktextwidget.h"
 
 #include <X11/Xlib.h>
 #include <tcl.h>
 
 #include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-// Tcl aborts the process after a panic: the benchmark reads why from the last line, as from any
-// error of the probe.
+// Tcl aborts the process after a panic.
 void tclPanic(const char *format, ...)
 {
-    char message[512];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(message, sizeof message, format, arguments);
-    va_end(arguments);
-    JsonLines().error(std::string("Tcl, erreur fatale : ") + message);
-    std::exit(1);
+    endOnFatalError("Tcl", format, arguments);
 }
 
 // Xlib ends the process when the display goes away, saying so in English on stderr only.
 int lostDisplay(::Display *)
 {
-    JsonLines().error("Tk : la connexion à l'écran X est perdue");
-    std::exit(1);
+    endProbeWithError("Tk : la connexion à l'écran X est perdue");
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "webenginetextarea.h"
 
-#include "jsonlines.h"
 #include "pagereports.h"
+#include "qtfatalerror.h"
 #include "textareapage.h"
 #include "xdisplay.h"
 
@@ -44,21 +44,6 @@ int applicationArgc = 1;
 char applicationName[] = "lenteur-probe-webengine";
 char *applicationArgv[] = {applicationName, nullptr};
 
-
-QtMessageHandler standardHandler = nullptr;
-
-// Qt ends the process on a fatal error, a lost display among them: the benchmark reads why from
-// the last line, as from any error of the probe.
-void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type != QtFatalMsg) {
-        if (standardHandler)
-            standardHandler(type, context, message);
-        return;
-    }
-    JsonLines().error("Qt WebEngine, erreur fatale : " + message.toStdString());
-    std::_Exit(1);
-}
 
 // The web channel's client, which Qt WebEngine ships among its resources; empty when missing.
 QString channelClient()
@@ -130,7 +115,7 @@ std::unique_ptr<ProbeWidget> WebEngineTextArea::open(const ProbeOptions &options
     qputenv("QT_QPA_PLATFORM", "xcb");
     // Qt WebEngine shares its OpenGL context with the views', which must be asked for first.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    standardHandler = qInstallMessageHandler(handleMessage);
+    QtFatalError::install("Qt WebEngine");
     if (channelClient().isEmpty()) {
         *error = "Qt WebEngine : le client du canal web (qwebchannel.js) est introuvable";
         return nullptr;
