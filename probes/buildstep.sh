@@ -27,9 +27,22 @@ option_value() {
     done
 }
 
+# Only a compiler's or a linker's own failure leaves a probe out: 1, or 4 for a compiler's internal
+# error. A step stopped by a signal, interrupted or out of memory, fails the build as it would
+# without this script, since its stand-in would stay until its source changed.
+run() {
+    status=0
+    "$@" || status=$?
+    case $status in
+    0) exit 0 ;;
+    1 | 4) ;;
+    *) exit "$status" ;;
+    esac
+}
+
 case $step in
 compile)
-    "$@" && exit 0
+    run "$@"
     object=$(option_value -o "$@")
     source=$(option_value -c "$@")
     depfile=$(option_value -MF "$@")
@@ -58,9 +71,13 @@ link)
         /*) ;;  # the system's libraries, never a stand-in
         *.o | *.a)
             [ -f "$argument" ] || continue
-            # An archive holds its members as they are: a stand-in's line reads in it too.
+            # An archive holds its members as they are: a stand-in's line reads in it too. A
+            # library may come twice in a link, its sources once in the line.
             for source in $(grep -ao "$stand_in [^[:space:]]*" "$argument" | sed "s|^$stand_in ||"); do
-                failed="$failed${failed:+, }$(basename "$source")"
+                case ", $failed, " in
+                *", $(basename "$source"), "*) ;;
+                *) failed="$failed${failed:+, }$(basename "$source")" ;;
+                esac
             done
             ;;
         esac
@@ -71,7 +88,7 @@ link)
         echo "$failed $verb : la sonde $name est laissée de côté"
         exit 0
     fi
-    "$@" && exit 0
+    run "$@"
     rm -f "$output"
     echo "$(basename "$output") ne se lie pas : la sonde $name est laissée de côté"
     exit 0

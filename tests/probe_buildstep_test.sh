@@ -3,7 +3,8 @@
 # probes/probes.cmake's own functions, one that compiles, one that does not, one whose family
 # library does not, one that does not link. The build must succeed, say in one line which probes
 # it left out, make only the good one and list only it in the probes' table; once the sources are
-# mended, the next build makes them, and the table lists them.
+# mended, the next build makes them, and the table lists them. A step stopped by a signal still
+# fails.
 # Usage: probe_buildstep_test.sh CMAKE SOURCE_DIR. Exits 77 (skipped) where Ninja is missing.
 set -euo pipefail
 cmake=$1
@@ -102,6 +103,14 @@ done
 left=$(grep "laissée de côté" "$work/build.log" | grep -v "^lenteur-probe-unlinked " || true)
 [ -z "$left" ] || fail "a mended probe is still left out: $left"
 [ "$(listed)" = "good broken family" ] || fail "once mended, the table lists « $(listed) »"
+
+# A compile stopped by a signal, interrupted or out of memory, is no fault of the source: it fails
+# the build, and leaves no stand-in, which would keep the probe out until its source changed.
+status=0
+"$source/probes/buildstep.sh" compile "Stopped (Fixture 1)" sh -c 'kill -TERM $$' \
+    -o "$work/stopped.o" -c stopped.cpp 2>/dev/null || status=$?
+[ "$status" -eq 143 ] || fail "a compile stopped by a signal ends with status $status, not 143"
+[ ! -e "$work/stopped.o" ] || fail "a compile stopped by a signal left a stand-in"
 
 [ "$failures" -eq 0 ] || { sed 's/^/  /' "$work/build.log"; exit 1; }
 echo "PASS: a probe that does not compile or link is left out with its line, and back once mended"
