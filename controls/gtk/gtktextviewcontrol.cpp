@@ -8,6 +8,7 @@
 
 #include <QDeadlineTimer>
 #include <QFont>
+#include <QFontInfo>
 #include <QRect>
 #include <QWidget>
 
@@ -101,9 +102,11 @@ void GtkTextViewControl::setViewFont(const std::optional<QFont> &font)
                                        GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     }
     QByteArray css;
+    // The family Qt draws for this font, not the one it asks for, so that GTK draws what the Qt
+    // views draw.
     if (font)
         css = QStringLiteral("textview { font-family: \"%1\"; font-size: %2px; }")
-                      .arg(font->family())
+                      .arg(QFontInfo(*font).family())
                       .arg(font->pixelSize() > 0 ? font->pixelSize() : 11)
                       .toUtf8();
     gtk_css_provider_load_from_data(m_font, css.constData(), css.size());

@@ -9,6 +9,7 @@
 
 #include <QDeadlineTimer>
 #include <QFont>
+#include <QFontInfo>
 #include <QRect>
 #include <QWidget>
 
@@ -47,7 +48,9 @@ QByteArray terminalBytes(const QString &text)
 PangoFontDescription *pangoFont(const QFont &font)
 {
     PangoFontDescription *description = pango_font_description_new();
-    pango_font_description_set_family(description, font.family().toUtf8().constData());
+    // The family Qt draws for this font, so that the terminal draws what the Qt views draw.
+    pango_font_description_set_family(description,
+                                      QFontInfo(font).family().toUtf8().constData());
     if (font.pixelSize() > 0)
         pango_font_description_set_absolute_size(description, font.pixelSize() * PANGO_SCALE);
     else
