@@ -217,6 +217,24 @@ std::string ProbeWidget::requestsMissing() const
     return "ce widget n'a pas de sélection où insérer";
 }
 
+void DirectProbeWidget::fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline)
+{
+    empty(text);
+    switch (way) {
+    case ProbeWay::DirectLoad:
+        loadWhole(text);
+        break;
+    case ProbeWay::DirectSevenSteps:
+        if (!insertBySevenSteps(text, deadline))
+            throw ProbeError::incompleteInsertion();
+        break;
+    case ProbeWay::DirectAppend:
+        appendLines(text, deadline);
+        break;
+    }
+    checkFilled();
+}
+
 ProbeRefill timeRefill(ProbeWidget &widget, ProbeWay way, const ProbeText &text, double slowMs)
 {
     ProbeRefill refill;

@@ -121,6 +121,28 @@ public:
     virtual std::string requestsMissing() const;
 };
 
+// A probe's widget refilled by the probe's own calls into its toolkit, one for each way: this base
+// empties the widget and dispatches the way, so that a probe writes the three refills and no
+// switch of its own.
+class DirectProbeWidget : public ProbeWidget
+{
+public:
+    void fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline) final;
+
+protected:
+    // Empties the widget before a refill of that text, painting nothing.
+    virtual void empty(const ProbeText &text) = 0;
+    // The widget's own one-call load of the whole text.
+    virtual void loadWhole(const ProbeText &text) = 0;
+    // Each line after the last as the program's standard way does it, until the deadline; false
+    // when the widget did not take a line whole, which fails the refill.
+    virtual bool insertBySevenSteps(const ProbeText &text, RefillDeadline &deadline) = 0;
+    // Each line appended the fastest way the widget's API offers, until the deadline.
+    virtual void appendLines(const ProbeText &text, RefillDeadline &deadline) = 0;
+    // After every fill: a toolkit that tells of its failures later, as wxWidgets does, throws here.
+    virtual void checkFilled() { }
+};
+
 // One refill, timed from before its fill; a line-by-line one stops once it has run slowMs of that
 // time, unless slowMs is 0.
 ProbeRefill timeRefill(ProbeWidget &widget, ProbeWay way, const ProbeText &text, double slowMs);

@@ -200,22 +200,20 @@ void FltkTextWidget::prepareRefill(const ProbeText &text)
     Fl::check();
 }
 
-void FltkTextWidget::fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline)
+void FltkTextWidget::empty(const ProbeText &)
 {
     m_buffer.text("");
-    switch (way) {
-    case ProbeWay::DirectLoad:
-        m_buffer.text(text.whole.c_str());
-        break;
-    case ProbeWay::DirectSevenSteps:
-        if (!insertBySevenSteps(text, deadline))
-            throw ProbeError::incompleteInsertion();
-        break;
-    case ProbeWay::DirectAppend:
-        for (size_t i = 0; i < text.linesWithBreak.size() && !deadline.stopsBefore(i); ++i)
-            m_buffer.append(text.linesWithBreak[i].c_str());
-        break;
-    }
+}
+
+void FltkTextWidget::loadWhole(const ProbeText &text)
+{
+    m_buffer.text(text.whole.c_str());
+}
+
+void FltkTextWidget::appendLines(const ProbeText &text, RefillDeadline &deadline)
+{
+    for (size_t i = 0; i < text.linesWithBreak.size() && !deadline.stopsBefore(i); ++i)
+        m_buffer.append(text.linesWithBreak[i].c_str());
 }
 
 bool FltkTextWidget::insertBySevenSteps(const ProbeText &text, RefillDeadline &deadline)

@@ -14,7 +14,7 @@ class PaintCountingDisplay;
 // FLTK's Fl_Text_Display over its Fl_Text_Buffer, alone in an Fl_Double_Window the size of the
 // window's large view, wrapping at its width as the Qt views do. FLTK draws nothing until its
 // loop flushes: a refill paints once, when shown, as the Qt views do with painting off.
-class FltkTextWidget final : public ProbeWidget
+class FltkTextWidget final : public DirectProbeWidget
 {
 public:
     // Null with a French line in error when no X display answers: FLTK would end the process.
@@ -27,19 +27,21 @@ public:
     std::string appendName() const override;
     std::int64_t load(const ProbeText &text) override;
     void prepareRefill(const ProbeText &text) override;
-    void fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline) override;
     void show() override;
     // Wrapping on, the display measures every line it is given as the buffer changes, for its
     // count of display lines: nothing is left to lay out once it has painted.
     bool laysOutWhenShown() const override { return true; }
     ProbeRequests *requests() override;
 
+protected:
+    void empty(const ProbeText &text) override;
+    void loadWhole(const ProbeText &text) override;
+    bool insertBySevenSteps(const ProbeText &text, RefillDeadline &deadline) override;
+    void appendLines(const ProbeText &text, RefillDeadline &deadline) override;
+
 private:
     // Until the window has painted once, so that no first paint falls into a timed refill.
     bool waitUntilPainted();
-    // Each line after the last as the program's standard way does it, until the deadline; false
-    // when the buffer did not take a line whole.
-    bool insertBySevenSteps(const ProbeText &text, RefillDeadline &deadline);
     std::int64_t lineCount() const;
 
     // The buffer outlives the display, which unregisters from it when it goes.

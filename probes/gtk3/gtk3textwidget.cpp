@@ -241,27 +241,24 @@ void Gtk3TextWidget::prepareRefill(const ProbeText &text)
     iterateUntil(loopIsIdle, paintLimit);
 }
 
-void Gtk3TextWidget::fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline)
+void Gtk3TextWidget::empty(const ProbeText &)
 {
     setText(std::string());
-    switch (way) {
-    case ProbeWay::DirectLoad:
-        setText(text.whole);
-        break;
-    case ProbeWay::DirectSevenSteps:
-        if (!insertBySevenSteps(text, deadline))
-            throw ProbeError::incompleteInsertion();
-        break;
-    case ProbeWay::DirectAppend: {
-        // The end iterator stays at the end: each insertion moves it past what it added.
-        GtkTextIter end;
-        gtk_text_buffer_get_end_iter(m_buffer, &end);
-        for (size_t i = 0; i < text.linesWithBreak.size() && !deadline.stopsBefore(i); ++i) {
-            const std::string &line = text.linesWithBreak[i];
-            gtk_text_buffer_insert(m_buffer, &end, line.data(), int(line.size()));
-        }
-        break;
-    }
+}
+
+void Gtk3TextWidget::loadWhole(const ProbeText &text)
+{
+    setText(text.whole);
+}
+
+void Gtk3TextWidget::appendLines(const ProbeText &text, RefillDeadline &deadline)
+{
+    // The end iterator stays at the end: each insertion moves it past what it added.
+    GtkTextIter end;
+    gtk_text_buffer_get_end_iter(m_buffer, &end);
+    for (size_t i = 0; i < text.linesWithBreak.size() && !deadline.stopsBefore(i); ++i) {
+        const std::string &line = text.linesWithBreak[i];
+        gtk_text_buffer_insert(m_buffer, &end, line.data(), int(line.size()));
     }
 }
 

@@ -16,7 +16,7 @@ class Gtk3Requests;
 // then characters, at its width, DejaVu Sans at the view's size in pixels. GTK draws from its loop
 // only: a refill paints nothing until shown, and the view measures the lines it does not show
 // from idle handlers once it has painted.
-class Gtk3TextWidget final : public ProbeWidget
+class Gtk3TextWidget final : public DirectProbeWidget
 {
 public:
     // Null with a French line in error when no X display answers: GTK 3 would end the process.
@@ -31,7 +31,6 @@ public:
     std::string appendName() const override;
     std::int64_t load(const ProbeText &text) override;
     void prepareRefill(const ProbeText &text) override;
-    void fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline) override;
     // Asks GTK to draw the view, runs its loop until the view has drawn, then waits for the
     // server.
     void show() override;
@@ -41,13 +40,16 @@ public:
     void layOut() override;
     ProbeRequests *requests() override;
 
+protected:
+    void empty(const ProbeText &text) override;
+    void loadWhole(const ProbeText &text) override;
+    bool insertBySevenSteps(const ProbeText &text, RefillDeadline &deadline) override;
+    void appendLines(const ProbeText &text, RefillDeadline &deadline) override;
+
 private:
     // Until the window has painted once, so that no first paint falls into a timed refill.
     bool waitUntilPainted();
     void setText(const std::string &text);
-    // Each line after the last as the program's standard way does it, until the deadline; false
-    // when the buffer did not take a line whole.
-    bool insertBySevenSteps(const ProbeText &text, RefillDeadline &deadline);
     std::int64_t lineCount() const;
 
     GtkWidget *m_window = nullptr;

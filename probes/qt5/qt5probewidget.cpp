@@ -180,11 +180,20 @@ void Qt5ProbeWidget::prepareRefill(const ProbeText &text)
     syncWithDisplay();
 }
 
-void Qt5ProbeWidget::fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline)
+void Qt5ProbeWidget::empty(const ProbeText &text)
 {
     convert(text);
     direct().setPainting(false);
     direct().clear();
+}
+
+void Qt5ProbeWidget::loadWhole(const ProbeText &)
+{
+    direct().load(m_whole);
+}
+
+template<class Way> auto Qt5ProbeWidget::onControlDeadline(RefillDeadline &deadline, Way way)
+{
     // Where the control's deadline stopped an earlier refill means nothing to one it is not
     // armed for.
     RefillDeadline &lines = m_control->refillDeadline();
@@ -193,26 +202,24 @@ void Qt5ProbeWidget::fill(ProbeWay way, const ProbeText &text, RefillDeadline &d
         lines.arm(deadline.remainingMs());
     else
         lines.disarm();
-    fillBy(way);
+    const auto result = way();
     lines.disarm();
     if (armed && lines.stoppedAt() >= 0)
         deadline.stopped(lines.stoppedAt());
+    return result;
 }
 
-void Qt5ProbeWidget::fillBy(ProbeWay way)
+bool Qt5ProbeWidget::insertBySevenSteps(const ProbeText &, RefillDeadline &deadline)
 {
-    switch (way) {
-    case ProbeWay::DirectLoad:
-        direct().load(m_whole);
-        break;
-    case ProbeWay::DirectSevenSteps:
-        if (!direct().insertBySevenSteps(m_lines))
-            throw ProbeError::incompleteInsertion();
-        break;
-    case ProbeWay::DirectAppend:
+    return onControlDeadline(deadline, [this] { return direct().insertBySevenSteps(m_lines); });
+}
+
+void Qt5ProbeWidget::appendLines(const ProbeText &, RefillDeadline &deadline)
+{
+    onControlDeadline(deadline, [this] {
         direct().append(m_lines);
-        break;
-    }
+        return true;
+    });
 }
 
 void Qt5ProbeWidget::show()

@@ -19,7 +19,7 @@ class RichEditControl;
 // off, emptied, filled, painting on and one immediate repaint, which the backend's paint watch
 // sees. The application runs on the platform Qt 5 picks, as lenteur-bench's views do on Qt 6:
 // offscreen when lenteur-bench draws offscreen, else the X display.
-class Qt5ProbeWidget final : public ProbeWidget
+class Qt5ProbeWidget final : public DirectProbeWidget
 {
 public:
     // Makes the backend's control in the window given.
@@ -40,9 +40,6 @@ public:
     std::string appendName() const override;
     std::int64_t load(const ProbeText &text) override;
     void prepareRefill(const ProbeText &text) override;
-    // The backend's per-line ways look at the control's own deadline, armed with what remains of
-    // the probe's.
-    void fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline) override;
     void show() override;
     // What the backend tells once shown: QPlainTextEdit lays out as it paints, QTextEdit and
     // QScintilla leave the lines out of sight for later.
@@ -50,10 +47,20 @@ public:
     void layOut() override;
     ProbeRequests *requests() override;
 
+protected:
+    // Painting off, the text converted once, the control emptied.
+    void empty(const ProbeText &text) override;
+    void loadWhole(const ProbeText &text) override;
+    // The backend's per-line ways look at the control's own deadline, armed with what remains of
+    // the probe's.
+    bool insertBySevenSteps(const ProbeText &text, RefillDeadline &deadline) override;
+    void appendLines(const ProbeText &text, RefillDeadline &deadline) override;
+
 private:
     DirectWays &direct() const;
-    // The converted text into the emptied control, by the way.
-    void fillBy(ProbeWay way);
+    // Runs a per-line way of the backend on the control's deadline, armed with what remains of
+    // the probe's, and tells the probe's where the control's stopped.
+    template<class Way> auto onControlDeadline(RefillDeadline &deadline, Way way);
     // Until the window is exposed and has painted once, so that no first paint falls into a
     // timed refill.
     bool waitUntilPainted();

@@ -231,9 +231,14 @@ ProbeRequests *TkTextWidget::requests()
 Tcl_Obj *TkTextWidget::call(std::initializer_list<Tcl_Obj *> words)
 {
     if (Tcl_EvalObjv(m_interp.get(), int(words.size()), words.begin(), 0) != TCL_OK) {
+        // Appended piece by piece: GCC 12 at -O3 warns of an overlap, falsely, in a
+        // concatenation of a literal and a temporary string.
         std::string command;
-        for (size_t i = 0; i < words.size() && i < 2; ++i)
-            command += (i ? " " : "") + std::string(Tcl_GetString(words.begin()[i]));
+        for (size_t i = 0; i < words.size() && i < 2; ++i) {
+            if (i > 0)
+                command.push_back(' ');
+            command.append(Tcl_GetString(words.begin()[i]));
+        }
         throw ProbeError("Tk : « " + command
                          + " » a échoué : " + Tcl_GetStringResult(m_interp.get()));
     }
@@ -360,25 +365,25 @@ void TkTextWidget::prepareRefill(const ProbeText &text)
     settle();
 }
 
-void TkTextWidget::fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline)
+void TkTextWidget::empty(const ProbeText &text)
 {
     if (m_prepared != &text)
         throw ProbeError("Tk : le texte n'a pas été préparé avant le remplissage");
     const TkWords &w = *m_words;
     call({w.view.get(), w.deleteText.get(), w.start.get(), w.end.get()});
-    switch (way) {
-    case ProbeWay::DirectLoad:
-        call({w.view.get(), w.insertText.get(), w.end.get(), m_whole.get()});
-        break;
-    case ProbeWay::DirectSevenSteps:
-        if (!insertBySevenSteps(text, deadline))
-            throw ProbeError::incompleteInsertion();
-        break;
-    case ProbeWay::DirectAppend:
-        for (size_t i = 0; i < m_linesWithBreak.size() && !deadline.stopsBefore(i); ++i)
-            call({w.view.get(), w.insertText.get(), w.end.get(), m_linesWithBreak[i].get()});
-        break;
-    }
+}
+
+void TkTextWidget::loadWhole(const ProbeText &)
+{
+    const TkWords &w = *m_words;
+    call({w.view.get(), w.insertText.get(), w.end.get(), m_whole.get()});
+}
+
+void TkTextWidget::appendLines(const ProbeText &, RefillDeadline &deadline)
+{
+    const TkWords &w = *m_words;
+    for (size_t i = 0; i < m_linesWithBreak.size() && !deadline.stopsBefore(i); ++i)
+        call({w.view.get(), w.insertText.get(), w.end.get(), m_linesWithBreak[i].get()});
 }
 
 bool TkTextWidget::insertBySevenSteps(const ProbeText &text, RefillDeadline &deadline)

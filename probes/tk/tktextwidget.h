@@ -18,7 +18,7 @@ typedef struct _XDisplay Display;
 // words at its width as the Qt views do, driven through Tcl's C API. Tk paints in idle callbacks
 // and measures the heights of lines in the background after a change: a refill paints once, when
 // shown, and is laid out once the widget has caught up with its line heights.
-class TkTextWidget final : public ProbeWidget
+class TkTextWidget final : public DirectProbeWidget
 {
 public:
     // Null with a French line in error when Tk cannot start, as without an X display.
@@ -32,13 +32,19 @@ public:
     std::string appendName() const override;
     std::int64_t load(const ProbeText &text) override;
     void prepareRefill(const ProbeText &text) override;
-    void fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline) override;
     void show() override;
     // A change leaves every line after the view with an estimated height, which the widget
     // measures later from a timer: shown is not laid out.
     bool laysOutWhenShown() const override { return false; }
     void layOut() override;
     ProbeRequests *requests() override;
+
+protected:
+    // Refuses a text that prepareRefill did not make Tcl objects of.
+    void empty(const ProbeText &text) override;
+    void loadWhole(const ProbeText &text) override;
+    bool insertBySevenSteps(const ProbeText &text, RefillDeadline &deadline) override;
+    void appendLines(const ProbeText &text, RefillDeadline &deadline) override;
 
 private:
     friend class TkRequests;
@@ -64,9 +70,6 @@ private:
     void settle();
     // The text's lines as Tcl objects, made once, so that a refill only hands them over.
     void prepareText(const ProbeText &text);
-    // Each line after the last as the program's standard way does it, until the deadline; false
-    // when the widget did not take a line whole.
-    bool insertBySevenSteps(const ProbeText &text, RefillDeadline &deadline);
     std::int64_t lineCount();
     ::Display *display() const;
 

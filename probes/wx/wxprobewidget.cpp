@@ -147,6 +147,11 @@ void WxProbeWidget::layOut()
     flushEvents();
 }
 
+void WxProbeWidget::checkFilled()
+{
+    WxSession::throwIfFailed();
+}
+
 const WxText &WxProbeWidget::wxText(const ProbeText &text)
 {
     if (m_madeFrom == &text)

@@ -28,7 +28,7 @@ struct WxText
 // view, in a session of its own. It paints from GTK 3's frame clock, as wxWidgets on GTK 3 does:
 // showing asks for a paint, runs GLib's loop until the control has painted, and syncs with the X
 // server; a paint that never comes fails the probe.
-class WxProbeWidget : public ProbeWidget
+class WxProbeWidget : public DirectProbeWidget
 {
 public:
     ~WxProbeWidget() override;
@@ -44,6 +44,9 @@ public:
 
 protected:
     WxProbeWidget(std::unique_ptr<WxSession> session, const ProbeOptions &options);
+
+    // wxWidgets tells of a failure in its session once the call is over: it fails the refill.
+    void checkFilled() override;
 
     wxFrame *frame() const { return m_frame; }
     // The toolkit's default sans font, at the options' size in pixels.

@@ -93,25 +93,6 @@ public:
         // The emptied control painted, and all it left for later done, outside the clocks.
         flushEvents();
     }
-    void fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline) override
-    {
-        const WxText &forms = wxText(text);
-        m_area->ChangeValue(wxString());
-        switch (way) {
-        case ProbeWay::DirectLoad:
-            m_area->ChangeValue(forms.whole);
-            break;
-        case ProbeWay::DirectSevenSteps:
-            if (!insertBySevenSteps(forms, deadline))
-                throw ProbeError::incompleteInsertion();
-            break;
-        case ProbeWay::DirectAppend:
-            for (size_t i = 0; i < forms.linesWithBreak.size() && !deadline.stopsBefore(i); ++i)
-                m_area->AppendText(forms.linesWithBreak[i]);
-            break;
-        }
-        WxSession::throwIfFailed();
-    }
     ProbeRequests *requests() override
     {
         if (!m_requests)
@@ -122,13 +103,26 @@ public:
 protected:
     using WxProbeWidget::WxProbeWidget;
 
+    void empty(const ProbeText &) override { m_area->ChangeValue(wxString()); }
+    void loadWhole(const ProbeText &text) override { m_area->ChangeValue(wxText(text).whole); }
+    bool insertBySevenSteps(const ProbeText &text, RefillDeadline &deadline) override
+    {
+        return insertFormsBySevenSteps(wxText(text), deadline);
+    }
+    void appendLines(const ProbeText &text, RefillDeadline &deadline) override
+    {
+        const WxText &forms = wxText(text);
+        for (size_t i = 0; i < forms.linesWithBreak.size() && !deadline.stopsBefore(i); ++i)
+            m_area->AppendText(forms.linesWithBreak[i]);
+    }
+
     // The control, the frame's child, once made.
     void setArea(Area *area) { m_area = area; }
 
 private:
     // Each line after the last as the program's standard way does it, until the deadline; false
     // when the control did not take a line whole.
-    bool insertBySevenSteps(const WxText &text, RefillDeadline &deadline)
+    bool insertFormsBySevenSteps(const WxText &text, RefillDeadline &deadline)
     {
         for (size_t i = 0; i < text.lines.size() && !deadline.stopsBefore(i); ++i) {
             const int lines = m_area->GetNumberOfLines();

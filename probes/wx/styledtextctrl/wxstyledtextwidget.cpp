@@ -141,29 +141,26 @@ void WxStyledTextWidget::prepareRefill(const ProbeText &text)
     flushEvents();
 }
 
-void WxStyledTextWidget::fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline)
+void WxStyledTextWidget::empty(const ProbeText &)
 {
-    const WxText &forms = wxText(text);
     m_edit->ClearAll();
-    switch (way) {
-    case ProbeWay::DirectLoad:
-        setWholeText(forms.whole);
-        break;
-    case ProbeWay::DirectSevenSteps:
-        if (!insertBySevenSteps(text, forms, deadline))
-            throw ProbeError::incompleteInsertion();
-        break;
-    case ProbeWay::DirectAppend:
-        for (size_t i = 0; i < forms.linesWithBreak.size() && !deadline.stopsBefore(i); ++i)
-            m_edit->AppendText(forms.linesWithBreak[i]);
-        break;
-    }
-    WxSession::throwIfFailed();
 }
 
-bool WxStyledTextWidget::insertBySevenSteps(const ProbeText &text, const WxText &forms,
-                                            RefillDeadline &deadline)
+void WxStyledTextWidget::loadWhole(const ProbeText &text)
 {
+    setWholeText(wxText(text).whole);
+}
+
+void WxStyledTextWidget::appendLines(const ProbeText &text, RefillDeadline &deadline)
+{
+    const WxText &forms = wxText(text);
+    for (size_t i = 0; i < forms.linesWithBreak.size() && !deadline.stopsBefore(i); ++i)
+        m_edit->AppendText(forms.linesWithBreak[i]);
+}
+
+bool WxStyledTextWidget::insertBySevenSteps(const ProbeText &text, RefillDeadline &deadline)
+{
+    const WxText &forms = wxText(text);
     for (size_t i = 0; i < forms.lines.size() && !deadline.stopsBefore(i); ++i) {
         const int lines = m_edit->GetLineCount();
         if (lines != int(i) + 1)

@@ -23,17 +23,19 @@ public:
     std::string appendName() const override;
     std::int64_t load(const ProbeText &text) override;
     void prepareRefill(const ProbeText &text) override;
-    void fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline) override;
     bool laysOutWhenShown() const override { return false; }
     void layOut() override;
     ProbeRequests *requests() override;
 
+protected:
+    void empty(const ProbeText &text) override;
+    void loadWhole(const ProbeText &text) override;
+    // With GetLineCount, PositionFromLine and GetLineEndPosition of the last line, GotoPos,
+    // SetSelection, ReplaceSelection and GetCurrentPos.
+    bool insertBySevenSteps(const ProbeText &text, RefillDeadline &deadline) override;
+    void appendLines(const ProbeText &text, RefillDeadline &deadline) override;
+
 private:
-    // Each line after the last as the program's standard way does it, with GetLineCount,
-    // PositionFromLine and GetLineEndPosition of the last line, GotoPos, SetSelection,
-    // ReplaceSelection and GetCurrentPos, until the deadline; false when the control did not take
-    // a line whole.
-    bool insertBySevenSteps(const ProbeText &text, const WxText &forms, RefillDeadline &deadline);
     // Counted as the text's lines are: the empty line after a final break is none.
     std::int64_t lineCount() const;
     // As wxStyledTextCtrl's SetText does, without the undo history of what it replaced, as the
