@@ -1,6 +1,8 @@
 #include "richeditcontrol.h"
 
+#include "exception.h"
 #include "rtfreader.h"
+#include "scenarioways.h"
 #include "textbreaks.h"
 #include "textcodec.h"
 #include "widgetpaintwatch.h"
@@ -9,7 +11,48 @@
 
 #include <numeric>
 
+namespace {
+
+// The scenario ways of a backend that offers none: each says so, in the words the run shows.
+class NoScenarioWays final : public ScenarioWays
+{
+public:
+    static QString reason()
+    {
+        return QStringLiteral("ce widget n'offre pas les voies des scénarios (ajout en flux, "
+                              "plafond de lignes, réglages de la vue)");
+    }
+
+    void appendLine(const QString &) override { refuse(); }
+    QString appendLineName() const override { return QString(); }
+    void appendText(const QString &) override { refuse(); }
+    bool setOwnLineCap(int) override { refuse(); }
+    void trimToLines(int) override { refuse(); }
+    int lineTotal() const override { refuse(); }
+    void scrollToEnd() override { refuse(); }
+    void setWrapping(bool) override { refuse(); }
+    void setMonospace(bool) override { refuse(); }
+    QString highlightingMissing() const override { return reason(); }
+
+private:
+    [[noreturn]] static void refuse() { throw Exception(reason()); }
+};
+
+NoScenarioWays noScenarioWays;
+
+} // namespace
+
 RichEditControl::~RichEditControl() = default;
+
+ScenarioWays &RichEditControl::scenarioWays()
+{
+    return noScenarioWays;
+}
+
+QString RichEditControl::scenariosMissing()
+{
+    return &scenarioWays() == &noScenarioWays ? NoScenarioWays::reason() : QString();
+}
 
 void RichEditControl::placeView(const QRect &geometry)
 {

@@ -73,8 +73,13 @@ public:
     virtual QString selectionMissing() const { return QString(); }
     // What a developer would write against this widget without the requests.
     virtual DirectWays &directWays() = 0;
-    // What an application does to the widget besides filling it: streaming, a cap, settings.
-    virtual ScenarioWays &scenarioWays() = 0;
+    // What an application does to the widget besides filling it: streaming, a cap, settings. None
+    // by default, each way then throwing Exception with scenariosMissing(): a backend that offers
+    // them returns its own.
+    virtual ScenarioWays &scenarioWays();
+    // Why the widget offers no scenario ways, in French, for a run to leave it out with; empty
+    // where it offers them.
+    QString scenariosMissing();
 
     // Number of lines; an empty text has one, and so does the empty line after a final break.
     int lineCount();

@@ -6,6 +6,8 @@
 // a cap on the lines it keeps, following the end, and the settings that change what the widget
 // spends (wrapping, the font, highlighting). One implementation per widget, beside DirectWays,
 // straight against the widget's API: nothing here goes through the requests, and nothing counts.
+// A widget may offer none of them (RichEditControl::scenarioWays() then says why), and
+// highlighting is offered only by a widget that overrides setHighlighting.
 class ScenarioWays
 {
 public:
@@ -43,8 +45,13 @@ public:
     // window's own proportional font.
     virtual void setMonospace(bool on) = 0;
     // A small C-like rule set (keywords, numbers, strings, comments) through the widget's own
-    // highlighting; false, and nothing done, where the widget has none.
-    virtual bool setHighlighting(bool on) = 0;
+    // highlighting; false, and nothing done, where the widget has none, as by default.
+    virtual bool setHighlighting(bool) { return false; }
+    // Why setHighlighting returned false, in French, for the reports.
+    virtual QString highlightingMissing() const
+    {
+        return QStringLiteral("ce widget n'a pas de coloration syntaxique propre");
+    }
 
     // Whether every append changes what the view shows, followed or not, as a terminal's output
     // shows at its bottom: then no batch is ever "shown without a paint".

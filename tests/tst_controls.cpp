@@ -9,6 +9,7 @@
 #include "refillmemory.h"
 #include "richeditcontrol.h"
 #include "scenarioways.h"
+#include "textbreaks.h"
 #include "trichedit.h"
 
 #include <QAbstractScrollArea>
@@ -63,6 +64,105 @@ bool capUnderAVteScreen(const QString &backend, int cap)
 constexpr char vteKeepsAScreen[]
         = "VTE garde toujours un écran de rangées : un plafond plus bas ne s'y applique pas";
 
+// A control over a plain string, with no widget and none of the optional ways, which may keep
+// every text it is given, as an editor that keeps its undo history across loads: what every
+// backend is held to must catch it.
+class StringControl final : public RichEditControl, public DirectWays
+{
+public:
+    explicit StringControl(bool keepsEveryText) : m_keepsEveryText(keepsEveryText) { }
+
+    QWidget *widget() const override { return nullptr; }
+    DirectWays &directWays() override { return *this; }
+    MemoryCost memoryCost() const override { return {}; }
+
+    void clear() override { replaceText(QString()); }
+    void load(const WholeText &text) override { replaceText(text.utf16); }
+    bool insertBySevenSteps(const QStringList &lines) override
+    {
+        append(lines);
+        return true;
+    }
+    void append(const QStringList &lines) override
+    {
+        for (const QString &line : lines)
+            m_text += line + u'\n';
+    }
+    QString appendName() const override { return QStringLiteral("ajout"); }
+    void setPainting(bool) override { }
+    void paintNow() override { }
+    void finishLayout() override { }
+    bool isLaidOut() const override { return true; }
+    QString text() const override { return m_text; }
+
+protected:
+    int paragraphCount() override { return int(m_text.count(u'\n')) + 1; }
+    int paragraphStart(int paragraph) override
+    {
+        int at = 0;
+        for (int i = 0; i < paragraph; ++i) {
+            at = int(m_text.indexOf(u'\n', at));
+            if (at < 0)
+                return -1;
+            ++at;
+        }
+        return at;
+    }
+    int paragraphLength(int position) override
+    {
+        // lastIndexOf from -1 would search from the end.
+        const int start = position == 0 ? 0 : int(m_text.lastIndexOf(u'\n', position - 1)) + 1;
+        const int end = int(m_text.indexOf(u'\n', position));
+        return (end < 0 ? int(m_text.size()) : end) - start;
+    }
+    QString paragraphText(int paragraph) override
+    {
+        return m_text.section(u'\n', paragraph, paragraph);
+    }
+    int characterCount() override { return int(m_text.size()); }
+    void select(int start, int end) override { m_selection = {qMin(start, end), qMax(start, end)}; }
+    Selection currentSelection() override { return m_selection; }
+    void insertAtSelection(const QString &text) override
+    {
+        m_text.replace(m_selection.start, m_selection.end - m_selection.start, text);
+        m_selection.start = m_selection.end = m_selection.start + int(text.size());
+    }
+    void loadPlainText(const QString &text) override { replaceText(singleBreaks(text)); }
+    void loadRichText(const RtfDocument &, int) override { replaceText(QString()); }
+    void replaceText(const QString &text) override
+    {
+        if (m_keepsEveryText)
+            m_kept.append(m_text);
+        m_text = text;
+        // Its own copy, as a widget stores its text apart from the one it was handed.
+        m_text.detach();
+        m_selection = {};
+    }
+    void setModifiedFlag(bool modified) override { m_modified = modified; }
+    bool modifiedFlag() override { return m_modified; }
+
+private:
+    const bool m_keepsEveryText;
+    QString m_text;
+    QStringList m_kept;
+    Selection m_selection;
+    bool m_modified = false;
+};
+
+// Refills the control by its own load of the check's text, shown, as the benchmark's refills by
+// the load do.
+RefillMemory measureRefills(RichEditControl &edit)
+{
+    DirectWays &direct = edit.directWays();
+    const std::string bytes = RefillMemory::text();
+    const WholeText text(QString::fromStdString(bytes));
+    return RefillMemory::measure(std::int64_t(bytes.size()), [&](int) {
+        direct.load(text);
+        direct.paintNow();
+        direct.finishLayout();
+    });
+}
+
 } // namespace
 
 class tst_Controls : public QObject
@@ -112,6 +212,9 @@ private Q_SLOTS:
     void cLikeHighlighting();
     void memoryStaysFlatOverRefills_data();
     void memoryStaysFlatOverRefills();
+    void memoryCheckCatchesALeak_data();
+    void memoryCheckCatchesALeak();
+    void scenarioWaysNotOffered();
 
 private:
     RichEditControl &control();
@@ -635,6 +738,7 @@ void tst_Controls::appendLineAndText()
     QFETCH(QString, appended);
     QFETCH(QString, text);
     RichEditControl &edit = control();
+    QVERIFY(edit.scenariosMissing().isEmpty());
     QVERIFY(edit.streamIn(before.constData(), before.size(), format));
     ScenarioWays &ways = edit.scenarioWays();
     for (const QString &line : lines)
@@ -905,6 +1009,8 @@ void tst_Controls::settingsDoNotChangeTheText()
     ways.setMonospace(true);
     QCOMPARE(ways.setHighlighting(true), highlights);
     QCOMPARE(ways.setHighlighting(true), highlights);
+    if (!highlights)
+        QVERIFY(!ways.highlightingMissing().isEmpty());
     QCOMPARE(direct.text(), code);
     // Lines still come in, and are drawn, with every setting on.
     ways.appendLine(QStringLiteral("/* ouvert"));
@@ -1004,16 +1110,48 @@ void tst_Controls::memoryStaysFlatOverRefills()
         QSKIP(reason.c_str());
     RichEditControl &edit = control();
     DirectWays &direct = edit.directWays();
-    const std::string bytes = RefillMemory::text();
-    const WholeText text(QString::fromStdString(bytes));
-    const RefillMemory memory = RefillMemory::measure(std::int64_t(bytes.size()), [&](int) {
-        direct.load(text);
-        direct.paintNow();
-        direct.finishLayout();
-    });
+    const RefillMemory memory = measureRefills(edit);
     QVERIFY2(memory.isFlat(), memory.detail().c_str());
     // The loads took: a terminal reads back its rows as it wrapped them, not the text.
     QVERIFY(direct.text().startsWith(u"Ligne 0 : "));
+}
+
+void tst_Controls::memoryCheckCatchesALeak_data()
+{
+    QTest::addColumn<bool>("keepsEveryText");
+
+    QTest::newRow("frees each text") << false;
+    QTest::newRow("keeps every text") << true;
+}
+
+// The same measure as every backend's, on a control that keeps every text it loads: it fails.
+void tst_Controls::memoryCheckCatchesALeak()
+{
+    QFETCH(bool, keepsEveryText);
+    if (const std::string reason = RefillMemory::unmeasurable(); !reason.empty())
+        QSKIP(reason.c_str());
+    StringControl edit(keepsEveryText);
+    const RefillMemory memory = measureRefills(edit);
+    QCOMPARE(memory.isFlat(), !keepsEveryText);
+}
+
+// A backend that offers none of the scenario ways writes none: each says why, as does its
+// missing highlighting.
+void tst_Controls::scenarioWaysNotOffered()
+{
+    StringControl edit(false);
+    const QString missing = edit.scenariosMissing();
+    QVERIFY(!missing.isEmpty());
+    ScenarioWays &ways = edit.scenarioWays();
+    QVERIFY_THROWS_EXCEPTION(Exception, ways.appendLine(QStringLiteral("un")));
+    QVERIFY_THROWS_EXCEPTION(Exception, ways.setOwnLineCap(10));
+    QVERIFY(!ways.setHighlighting(true));
+    QCOMPARE(ways.highlightingMissing(), missing);
+    QVERIFY(!ways.showsEveryAppend());
+    // The requests and the direct ways stay whole.
+    edit.setText(QStringLiteral("un\ndeux"));
+    QCOMPARE(edit.lineCount(), 2);
+    QCOMPARE(edit.directWays().text(), QStringLiteral("un\ndeux"));
 }
 
 QTEST_MAIN(tst_Controls)

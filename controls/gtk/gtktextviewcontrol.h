@@ -77,8 +77,6 @@ public:
     void setWrapping(bool on) override;
     // Through the view's CSS.
     void setMonospace(bool on) override;
-    // A plain GtkTextView has no highlighting.
-    bool setHighlighting(bool) override { return false; }
 
 protected:
     // Makes the view, with its buffer, once GTK has started: a new GtkTextView, or a widget of a

@@ -84,8 +84,6 @@ public:
     void setWrapping(bool) override { }
     // A terminal is monospace only: it always shows DejaVu Sans Mono at the window font's size.
     void setMonospace(bool) override { }
-    // A terminal shows the colours it is sent, and highlights nothing of itself.
-    bool setHighlighting(bool) override { return false; }
 
 protected:
     int paragraphCount() override;
