@@ -20,7 +20,7 @@ QByteArray readWhole(const std::string &path)
     return QByteArray(stream.Memory(), qsizetype(stream.Size()));
 }
 
-void load(const BenchOptions &options, BenchView &view, RunReport *report)
+void loadText(const BenchOptions &options, BenchView &view, RunReport *report)
 {
     if (options.size >= 0) {
         view.loadBytes(generateYartoText(options.size));

@@ -16,10 +16,12 @@ struct RunReport;
 
 // What a command measures: the text the options name, and the widgets.
 
+// The bytes of a file, whole; the layer's exception, with its French message, when it cannot be
+// read.
 QByteArray readWhole(const std::string &path);
 
 // Loads the text the options name into the view and says what it was.
-void load(const BenchOptions &options, BenchView &view, RunReport *report);
+void loadText(const BenchOptions &options, BenchView &view, RunReport *report);
 
 // The text a scenario streams or opens, with what the report says of it.
 struct ScenarioText

@@ -135,7 +135,7 @@ int runCommand(const BenchOptions &options, const QStringList &arguments)
     RunReport loaded;
     for (const QString &key : widgets) {
         views.push_back(std::make_unique<BenchView>(*findControlBackend(key)));
-        load(options, *views.back(), &loaded);
+        loadText(options, *views.back(), &loaded);
     }
     // The probes read the text the views hold after their load; with no view, the window's widget
     // loads it for them.
@@ -145,7 +145,7 @@ int runCommand(const BenchOptions &options, const QStringList &arguments)
         std::unique_ptr<BenchView> textView;
         if (views.empty()) {
             textView = std::make_unique<BenchView>();
-            load(options, *textView, &loaded);
+            loadText(options, *textView, &loaded);
         }
         request = probeRequest(views.empty() ? *textView : *views.front(), settings, &probeText);
     }
