@@ -1,7 +1,9 @@
 #include "options.h"
 
 #include "controlcatalogue.h"
+#include "optionvalues.h"
 #include "probetable.h"
+#include "scenariooptions.h"
 #include "textcodec.h"
 
 #include <QStringList>
@@ -68,14 +70,6 @@ QStringList widgetKeys()
         keys.append(backend.key);
     for (const ProbeInfo &probe : probes())
         keys.append(probe.key);
-    return keys;
-}
-
-QStringList streamWayKeys()
-{
-    QStringList keys;
-    for (StreamWay way : allStreamWays())
-        keys.append(streamWayKey(way));
     return keys;
 }
 
@@ -277,32 +271,6 @@ const BenchOptionInfo *findOption(const std::string &name, bool isShort)
     return nullptr;
 }
 
-QString text(const std::string &bytes)
-{
-    return decodeAnsiText(bytes);
-}
-
-bool readInteger(const std::string &value, qint64 minimum, qint64 maximum, qint64 *result)
-{
-    bool ok = false;
-    const qint64 number = text(value).toLongLong(&ok);
-    if (!ok || number < minimum || number > maximum)
-        return false;
-    *result = number;
-    return true;
-}
-
-// A decimal number, with a point or a comma.
-bool readFraction(const std::string &value, double minimum, double maximum, double *result)
-{
-    bool ok = false;
-    const double number = text(value).replace(u',', u'.').toDouble(&ok);
-    if (!ok || !(number >= minimum && number <= maximum))
-        return false;
-    *result = number;
-    return true;
-}
-
 bool readFormat(std::map<std::string, std::string> &values, BenchOptions *options, QString *error)
 {
     if (!values.count("format"))
@@ -315,7 +283,7 @@ bool readFormat(std::map<std::string, std::string> &values, BenchOptions *option
         }
     }
     *error = QStringLiteral("--format attend %1 (reçu : %2)")
-                     .arg(formatKeys().join(QStringLiteral(", ")), text(format));
+                     .arg(formatKeys().join(QStringLiteral(", ")), optionText(format));
     return false;
 }
 
@@ -343,123 +311,6 @@ bool parseWidgets(const QString &list, QStringList *widgets, QString *error)
         if (chosen.contains(key))
             widgets->append(key);
     return true;
-}
-
-bool parseStreamWays(const QString &list, std::vector<StreamWay> *ways, QStringList *notes,
-                     QString *error)
-{
-    ways->clear();
-    for (const QString &part : list.split(u',')) {
-        const QString key = part.trimmed();
-        bool oldName = false;
-        const std::optional<StreamWay> found = streamWayOfKey(key, &oldName);
-        if (!found) {
-            *error = QStringLiteral("--stream-ways : voie inconnue « %1 » (voies : %2)")
-                             .arg(key, streamWayKeys().join(QStringLiteral(", ")));
-            return false;
-        }
-        // A command line written before the rename still runs, and says the name to use now.
-        if (oldName)
-            notes->append(QStringLiteral("--stream-ways : « %1 » est l'ancien nom de « %2 »")
-                                  .arg(key, streamWayKey(*found)));
-        if (std::find(ways->begin(), ways->end(), *found) == ways->end())
-            ways->push_back(*found);
-    }
-    return true;
-}
-
-bool parseAxis(const QString &parameter, ScenarioAxis *axis, QString *error)
-{
-    const qsizetype equals = parameter.indexOf(u'=');
-    axis->name = parameter.left(equals).trimmed();
-    axis->values = equals < 0 ? QStringList() : parameter.mid(equals + 1).split(u',');
-    for (QString &value : axis->values)
-        value = value.trimmed();
-    if (equals < 0 || axis->values.contains(QString())) {
-        *error = QStringLiteral("--param attend NOM=V1,V2,... (reçu : %1)").arg(parameter);
-        return false;
-    }
-    StreamSettings settings;
-    int lineLength = 0;
-    for (const QString &value : axis->values)
-        if (!applyAxisValue(axis->name, value, &settings, &lineLength, error))
-            return false;
-    return true;
-}
-
-// What only a scenario reads: refused without --scenario, which it would not change.
-const char *const scenarioOptions[] = {"stream-ways", "rate", "batch", "flush", "producer",
-                                       "duration", "cap", "follow", "find-rate", "param",
-                                       "rounds"};
-
-bool readScenarioNumbers(std::map<std::string, std::string> &values, ScenarioSettings *scenario,
-                         QString *error)
-{
-    StreamSettings &stream = scenario->stream;
-    qint64 count = 0;
-    auto fail = [&](const char *name, const QString &takes) {
-        *error = QStringLiteral("--%1 attend %2 (reçu : %3)")
-                         .arg(QLatin1StringView(name), takes, text(values[name]));
-        return false;
-    };
-    if (values.count("rate") && !readFraction(values["rate"], 1, 1e7, &stream.rate))
-        return fail("rate", QStringLiteral("un débit de 1 à 10000000 lignes par seconde"));
-    if (values.count("batch")) {
-        if (!readInteger(values["batch"], 1, 1000000, &count))
-            return fail("batch", QStringLiteral("un nombre de lignes de 1 à 1000000"));
-        stream.batch = int(count);
-    }
-    if (values.count("flush") && !readFraction(values["flush"], 1, 60000, &stream.flushMs))
-        return fail("flush", QStringLiteral("un intervalle de 1 à 60000 ms"));
-    if (values.count("duration") && !readFraction(values["duration"], 0.05, 3600, &stream.seconds))
-        return fail("duration", QStringLiteral("une durée de 0,05 à 3600 secondes"));
-    if (values.count("cap")) {
-        if (!readInteger(values["cap"], 0, 100000000, &count))
-            return fail("cap", QStringLiteral("un nombre de lignes, 0 pour toutes"));
-        stream.cap = int(count);
-    }
-    if (values.count("rounds")) {
-        if (!readInteger(values["rounds"], 1, 1000, &count))
-            return fail("rounds", QStringLiteral("un nombre de tours de 1 à 1000"));
-        scenario->rounds = int(count);
-    }
-    if (values.count("producer")) {
-        const QString producer = text(values["producer"]);
-        if (producer != u"gui" && producer != u"thread")
-            return fail("producer", QStringLiteral("gui ou thread"));
-        stream.threadProducer = producer == u"thread";
-    }
-    return true;
-}
-
-bool readScenario(std::map<std::string, std::string> &values, BenchOptions *options,
-                  QString *error)
-{
-    options->scenarioGiven = values.count("scenario") != 0;
-    if (!options->scenarioGiven) {
-        for (const char *name : scenarioOptions)
-            if (values.count(name)) {
-                *error = QStringLiteral("--%1 ne va qu'avec --scenario").arg(QLatin1StringView(name));
-                return false;
-            }
-        return true;
-    }
-    ScenarioSettings &scenario = options->scenario;
-    const QString name = text(values["scenario"]);
-    if (!scenarioKeys().contains(name)) {
-        *error = QStringLiteral("--scenario attend %1 (reçu : %2)")
-                         .arg(scenarioKeys().join(QStringLiteral(", ")), name);
-        return false;
-    }
-    scenario.scenario = name == u"stream" ? Scenario::Stream : Scenario::Open;
-    if (values.count("stream-ways")
-        && !parseStreamWays(text(values["stream-ways"]), &scenario.ways, &options->notes, error))
-        return false;
-    if (!readScenarioNumbers(values, &scenario, error))
-        return false;
-    scenario.stream.follow = values.count("follow") != 0;
-    scenario.findRate = values.count("find-rate") != 0;
-    return !values.count("param") || parseAxis(text(values["param"]), &scenario.axis, error);
 }
 
 } // namespace
@@ -528,7 +379,7 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
         }
         const BenchOptionInfo *option = findOption(name, dashes == 1);
         if (!option) {
-            *error = QStringLiteral("option inconnue : %1").arg(text(argument));
+            *error = QStringLiteral("option inconnue : %1").arg(optionText(argument));
             return false;
         }
         if (!option->value && inlineValue) {
@@ -556,7 +407,7 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
     if (isSet("threshold") && !readFraction(values["threshold"], 0, 10, &options->threshold)) {
         *error = QStringLiteral("--threshold attend une fraction de 0 à 10, 0.05 pour 5 % "
                                 "(reçu : %1)")
-                         .arg(text(values["threshold"]));
+                         .arg(optionText(values["threshold"]));
         return false;
     }
     // An empty name names no file: it must not fall back on the test text.
@@ -576,7 +427,7 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
     if (positional.size() > 1) {
         QStringList names;
         for (const std::string &name : positional)
-            names.append(text(name));
+            names.append(optionText(name));
         *error = QStringLiteral("un seul fichier à la fois (reçu : %1)").arg(names.join(u' '));
         return false;
     }
@@ -593,7 +444,7 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
                              .arg(QLatin1String(name))
                              .arg(minimum)
                              .arg(mostRepeats)
-                             .arg(text(values[name]));
+                             .arg(optionText(values[name]));
             return false;
         }
         *count = int(number);
@@ -608,18 +459,18 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
     if (isSet("precision") && !readFraction(values["precision"], 1e-4, 1, &options->precision)) {
         *error = QStringLiteral("--precision attend une fraction de 0.0001 à 1, 0.01 pour 1 % "
                                 "(reçu : %1)")
-                         .arg(text(values["precision"]));
+                         .arg(optionText(values["precision"]));
         return false;
     }
     if (isSet("slow-limit") && !readFraction(values["slow-limit"], 0.001, 86400, &options->slowLimit)) {
         *error = QStringLiteral("--slow-limit attend un nombre de secondes de 0,001 à 86400 (reçu : "
                                 "%1)")
-                         .arg(text(values["slow-limit"]));
+                         .arg(optionText(values["slow-limit"]));
         return false;
     }
     if (isSet("max-time") && !readFraction(values["max-time"], 0, 86400, &options->maxSeconds)) {
         *error = QStringLiteral("--max-time attend un nombre de secondes de 0 à 86400 (reçu : %1)")
-                         .arg(text(values["max-time"]));
+                         .arg(optionText(values["max-time"]));
         return false;
     }
     if (isSet("size")) {
@@ -630,29 +481,29 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
         if (!readInteger(values["size"], 0, largestText, &options->size)) {
             *error = QStringLiteral("--size attend un nombre d'octets de 0 à %1 (reçu : %2)")
                              .arg(largestText)
-                             .arg(text(values["size"]));
+                             .arg(optionText(values["size"]));
             return false;
         }
     }
     options->seedGiven = isSet("seed");
     if (options->seedGiven) {
         bool ok = false;
-        options->seed = text(values["seed"]).toULongLong(&ok);
+        options->seed = optionText(values["seed"]).toULongLong(&ok);
         if (!ok) {
             *error = QStringLiteral("--seed attend un entier positif (reçu : %1)")
-                             .arg(text(values["seed"]));
+                             .arg(optionText(values["seed"]));
             return false;
         }
     }
     if (isSet("strategies"))
         options->ways = allWays();
     options->waysGiven = isSet("ways") || isSet("strategies");
-    if (isSet("ways") && !parseWays(text(values["ways"]), &options->ways, error))
+    if (isSet("ways") && !parseWays(optionText(values["ways"]), &options->ways, error))
         return false;
     if (isSet("widgets")) {
-        if (!parseWidgets(text(values["widgets"]), &options->widgets, error))
+        if (!parseWidgets(optionText(values["widgets"]), &options->widgets, error))
             return false;
-        options->allWidgets = text(values["widgets"]).trimmed() == QLatin1String("all");
+        options->allWidgets = optionText(values["widgets"]).trimmed() == QLatin1String("all");
         if (!options->waysGiven)
             options->ways = allWays();
         // The matrix of every widget, whose line-by-line refills of the slowest widgets take

@@ -1,0 +1,134 @@
+#include "scenariooptions.h"
+
+#include "optionvalues.h"
+
+#include <algorithm>
+
+namespace {
+
+bool parseStreamWays(const QString &list, std::vector<StreamWay> *ways, QStringList *notes,
+                     QString *error)
+{
+    ways->clear();
+    for (const QString &part : list.split(u',')) {
+        const QString key = part.trimmed();
+        bool oldName = false;
+        const std::optional<StreamWay> found = streamWayOfKey(key, &oldName);
+        if (!found) {
+            *error = QStringLiteral("--stream-ways : voie inconnue « %1 » (voies : %2)")
+                             .arg(key, streamWayKeys().join(QStringLiteral(", ")));
+            return false;
+        }
+        // A command line written before the rename still runs, and says the name to use now.
+        if (oldName)
+            notes->append(QStringLiteral("--stream-ways : « %1 » est l'ancien nom de « %2 »")
+                                  .arg(key, streamWayKey(*found)));
+        if (std::find(ways->begin(), ways->end(), *found) == ways->end())
+            ways->push_back(*found);
+    }
+    return true;
+}
+
+bool parseAxis(const QString &parameter, ScenarioAxis *axis, QString *error)
+{
+    const qsizetype equals = parameter.indexOf(u'=');
+    axis->name = parameter.left(equals).trimmed();
+    axis->values = equals < 0 ? QStringList() : parameter.mid(equals + 1).split(u',');
+    for (QString &value : axis->values)
+        value = value.trimmed();
+    if (equals < 0 || axis->values.contains(QString())) {
+        *error = QStringLiteral("--param attend NOM=V1,V2,... (reçu : %1)").arg(parameter);
+        return false;
+    }
+    StreamSettings settings;
+    int lineLength = 0;
+    for (const QString &value : axis->values)
+        if (!applyAxisValue(axis->name, value, &settings, &lineLength, error))
+            return false;
+    return true;
+}
+
+// What only a scenario reads: refused without --scenario, which it would not change.
+const char *const scenarioOptions[] = {"stream-ways", "rate", "batch", "flush", "producer",
+                                       "duration", "cap", "follow", "find-rate", "param",
+                                       "rounds"};
+
+bool readScenarioNumbers(std::map<std::string, std::string> &values, ScenarioSettings *scenario,
+                         QString *error)
+{
+    StreamSettings &stream = scenario->stream;
+    qint64 count = 0;
+    auto fail = [&](const char *name, const QString &takes) {
+        *error = QStringLiteral("--%1 attend %2 (reçu : %3)")
+                         .arg(QLatin1StringView(name), takes, optionText(values[name]));
+        return false;
+    };
+    if (values.count("rate") && !readFraction(values["rate"], 1, 1e7, &stream.rate))
+        return fail("rate", QStringLiteral("un débit de 1 à 10000000 lignes par seconde"));
+    if (values.count("batch")) {
+        if (!readInteger(values["batch"], 1, 1000000, &count))
+            return fail("batch", QStringLiteral("un nombre de lignes de 1 à 1000000"));
+        stream.batch = int(count);
+    }
+    if (values.count("flush") && !readFraction(values["flush"], 1, 60000, &stream.flushMs))
+        return fail("flush", QStringLiteral("un intervalle de 1 à 60000 ms"));
+    if (values.count("duration") && !readFraction(values["duration"], 0.05, 3600, &stream.seconds))
+        return fail("duration", QStringLiteral("une durée de 0,05 à 3600 secondes"));
+    if (values.count("cap")) {
+        if (!readInteger(values["cap"], 0, 100000000, &count))
+            return fail("cap", QStringLiteral("un nombre de lignes, 0 pour toutes"));
+        stream.cap = int(count);
+    }
+    if (values.count("rounds")) {
+        if (!readInteger(values["rounds"], 1, 1000, &count))
+            return fail("rounds", QStringLiteral("un nombre de tours de 1 à 1000"));
+        scenario->rounds = int(count);
+    }
+    if (values.count("producer")) {
+        const QString producer = optionText(values["producer"]);
+        if (producer != u"gui" && producer != u"thread")
+            return fail("producer", QStringLiteral("gui ou thread"));
+        stream.threadProducer = producer == u"thread";
+    }
+    return true;
+}
+
+} // namespace
+
+QStringList streamWayKeys()
+{
+    QStringList keys;
+    for (StreamWay way : allStreamWays())
+        keys.append(streamWayKey(way));
+    return keys;
+}
+
+bool readScenario(std::map<std::string, std::string> &values, BenchOptions *options,
+                  QString *error)
+{
+    options->scenarioGiven = values.count("scenario") != 0;
+    if (!options->scenarioGiven) {
+        for (const char *name : scenarioOptions)
+            if (values.count(name)) {
+                *error = QStringLiteral("--%1 ne va qu'avec --scenario").arg(QLatin1StringView(name));
+                return false;
+            }
+        return true;
+    }
+    ScenarioSettings &scenario = options->scenario;
+    const QString name = optionText(values["scenario"]);
+    if (!scenarioKeys().contains(name)) {
+        *error = QStringLiteral("--scenario attend %1 (reçu : %2)")
+                         .arg(scenarioKeys().join(QStringLiteral(", ")), name);
+        return false;
+    }
+    scenario.scenario = name == u"stream" ? Scenario::Stream : Scenario::Open;
+    if (values.count("stream-ways")
+        && !parseStreamWays(optionText(values["stream-ways"]), &scenario.ways, &options->notes, error))
+        return false;
+    if (!readScenarioNumbers(values, &scenario, error))
+        return false;
+    scenario.stream.follow = values.count("follow") != 0;
+    scenario.findRate = values.count("find-rate") != 0;
+    return !values.count("param") || parseAxis(optionText(values["param"]), &scenario.axis, error);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "options.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <string>
+
+// The options only a scenario reads, taken from the parser's values by their long names.
+
+// The keys --stream-ways takes, in the order the stream runs them.
+QStringList streamWayKeys();
+
+// Reads --scenario and its settings into the options; without --scenario, refuses each option
+// only a scenario reads, which would change nothing. On a bad value, false with one French line
+// naming it in error.
+bool readScenario(std::map<std::string, std::string> &values, BenchOptions *options,
+                  QString *error);
