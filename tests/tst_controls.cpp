@@ -7,6 +7,7 @@
 #include "fixture.h"
 #include "paintwatch.h"
 #include "refillmemory.h"
+#include "requestsemantics.h"
 #include "richeditcontrol.h"
 #include "scenarioways.h"
 #include "textbreaks.h"
@@ -149,6 +150,38 @@ private:
     bool m_modified = false;
 };
 
+// The calls of the one table of the requests' semantics, through the control's requests, as
+// every probe answers them through its own widget's calls.
+class ControlCalls final : public RequestCalls
+{
+public:
+    explicit ControlCalls(RichEditControl &edit) : m_edit(edit) { }
+
+    void setText(const std::string &text) override
+    {
+        m_edit.setText(QString::fromStdString(text));
+        if (m_edit.selectionMissing().isEmpty())
+            m_edit.setSelection(0, 0);
+    }
+    std::string text() override { return m_edit.directWays().text().toStdString(); }
+    int lineCount() override { return m_edit.lineCount(); }
+    int lineStart(int line) override { return m_edit.lineIndex(line); }
+    int lineLength(int position) override { return m_edit.lineLength(position); }
+    void select(int start, int end) override { m_edit.setSelection(start, end); }
+    std::pair<int, int> selection() override
+    {
+        const Selection selected = m_edit.selection();
+        return {selected.start, selected.end};
+    }
+    void replaceSelection(const std::string &text) override
+    {
+        m_edit.replaceSelection(QString::fromStdString(text));
+    }
+
+private:
+    RichEditControl &m_edit;
+};
+
 // Refills the control by its own load of the check's text, shown, as the benchmark's refills by
 // the load do.
 RefillMemory measureRefills(RichEditControl &edit)
@@ -172,10 +205,10 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void lineCount_data();
-    void lineCount();
-    void linesAndLengths_data();
-    void linesAndLengths();
+    void requestSemantics_data();
+    void requestSemantics();
+    void lineText_data();
+    void lineText();
     void selection_data();
     void selection();
     void replaceSelection_data();
@@ -256,84 +289,62 @@ RichEditControl &tst_Controls::control()
     return *m_control;
 }
 
-void tst_Controls::lineCount_data()
+void tst_Controls::requestSemantics_data()
 {
     QTest::addColumn<QString>("backend");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("index");
 
-    const struct
-    {
-        const char *name;
-        QString text;
-        int count;
-    } cases[] = {
-            {"empty", QString(), 1},
-            {"one line", QStringLiteral("un"), 1},
-            {"final break", QStringLiteral("un\ndeux\n"), 3},
-            {"no final break", QStringLiteral("un\ndeux"), 2},
-            {"empty lines", QStringLiteral("\n\n"), 3},
-    };
-    for (const auto &c : cases)
-        addRowsForEveryBackend(c.name, [&](QTestData &row) { row << c.text << c.count; });
+    for (int index = 0; index < requestCaseCount(); ++index)
+        addRowsForEveryBackend(requestCaseName(index), [&](QTestData &row) { row << index; });
 }
 
-void tst_Controls::lineCount()
+// The one table every probe's --conformance runs, here on the requests of every backend.
+void tst_Controls::requestSemantics()
 {
-    QFETCH(QString, text);
-    QFETCH(int, count);
+    QFETCH(int, index);
     RichEditControl &edit = control();
-    edit.setText(text);
-    QCOMPARE(edit.lineCount(), count);
-    QCOMPARE(edit.directWays().text(), text);
+    if (requestCaseSelects(index))
+        SKIP_WITHOUT_SELECTION(edit);
+    ControlCalls calls(edit);
+    const std::string detail = runRequestCase(index, calls);
+    QVERIFY2(detail.empty(), detail.c_str());
 }
 
-void tst_Controls::linesAndLengths_data()
+void tst_Controls::lineText_data()
 {
     QTest::addColumn<QString>("backend");
     QTest::addColumn<int>("line");
-    QTest::addColumn<int>("index");
-    QTest::addColumn<int>("length");
     QTest::addColumn<QString>("text");
 
-    // On "un\ndéjà\n\ntrois€": the length is of the line that holds the line's start.
+    // On "un\ndéjà\n\ntrois€", whose starts and lengths the table of the requests checks.
     const struct
     {
         const char *name;
         int line;
-        int index;
-        int length;
         QString text;
     } cases[] = {
-            {"first", 0, 0, 2, QStringLiteral("un")},
-            {"accented", 1, 3, 4, QStringLiteral("déjà")},
-            {"empty", 2, 8, 0, QString()},
-            {"last, no break", 3, 9, 6, QStringLiteral("trois€")},
-            {"past the end", 4, -1, 0, QString()},
-            {"negative", -1, -1, 0, QString()},
+            {"first", 0, QStringLiteral("un")},
+            {"accented", 1, QStringLiteral("déjà")},
+            {"empty", 2, QString()},
+            {"last, no break", 3, QStringLiteral("trois€")},
+            {"past the end", 4, QString()},
+            {"negative", -1, QString()},
     };
     for (const auto &c : cases)
-        addRowsForEveryBackend(
-                c.name, [&](QTestData &row) { row << c.line << c.index << c.length << c.text; });
+        addRowsForEveryBackend(c.name, [&](QTestData &row) { row << c.line << c.text; });
 }
 
-void tst_Controls::linesAndLengths()
+void tst_Controls::lineText()
 {
     QFETCH(int, line);
-    QFETCH(int, index);
-    QFETCH(int, length);
     QFETCH(QString, text);
     RichEditControl &edit = control();
     edit.setText(QStringLiteral("un\ndéjà\n\ntrois€"));
-    QCOMPARE(edit.lineIndex(line), index);
-    QCOMPARE(edit.lineLength(index), length);
     QCOMPARE(edit.line(line), text);
-    // Anywhere within a line gives that line's length, and past the text nothing.
-    if (length > 0)
-        QCOMPARE(edit.lineLength(index + length - 1), length);
-    QCOMPARE(edit.lineLength(1000), 0);
 }
 
+// Beyond the table's cases, what the requests' own layer decides for every backend, which the
+// probes' calls leave to their widgets: both ends kept within the text, and put in order.
 void tst_Controls::selection_data()
 {
     QTest::addColumn<QString>("backend");
@@ -350,12 +361,9 @@ void tst_Controls::selection_data()
         int selectedStart;
         int selectedEnd;
     } cases[] = {
-            {"empty", 2, 2, 2, 2},
-            {"forwards", 1, 4, 1, 4},
             {"backwards", 4, 1, 1, 4},
             {"over a break and an accent", 1, 6, 1, 6},
             {"beyond both ends", -5, 100, 0, 8},
-            {"at the end", 8, 8, 8, 8},
     };
     for (const auto &c : cases)
         addRowsForEveryBackend(c.name, [&](QTestData &row) {
@@ -407,7 +415,6 @@ void tst_Controls::replaceSelection_data()
         int caret;
     } cases[] = {
             {"insert", 0, 1, 1, QStringLiteral("é"), QStringLiteral("aébcd"), 2},
-            {"replace", 0, 1, 3, QStringLiteral("X"), QStringLiteral("aXd"), 2},
             {"CR LF, CR and LF", 0, 4, 4, QStringLiteral("1\r\n2\r3\n4"),
              QStringLiteral("abcd1\n2\n3\n4"), 11},
             {"final break", 0, 0, 0, QStringLiteral("x\r\n"), QStringLiteral("x\nabcd"), 2},

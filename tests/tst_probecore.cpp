@@ -637,7 +637,7 @@ void tst_ProbeCore::conformanceCatchesFaults_data()
     QTest::newRow("right") << Fault::None << QStringList();
     QTest::newRow("bytes for characters")
             << Fault::BytesForCharacters
-            << QStringList{"caractères de plusieurs octets"};
+            << QStringList{"débuts et longueurs des lignes", "caractères de plusieurs octets"};
     QTest::newRow("no line after a final break")
             << Fault::NoLineAfterFinalBreak
             << QStringList{"saut final", "insertion d'une ligne à la fin",
