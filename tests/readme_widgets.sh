@@ -17,8 +17,9 @@ compare() {  # what, expected, found
 
 expected_keys=$(cut -f1 "$widgets")
 
-# The line of the keys: those given after "`all`:", up to the parenthesis that follows them.
-option=$(grep -m1 '^The keys of `--widgets`' "$readme" || true)
+# The paragraph of the keys, however it is wrapped: those given after "`all`:", up to the
+# parenthesis that follows them.
+option=$(awk '/^The keys of `--widgets`/ { found = 1 } found && !NF { exit } found' "$readme" | tr '\n' ' ')
 listed=$(sed -n 's/.*or `all`: \([^(]*\)(.*/\1/p' <<<"$option" | { grep -o '`[^`]*`' || true; } | tr -d '`')
 compare "the keys of --widgets" "$expected_keys" "$listed"
 
