@@ -25,9 +25,9 @@ public:
 
     // Keeps at most lines lines, the oldest going first, through the widget's own cap where it
     // has one (QPlainTextEdit's maximumBlockCount); 0 keeps every line. The lines held beyond the
-    // cap already go at once. False, and nothing done, where the widget has none: the caller then
-    // trims it after each batch with trimToLines.
-    virtual bool setOwnLineCap(int lines) = 0;
+    // cap already go at once. False, and nothing done, where the widget keeps every line it is
+    // given, as by default: the caller then trims it after each batch with trimToLines.
+    virtual bool setOwnLineCap(int) { return false; }
     // Removes the first lines so that at most lines remain; 0 empties the widget.
     virtual void trimToLines(int lines) = 0;
     // Lines the widget holds now: none when it is empty, else its paragraphs, so that "a" holds

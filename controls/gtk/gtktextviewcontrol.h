@@ -67,8 +67,6 @@ public:
         return QStringLiteral("gtk_text_buffer_insert à la fin");
     }
     void appendText(const QString &text) override;
-    // A GtkTextBuffer keeps every line it is given: no cap of its own.
-    bool setOwnLineCap(int) override { return false; }
     void trimToLines(int lines) override;
     int lineTotal() const override;
     // The caret goes to the end, and the view scrolls to it once GTK has measured the lines

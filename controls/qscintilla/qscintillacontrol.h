@@ -50,8 +50,6 @@ public:
     void appendLine(const QString &line) override;
     QString appendLineName() const override { return QStringLiteral("SCI_APPENDTEXT"); }
     void appendText(const QString &text) override;
-    // Scintilla keeps every line it is given: no cap of its own.
-    bool setOwnLineCap(int) override { return false; }
     void trimToLines(int lines) override;
     int lineTotal() const override;
     void scrollToEnd() override;
