@@ -47,7 +47,7 @@ RefillMemory RefillMemory::measure(std::int64_t textBytes, const std::function<v
     std::vector<std::int64_t> resident;
     for (int n = 1; n <= Refills; ++n) {
         refill(n);
-        if (n >= 2)
+        if (n > SettlingRefills)
             resident.push_back(residentBytes());
     }
     return RefillMemory(textBytes, std::move(resident));
@@ -72,7 +72,8 @@ std::string RefillMemory::detail() const
     return "la mémoire résidente croît de " + shownBytes(medianRiseBytes())
             + " par rechargement d'un texte de " + shownBytes(m_textBytes) + " (en médiane, de "
             + shownBytes(m_residentBytes.front()) + " à " + shownBytes(m_residentBytes.back())
-            + " du 2e au " + std::to_string(m_residentBytes.size() + 1)
+            + " du " + std::to_string(Refills + 1 - int(m_residentBytes.size())) + "e au "
+            + std::to_string(Refills)
             + "e), plus que la moitié du texte tolérée : le widget garde ce qu'il a chargé";
 }
 

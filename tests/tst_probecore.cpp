@@ -201,8 +201,8 @@ QList<QJsonObject> runStandIn(const QStringList &arguments, int *status = nullpt
     return lines;
 }
 
-// The resident memory read after each refill from the second: 1 GB, then each reading the rise
-// given above the last.
+// The resident memory read after each refill past the settling ones: 1 GB, then each reading the
+// rise given above the last.
 std::vector<std::int64_t> residentSeries(std::initializer_list<std::int64_t> rises)
 {
     std::vector<std::int64_t> series{std::int64_t(1) << 30};
