@@ -5,10 +5,15 @@
 
 void JsonLines::header(const std::string &probe, const std::string &name,
                        const std::string &toolkitVersion, const std::string &appendName,
-                       std::int64_t lines, std::int64_t bytes)
+                       const DrawnFont &font, std::int64_t lines, std::int64_t bytes)
 {
+    const std::string drawn = font.drawnFamily.empty()
+            ? std::string()
+            : ",\"drawn_family\":" + quoted(font.drawnFamily);
     write("{\"probe\":" + quoted(probe) + ",\"name\":" + quoted(name)
           + ",\"toolkit_version\":" + quoted(toolkitVersion) + ",\"append\":" + quoted(appendName)
+          + ",\"font\":{\"family\":" + quoted(font.family)
+          + ",\"pixels\":" + std::to_string(font.pixels) + drawn + "}"
           + ",\"lines\":" + std::to_string(lines) + ",\"bytes\":" + std::to_string(bytes) + "}");
 }
 

@@ -9,15 +9,24 @@
 // What a probe tells the benchmark, one JSON object a line, each written whole and flushed as it
 // is known: a probe killed midway leaves whole lines, and the benchmark sees how far it went.
 // Strings are UTF-8.
+// The font a probe's widget was asked to draw, and the family its toolkit says it resolved that
+// to, empty where the toolkit cannot tell.
+struct DrawnFont
+{
+    std::string family;
+    int pixels = 0;
+    std::string drawnFamily;
+};
+
 class JsonLines
 {
 public:
     explicit JsonLines(std::FILE *out = stdout) : m_out(out) { }
 
-    // The first line: who measures, and the text it read.
+    // The first line: who measures, the font it draws, and the text it read.
     void header(const std::string &probe, const std::string &name,
                 const std::string &toolkitVersion, const std::string &appendName,
-                std::int64_t lines, std::int64_t bytes);
+                const DrawnFont &font, std::int64_t lines, std::int64_t bytes);
     // The lines the widget holds after the load.
     void readBack(std::int64_t lines);
     // One refill; slow when it was longer than the limit, and so its way's last; cut after the

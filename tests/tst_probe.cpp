@@ -27,16 +27,21 @@ ProbeRequest testRequest()
     request.settings.bulkRepeats = 2;
     request.settings.warmup = 1;
     request.viewSize = QSize(536, 474);
+    request.fontFamily = QStringLiteral("Liberation Sans");
     request.fontPixels = 11;
     return request;
 }
 
-QByteArray header(const char *probe = "fltk", int lines = 3)
+// The font as a probe tells it, drawn as asked.
+const QByteArray askedFont
+        = "{\"family\":\"Liberation Sans\",\"pixels\":11,\"drawn_family\":\"Liberation Sans\"}";
+
+QByteArray header(const char *probe = "fltk", int lines = 3, const QByteArray &font = askedFont)
 {
     return QByteArrayLiteral("{\"probe\":\"") + probe
             + "\",\"name\":\"Fl_Text_Display (FLTK 1.3)\",\"toolkit_version\":\"1.3.8\","
-              "\"append\":\"Fl_Text_Buffer::append\",\"lines\":"
-            + QByteArray::number(lines) + ",\"bytes\":12}";
+              "\"append\":\"Fl_Text_Buffer::append\",\"font\":"
+            + font + ",\"lines\":" + QByteArray::number(lines) + ",\"bytes\":12}";
 }
 
 QByteArray refill(const char *way, int round, bool warmup, double shownMs)
@@ -50,9 +55,10 @@ QByteArray refill(const char *way, int round, bool warmup, double shownMs)
 }
 
 // What the probe writes when all went well: the seven steps twice as long as the appends.
-QByteArrayList wholeRun(const QByteArray &readBack = "{\"read_back_lines\":3}")
+QByteArrayList wholeRun(const QByteArray &readBack = "{\"read_back_lines\":3}",
+                        const QByteArray &font = askedFont)
 {
-    return {header(),
+    return {header("fltk", 3, font),
             readBack,
             refill("direct-chargement", 0, true, 1),
             refill("direct-sept-etapes", 0, true, 20),
@@ -109,6 +115,8 @@ class tst_Probe : public QObject
 private Q_SLOTS:
     void readsTheRefills();
     void readBackThatDiffers();
+    void fontHonoured_data();
+    void fontHonoured();
     void slowRefillEndsItsWay();
     void leavesOut_data();
     void leavesOut();
@@ -165,6 +173,43 @@ void tst_Probe::readBackThatDiffers()
     QCOMPARE(run.textDifference, QStringLiteral("2 lignes relues au lieu de 3, dans la sonde"));
     QVERIFY(run.ratios.empty());
     QCOMPARE(resultOf(run, Way::DirectAppend).refills.size(), size_t(2));
+}
+
+void tst_Probe::fontHonoured_data()
+{
+    QTest::addColumn<QByteArray>("font");
+    QTest::addColumn<QString>("reason"); // empty: merged
+
+    QTest::newRow("drawn as asked") << askedFont << QString();
+    // fontconfig gives a family as its font file spells it, whatever the case asked.
+    QTest::newRow("drawn, another case")
+            << QByteArray("{\"family\":\"Liberation Sans\",\"pixels\":11,"
+                          "\"drawn_family\":\"LIBERATION SANS\"}")
+            << QString();
+    QTest::newRow("toolkit that cannot tell")
+            << QByteArray("{\"family\":\"Liberation Sans\",\"pixels\":11}") << QString();
+    QTest::newRow("drawn a fallback")
+            << QByteArray("{\"family\":\"Liberation Sans\",\"pixels\":11,"
+                          "\"drawn_family\":\"DejaVu Sans\"}")
+            << QStringLiteral("la sonde dessine « DejaVu Sans » : sa boîte à outils ne trouve "
+                              "pas « Liberation Sans »");
+    QTest::newRow("another family asked")
+            << QByteArray("{\"family\":\"DejaVu Sans\",\"pixels\":11}")
+            << QStringLiteral("au lieu de « Liberation Sans » en 11 px");
+    QTest::newRow("another size") << QByteArray("{\"family\":\"Liberation Sans\",\"pixels\":13}")
+                                  << QStringLiteral("en 13 px au lieu de");
+    QTest::newRow("no font said") << QByteArray("null") << QStringLiteral("au lieu de");
+}
+
+// Every widget of a matrix draws the family the run's context names, or is left out, not
+// compared under a name that is not its own.
+void tst_Probe::fontHonoured()
+{
+    QFETCH(QByteArray, font);
+    QFETCH(QString, reason);
+    const Read read = readLines(wholeRun("{\"read_back_lines\":3}", font));
+    QCOMPARE(read.merged, reason.isEmpty());
+    QVERIFY2(read.reason.contains(reason), qPrintable(read.reason));
 }
 
 void tst_Probe::slowRefillEndsItsWay()
@@ -251,7 +296,8 @@ void tst_Probe::readsWhatTheCoreWrites()
     std::FILE *file = std::tmpfile();
     QVERIFY(file);
     JsonLines out(file);
-    out.header("fltk", "Fl_Text_Display (FLTK 1.3)", "1.3.8", "un « ajout »\tpar ligne", 3, 12);
+    out.header("fltk", "Fl_Text_Display (FLTK 1.3)", "1.3.8", "un « ajout »\tpar ligne",
+               {"Liberation Sans", 11, "Liberation Sans"}, 3, 12);
     out.readBack(3);
     // The seven steps stopped at their first refill, after 2 lines, and so ended.
     for (int round = 0; round < 2; ++round)
@@ -314,8 +360,8 @@ void tst_Probe::runsTheProbe()
     // Each direct way as often as in the matrix; the line-by-line ones fewer times.
     for (const QString &expected :
          {QStringLiteral("--text /tmp/texte.txt "), QStringLiteral("--view 536x474 "),
-          QStringLiteral("--font-pixels 11 "), QStringLiteral("--warmup 1 "),
-          QStringLiteral("--way direct-chargement=2 "),
+          QStringLiteral("--font-family Liberation Sans --font-pixels 11 "),
+          QStringLiteral("--warmup 1 "), QStringLiteral("--way direct-chargement=2 "),
           QStringLiteral("--way direct-sept-etapes=%1 ")
                   .arg(matrixRepeats(Way::DirectSevenSteps, request.settings)),
           QStringLiteral("--way direct-ajout=%1 ")

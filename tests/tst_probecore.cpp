@@ -1,4 +1,5 @@
 #include "conformance.h"
+#include "fontfamily.h"
 #include "jsonlines.h"
 #include "proberun.h"
 #include "probetext.h"
@@ -224,6 +225,8 @@ private Q_SLOTS:
     void splitsLines();
     void quotesStrings_data();
     void quotesStrings();
+    void quotesFamiliesForCss_data();
+    void quotesFamiliesForCss();
     void numbersReadBackTheSame();
     void runsRounds_data();
     void runsRounds();
@@ -302,6 +305,30 @@ void tst_ProbeCore::quotesStrings()
             = QJsonDocument::fromJson(QByteArray::fromStdString("[" + quoted + "]"), &error);
     QVERIFY2(parsed.isArray(), qPrintable(error.errorString()));
     QCOMPARE(parsed.array().at(0).toString(), text);
+}
+
+void tst_ProbeCore::quotesFamiliesForCss_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("css");
+
+    QTest::newRow("plain") << "Liberation Sans" << "\"Liberation Sans\"";
+    QTest::newRow("quote") << "a\"; color: red" << "\"a\\22 \\3b  color\\3a  red\"";
+    QTest::newRow("backslash") << "a\\\"" << "\"a\\5c \\22 \"";
+    // In a page, the style sheet would end at its closing tag, whatever the quotes.
+    QTest::newRow("closing tag") << "</style><script>"
+                                 << "\"\\3c \\2f style\\3e \\3c script\\3e \"";
+    QTest::newRow("beyond ASCII") << "Bitstream Véra" << "\"Bitstream Véra\"";
+    // An escape's hexadecimal digits end at its space, not at a digit that follows.
+    QTest::newRow("digit after an escape") << "a.1" << "\"a\\2e 1\"";
+}
+
+// A family name cannot end its CSS string early nor close the page's style sheet.
+void tst_ProbeCore::quotesFamiliesForCss()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, css);
+    QCOMPARE(QString::fromStdString(FontFamily::cssString(family.toStdString())), css);
 }
 
 void tst_ProbeCore::numbersReadBackTheSame()
@@ -505,6 +532,13 @@ void tst_ProbeCore::refusesBadArguments_data()
     QTest::newRow("seed not a number") << QStringList{"--seed", "graine"} << "--seed";
     QTest::newRow("unknown option") << QStringList{"--bogus", "1"} << "--bogus";
     QTest::newRow("option without value") << QStringList{"--warmup"} << "--warmup";
+    // A family reaches a style sheet or a JSON line: a line break could end either early.
+    QTest::newRow("family empty") << QStringList{"--font-family", ""} << "--font-family attend";
+    QTest::newRow("family of spaces") << QStringList{"--font-family", "  "} << "--font-family";
+    QTest::newRow("family with a line break")
+            << QStringList{"--font-family", "DejaVu\nSans"} << "caractère de contrôle";
+    QTest::newRow("family with a tab")
+            << QStringList{"--font-family", "DejaVu\tSans"} << "caractère de contrôle";
 }
 
 void tst_ProbeCore::refusesBadArguments()
@@ -527,6 +561,8 @@ void tst_ProbeCore::readsArguments()
                                         "t.txt",
                                         "--view",
                                         "536x474",
+                                        "--font-family",
+                                        "DejaVu Serif",
                                         "--font-pixels",
                                         "11",
                                         "--warmup",
@@ -545,6 +581,7 @@ void tst_ProbeCore::readsArguments()
     QCOMPARE(options.textPath, std::string("t.txt"));
     QCOMPARE(options.viewWidth, 536);
     QCOMPARE(options.viewHeight, 474);
+    QCOMPARE(options.fontFamily, std::string("DejaVu Serif"));
     QCOMPARE(options.fontPixels, 11);
     QCOMPARE(options.warmup, 0);
     QCOMPARE(options.seed, std::uint64_t(18446744073709551615ULL));
@@ -562,18 +599,22 @@ void tst_ProbeCore::readsConformanceArguments_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("fontPixels");
+    QTest::addColumn<QString>("fontFamily");
 
-    // Alone, as a developer checks a new probe: the window's large view and its font.
-    QTest::newRow("alone") << QStringList{"--conformance"} << QString() << 536 << 474 << 11;
+    // Alone, as a developer checks a new probe: the window's large view and its font, in the
+    // family that stands in for it on a machine the setup script set up.
+    QTest::newRow("alone") << QStringList{"--conformance"} << QString() << 536 << 474 << 11
+                           << "Liberation Sans";
     QTest::newRow("with a view and a font")
-            << QStringList{"--conformance", "--view", "600x400", "--font-pixels", "13"}
-            << QString() << 600 << 400 << 13;
+            << QStringList{"--conformance", "--view", "600x400", "--font-family", "Noto Sans",
+                           "--font-pixels", "13"}
+            << QString() << 600 << 400 << 13 << "Noto Sans";
     // A table of semantics times nothing: a way or a text asked with it is a mistake of the
     // caller's.
     QTest::newRow("with a way") << QStringList{"--conformance", "--way", "direct-ajout=1"}
-                                << "--conformance" << 0 << 0 << 0;
+                                << "--conformance" << 0 << 0 << 0 << QString();
     QTest::newRow("with a text") << QStringList{"--text", "t.txt", "--conformance"}
-                                 << "--conformance" << 0 << 0 << 0;
+                                 << "--conformance" << 0 << 0 << 0 << QString();
 }
 
 void tst_ProbeCore::readsConformanceArguments()
@@ -583,6 +624,7 @@ void tst_ProbeCore::readsConformanceArguments()
     QFETCH(int, width);
     QFETCH(int, height);
     QFETCH(int, fontPixels);
+    QFETCH(QString, fontFamily);
     std::vector<std::string> line{"lenteur-probe-test"};
     for (const QString &argument : arguments)
         line.push_back(argument.toStdString());
@@ -599,6 +641,7 @@ void tst_ProbeCore::readsConformanceArguments()
     QCOMPARE(options.viewWidth, width);
     QCOMPARE(options.viewHeight, height);
     QCOMPARE(options.fontPixels, fontPixels);
+    QCOMPARE(QString::fromStdString(options.fontFamily), fontFamily);
 }
 
 void tst_ProbeCore::printsUsage_data()
@@ -621,7 +664,8 @@ void tst_ProbeCore::printsUsage()
     const QString usage = QString::fromUtf8(runStandInOutput(arguments, &status));
     QCOMPARE(status, 0);
     QVERIFY2(usage.startsWith(u"Usage : lenteur-probe-doublure "), qPrintable(usage));
-    for (const char *option : {"--text", "--way", "--view", "--font-pixels", "--warmup", "--seed",
+    for (const char *option : {"--text", "--way", "--view", "--font-family", "Liberation Sans",
+                               "--font-pixels", "--warmup", "--seed",
                                "--slow-ms", "--conformance", "--help", "direct-sept-etapes"})
         QVERIFY2(usage.contains(QLatin1String(option)), option);
     QVERIFY(!usage.contains(u'{'));

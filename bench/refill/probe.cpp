@@ -8,6 +8,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFontInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryFile>
@@ -41,6 +42,7 @@ ProbeRequest probeRequest(const BenchView &view, const BenchSettings &settings,
     request.textDigest = view.textDigest();
     request.settings = settings;
     request.viewSize = WindowDesign::largeViewGeometry().size();
+    request.fontFamily = QFontInfo(WindowDesign::font()).family();
     request.fontPixels = WindowDesign::font().pixelSize();
     return request;
 }
@@ -61,6 +63,8 @@ QStringList probeArguments(const ProbeRequest &request)
             request.textPath,
             QStringLiteral("--view"),
             QStringLiteral("%1x%2").arg(request.viewSize.width()).arg(request.viewSize.height()),
+            QStringLiteral("--font-family"),
+            request.fontFamily,
             QStringLiteral("--font-pixels"),
             QString::number(request.fontPixels),
             QStringLiteral("--warmup"),
@@ -140,8 +144,31 @@ bool ProbeReader::readHeader(const QJsonObject &object)
         return fail(QStringLiteral("la sonde a lu %1 lignes au lieu de %2")
                             .arg(lines)
                             .arg(m_request.lines));
+    if (!readFont(object.value(QLatin1String("font")).toObject()))
+        return false;
     m_report.appendName = object.value(QLatin1String("append")).toString();
     m_headerRead = true;
+    return true;
+}
+
+// The run's context names the family of the views of this process: a probe that draws another
+// would be compared under a name that is not its own, and is left out. A toolkit that cannot say
+// which family it resolved is taken at its word that it was asked the right one.
+bool ProbeReader::readFont(const QJsonObject &font)
+{
+    const QString family = font.value(QLatin1String("family")).toString();
+    const int pixels = font.value(QLatin1String("pixels")).toInt(-1);
+    if (family != m_request.fontFamily || pixels != m_request.fontPixels)
+        return fail(QStringLiteral("la sonde dit dessiner « %1 » en %2 px au lieu de « %3 » en "
+                                   "%4 px")
+                            .arg(family, QString::number(pixels), m_request.fontFamily,
+                                 QString::number(m_request.fontPixels)));
+    const QJsonValue drawn = font.value(QLatin1String("drawn_family"));
+    if (!drawn.isUndefined()
+        && drawn.toString().compare(m_request.fontFamily, Qt::CaseInsensitive) != 0)
+        return fail(QStringLiteral("la sonde dessine « %1 » : sa boîte à outils ne trouve pas "
+                                   "« %2 », la police des autres widgets")
+                            .arg(drawn.toString(), m_request.fontFamily));
     return true;
 }
 

@@ -42,6 +42,9 @@ struct ProbeRequest
     // The ways asked, the seed and the warm-up; each way repeats as often as in the matrix.
     BenchSettings settings;
     QSize viewSize; // the window's large view, as the in-process views have it
+    // The family the in-process views draw, the designed one or the one that stands in for it,
+    // which every probe is asked to draw too, and the size.
+    QString fontFamily;
     int fontPixels = 0;
     int timeoutMs = probeTimeoutMs;
 };
@@ -79,6 +82,7 @@ public:
 private:
     bool fail(const QString &reason);
     bool readHeader(const QJsonObject &object);
+    bool readFont(const QJsonObject &font);
     bool readRefill(const QJsonObject &object);
 
     const ProbeInfo &m_probe;

@@ -64,6 +64,11 @@ bool readWay(const std::string &value, ProbeOptions *options, std::string *error
     return true;
 }
 
+DrawnFont drawnFont(const ProbeOptions &options, const ProbeWidget &widget)
+{
+    return {options.fontFamily, options.fontPixels, widget.drawnFamily()};
+}
+
 // Every refill replaces the last text by the widget's own one-call load, shown, as the benchmark's
 // refills by the load do: what the widget keeps of a text it was given shows as memory that
 // grows. Under a sanitizer, which keeps freed memory aside, the case is left out, not failed.
@@ -95,7 +100,8 @@ int runConformanceTable(const ProbeOptions &options, const ProbeIdentity &identi
         out.error(widget->requestsMissing());
         return 1;
     }
-    out.header(identity.key, identity.name, widget->toolkitVersion(), widget->appendName(), 0, 0);
+    out.header(identity.key, identity.name, widget->toolkitVersion(), widget->appendName(),
+               drawnFont(options, *widget), 0, 0);
     int failed = runConformance(*requests, out);
     failed += checkRefillMemory(*widget, out);
     out.done();
@@ -146,7 +152,11 @@ bool parseProbeOptions(const std::vector<std::string> &arguments, ProbeOptions *
             options->textPath = value;
         else if (name == "--view")
             read = readView(value, options, error);
-        else if (name == "--font-pixels")
+        else if (name == "--font-family") {
+            options->fontFamily = value;
+            *error = FontFamily::problem(value);
+            read = error->empty();
+        } else if (name == "--font-pixels")
             read = readNumber(value, 1, &options->fontPixels);
         else if (name == "--warmup")
             read = readNumber(value, 0, &options->warmup);
@@ -187,7 +197,7 @@ std::string probeUsage(const ProbeIdentity &identity)
     usage.append("Usage : ").append(program);
     usage.append(" --text FICHIER --way VOIE=N [--way VOIE=N...] [options]\n");
     usage.append("        ").append(program);
-    usage.append(" --conformance [--view LxH] [--font-pixels N]\n\n");
+    usage.append(" --conformance [--view LxH] [--font-family NOM] [--font-pixels N]\n\n");
     usage.append("Mesure ").append(identity.name);
     usage.append(" dans un processus à part :\nlenteur-bench le lance et lit ses lignes JSON.\n\n");
     usage.append("  --text FICHIER      le texte des rechargements, en UTF-8\n"
@@ -196,6 +206,11 @@ std::string probeUsage(const ProbeIdentity &identity)
                  "  --view LxH          la taille de la vue, en pixels (");
     usage.append(std::to_string(ProbeOptions::DefaultViewWidth)).append("x");
     usage.append(std::to_string(ProbeOptions::DefaultViewHeight)).append(")\n");
+    usage.append("  --font-family NOM   la famille de la police (« ");
+    usage.append(FontFamily::defaultFamily);
+    usage.append(" », celle des vues Qt\n"
+                 "                      là où manque la police de la fenêtre ; lenteur-bench\n"
+                 "                      donne celle que ses vues dessinent)\n");
     usage.append("  --font-pixels N     la taille de la police, en pixels (");
     usage.append(std::to_string(ProbeOptions::DefaultFontPixels)).append(")\n");
     usage.append("  --warmup N          les tours d'échauffement avant les tours mesurés (1)\n"
@@ -316,7 +331,7 @@ int runProbe(int argc, char *argv[], const ProbeIdentity &identity, WidgetOpener
             return 1;
         }
         out.header(identity.key, identity.name, widget->toolkitVersion(), widget->appendName(),
-                   std::int64_t(text.lines.size()), text.bytes);
+                   drawnFont(options, *widget), std::int64_t(text.lines.size()), text.bytes);
         out.readBack(widget->load(text));
         runRounds(
                 options,

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "conformance.h"
+#include "fontfamily.h"
 #include "refilldeadline.h"
 #include "probetext.h"
 
@@ -27,13 +28,15 @@ const char *probeWayKey(ProbeWay way);
 bool probeWayFromKey(const std::string &key, ProbeWay *way);
 
 // What the benchmark asks of a probe, from its command line:
-//   --text PATH --view WIDTHxHEIGHT --font-pixels N --warmup N --seed N --slow-ms MS
-//   --way KEY=N [--way KEY=N...]
+//   --text PATH --view WIDTHxHEIGHT --font-family NAME --font-pixels N --warmup N --seed N
+//   --slow-ms MS --way KEY=N [--way KEY=N...]
 // or, for the table of the requests' semantics on its widget and the check that refills leave
 // its memory flat, with no text and no way:
-//   --conformance [--view WIDTHxHEIGHT] [--font-pixels N]
+//   --conformance [--view WIDTHxHEIGHT] [--font-family NAME] [--font-pixels N]
 // or --help for the usage. The view's size and font default to the window's large view's, which
-// the benchmark's own views have and which it always passes.
+// the benchmark's own views have and which it always passes; the family, to the one the window's
+// font falls back to on a machine set up as the setup script does, since which family Qt draws
+// cannot be known without Qt.
 struct ProbeOptions
 {
     static constexpr int DefaultViewWidth = 536;
@@ -43,6 +46,7 @@ struct ProbeOptions
     std::string textPath;
     int viewWidth = DefaultViewWidth;
     int viewHeight = DefaultViewHeight;
+    std::string fontFamily = FontFamily::defaultFamily;
     int fontPixels = DefaultFontPixels;
     int warmup = 1; // rounds before the timed ones
     std::uint64_t seed = 0; // which way the first round runs its ways
@@ -89,6 +93,9 @@ public:
     virtual ~ProbeWidget() = default;
 
     virtual std::string toolkitVersion() const = 0;
+    // The family the toolkit resolved the asked one to, as it says, once the widget is shown;
+    // empty where it cannot tell, and the benchmark then knows only what it asked.
+    virtual std::string drawnFamily() const { return std::string(); }
     // What the widget's fastest append is, in French, for the reports.
     virtual std::string appendName() const = 0;
 

@@ -4,6 +4,7 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Text_Display.H>
 #include <FL/x.H>
+#include <fontconfig/fontconfig.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -132,12 +133,18 @@ std::unique_ptr<ProbeWidget> FltkTextWidget::open(const ProbeOptions &options, s
 }
 
 FltkTextWidget::FltkTextWidget(const ProbeOptions &options)
-    : m_window(std::make_unique<Fl_Double_Window>(options.viewWidth, options.viewHeight,
+    : m_fontName(' ' + options.fontFamily),
+      m_fontPixels(options.fontPixels),
+      m_window(std::make_unique<Fl_Double_Window>(options.viewWidth, options.viewHeight,
                                                   "Lenteur, FLTK"))
 {
     m_display = new PaintCountingDisplay(0, 0, options.viewWidth, options.viewHeight);
     m_display->buffer(&m_buffer);
-    m_display->textfont(FL_HELVETICA);
+    // FLTK draws through Xft, which reads a free font's name as a style letter, a space for the
+    // regular one, and a family fontconfig matches: the run's family, in place of Helvetica's
+    // "sans".
+    Fl::set_font(FL_FREE_FONT, m_fontName.c_str());
+    m_display->textfont(FL_FREE_FONT);
     m_display->textsize(options.fontPixels);
     m_display->wrap_mode(Fl_Text_Display::WRAP_AT_BOUNDS, 0);
     m_window->resizable(m_display);
@@ -146,6 +153,27 @@ FltkTextWidget::FltkTextWidget(const ProbeOptions &options)
 }
 
 FltkTextWidget::~FltkTextWidget() = default;
+
+std::string FltkTextWidget::drawnFamily() const
+{
+    // FLTK cannot tell; fontconfig, which Xft asks, matches the same pattern as Xft does.
+    FcPattern *pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY,
+                       reinterpret_cast<const FcChar8 *>(m_fontName.c_str() + 1));
+    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, m_fontPixels);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    std::string family;
+    FcChar8 *name = nullptr;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+        family = reinterpret_cast<const char *>(name);
+    if (match)
+        FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return family;
+}
 
 ProbeRequests *FltkTextWidget::requests()
 {

@@ -24,6 +24,7 @@ public:
     ~FltkTextWidget() override;
 
     std::string toolkitVersion() const override;
+    std::string drawnFamily() const override;
     std::string appendName() const override;
     std::int64_t load(const ProbeText &text) override;
     void prepareRefill(const ProbeText &text) override;
@@ -44,6 +45,9 @@ private:
     bool waitUntilPainted();
     std::int64_t lineCount() const;
 
+    // FLTK's table of fonts keeps the name's characters, not a copy.
+    const std::string m_fontName;
+    const int m_fontPixels;
     // The buffer outlives the display, which unregisters from it when it goes.
     Fl_Text_Buffer m_buffer;
     std::unique_ptr<Fl_Double_Window> m_window;

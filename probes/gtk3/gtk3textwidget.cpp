@@ -1,5 +1,6 @@
 #include "gtk3textwidget.h"
 
+#include "fontfamily.h"
 #include "jsonlines.h"
 
 #include <gdk/gdkx.h>
@@ -166,14 +167,30 @@ Gtk3TextWidget::Gtk3TextWidget(const ProbeOptions &options)
     m_buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(m_view));
 
     m_font = gtk_css_provider_new();
-    const std::string css = "textview { font-family: \"DejaVu Sans\"; font-size: "
-            + std::to_string(options.fontPixels) + "px; }";
+    const std::string css = "textview { font-family: " + FontFamily::cssString(options.fontFamily)
+            + "; font-size: " + std::to_string(options.fontPixels) + "px; }";
     gtk_css_provider_load_from_data(m_font, css.data(), gssize(css.size()), nullptr);
     gtk_style_context_add_provider(gtk_widget_get_style_context(m_view), GTK_STYLE_PROVIDER(m_font),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 
     g_signal_connect(m_view, "draw", G_CALLBACK(countDraw), &m_draws);
     gtk_widget_show_all(m_window);
+}
+
+std::string Gtk3TextWidget::drawnFamily() const
+{
+    // The view's own context holds the font its style gave it; the font Pango loads for that is
+    // the one fontconfig matched, whose family is the one drawn.
+    PangoContext *context = gtk_widget_get_pango_context(m_view);
+    PangoFont *font = pango_context_load_font(context, pango_context_get_font_description(context));
+    if (!font)
+        return std::string();
+    PangoFontDescription *drawn = pango_font_describe(font);
+    const char *family = pango_font_description_get_family(drawn);
+    const std::string name = family ? family : "";
+    pango_font_description_free(drawn);
+    g_object_unref(font);
+    return name;
 }
 
 Gtk3TextWidget::~Gtk3TextWidget()

@@ -13,9 +13,9 @@ class Gtk3Requests;
 
 // GTK 3's GtkTextView over its GtkTextBuffer, in a GtkScrolledWindow, alone in a GtkWindow the
 // size of the window's large view, as lenteur-bench's own process holds GTK 4's: wrapping words,
-// then characters, at its width, DejaVu Sans at the view's size in pixels. GTK draws from its loop
-// only: a refill paints nothing until shown, and the view measures the lines it does not show
-// from idle handlers once it has painted.
+// then characters, at its width, in the run's font family at the view's size in pixels. GTK
+// draws from its loop only: a refill paints nothing until shown, and the view measures the lines
+// it does not show from idle handlers once it has painted.
 class Gtk3TextWidget final : public DirectProbeWidget
 {
 public:
@@ -28,6 +28,7 @@ public:
     Gtk3TextWidget &operator=(const Gtk3TextWidget &) = delete;
 
     std::string toolkitVersion() const override;
+    std::string drawnFamily() const override;
     std::string appendName() const override;
     std::int64_t load(const ProbeText &text) override;
     void prepareRefill(const ProbeText &text) override;

@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QDeadlineTimer>
 #include <QFont>
+#include <QFontInfo>
 #include <QRect>
 #include <QWidget>
 #include <QWindow>
@@ -72,9 +73,10 @@ Qt5ProbeWidget::Qt5ProbeWidget(const ProbeOptions &options, ControlMaker make,
       m_library(library)
 {
     m_window->setWindowTitle(QStringLiteral("Lenteur, Qt 5"));
-    // The platform's own sans font, at the window's size in pixels, which the control takes from
-    // its window as it does on Qt 6.
+    // The platform's own font in the run's family, at the window's size in pixels, which the
+    // control takes from its window as it does on Qt 6.
     QFont font = QApplication::font();
+    font.setFamily(QString::fromStdString(options.fontFamily));
     font.setPixelSize(options.fontPixels);
     m_window->setFont(font);
     m_window->resize(options.viewWidth, options.viewHeight);
@@ -120,6 +122,11 @@ bool Qt5ProbeWidget::laysOutWhenShown() const
 void Qt5ProbeWidget::layOut()
 {
     direct().finishLayout();
+}
+
+std::string Qt5ProbeWidget::drawnFamily() const
+{
+    return QFontInfo(m_window->font()).family().toStdString();
 }
 
 std::string Qt5ProbeWidget::toolkitVersion() const

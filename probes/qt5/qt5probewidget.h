@@ -37,6 +37,8 @@ public:
     Qt5ProbeWidget &operator=(const Qt5ProbeWidget &) = delete;
 
     std::string toolkitVersion() const override;
+    // The family Qt 5's font database matched for the window's font, which the control takes.
+    std::string drawnFamily() const override;
     std::string appendName() const override;
     std::int64_t load(const ProbeText &text) override;
     void prepareRefill(const ProbeText &text) override;

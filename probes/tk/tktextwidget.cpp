@@ -213,9 +213,12 @@ TkTextWidget::TkTextWidget(Tcl_Interp *interp, const ProbeOptions &options)
     // Tk takes a negative size for pixels. No undo, as the Qt views refill with theirs off; the
     // selections a refill makes are the program's, not the user's, and stay out of the X
     // selection, as a Qt view's selection set by the program does.
-    run({"text", ".t", "-wrap", "word", "-font",
-         "{DejaVu Sans} -" + std::to_string(options.fontPixels), "-undo", "0", "-exportselection",
-         "0"});
+    // A named font takes the family as a word of its own, which no name can break as it could
+    // a font description's list.
+    run({"font", "create", "view", "-family", options.fontFamily, "-size",
+         std::to_string(-options.fontPixels)});
+    m_drawnFamily = utf8Text(run({"font", "actual", "view", "-family"}));
+    run({"text", ".t", "-wrap", "word", "-font", "view", "-undo", "0", "-exportselection", "0"});
     run({"pack", ".t", "-fill", "both", "-expand", "1"});
 }
 

@@ -29,6 +29,8 @@ public:
     TkTextWidget &operator=(const TkTextWidget &) = delete;
 
     std::string toolkitVersion() const override;
+    // As Tk resolved the family through fontconfig, when the font was made.
+    std::string drawnFamily() const override { return m_drawnFamily; }
     std::string appendName() const override;
     std::int64_t load(const ProbeText &text) override;
     void prepareRefill(const ProbeText &text) override;
@@ -80,4 +82,5 @@ private:
     TclObject m_whole;
     std::vector<TclObject> m_linesWithBreak;
     std::unique_ptr<TkRequests> m_requests;
+    std::string m_drawnFamily;
 };

@@ -1,5 +1,7 @@
 #include "textareapage.h"
 
+#include "fontfamily.h"
+
 namespace {
 
 // The page's script. Every refill runs here whole, between two readings of performance.now(),
@@ -200,20 +202,23 @@ html, body { margin: 0; height: 100%; overflow: hidden; }
 textarea {
     box-sizing: border-box; display: block; width: 100%; height: 100%; margin: 0;
     border: none; outline: none; resize: none;
-    font-family: "DejaVu Sans"; font-size: %1px;
+    font-family: %1; font-size: %2px;
 }
 </style>
 </head>
 <body>
 <textarea id="view"></textarea>
-<script>%2</script>
+<script>%3</script>
 </body>
 </html>
 )html";
 
 } // namespace
 
-QString textAreaPage(int fontPixels)
+QString textAreaPage(const std::string &fontFamily, int fontPixels)
 {
-    return QString::fromUtf16(page).arg(QString::number(fontPixels), QString::fromUtf16(script));
+    // Quoted for CSS, the family cannot close its string nor the style sheet; and arg fills the
+    // three places at once, so that nothing it puts in is read as a place again.
+    return QString::fromUtf16(page).arg(QString::fromStdString(FontFamily::cssString(fontFamily)),
+                                        QString::number(fontPixels), QString::fromUtf16(script));
 }

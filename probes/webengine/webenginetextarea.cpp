@@ -153,7 +153,7 @@ WebEngineTextArea::WebEngineTextArea(const ProbeOptions &options)
 
     m_view->setWindowTitle(QStringLiteral("Lenteur, Qt WebEngine"));
     m_view->resize(options.viewWidth, options.viewHeight);
-    m_view->setHtml(textAreaPage(options.fontPixels));
+    m_view->setHtml(textAreaPage(options.fontFamily, options.fontPixels));
     m_view->show();
 }
 

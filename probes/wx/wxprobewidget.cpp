@@ -3,12 +3,14 @@
 #include "wxsession.h"
 
 #include <wx/app.h>
+#include <wx/fontutil.h>
 #include <wx/frame.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
 #include <wx/versioninfo.h>
 
 #include <gtk/gtk.h>
+#include <pango/pangocairo.h>
 
 #include <chrono>
 
@@ -41,6 +43,7 @@ WxProbeWidget::WxProbeWidget(std::unique_ptr<WxSession> session, const ProbeOpti
     : m_session(std::move(session)),
       m_width(options.viewWidth),
       m_height(options.viewHeight),
+      m_fontFamily(options.fontFamily),
       m_fontPixels(options.fontPixels),
       m_frame(new wxFrame(nullptr, wxID_ANY, "Lenteur, wxWidgets"))
 {
@@ -63,14 +66,38 @@ std::string WxProbeWidget::toolkitVersion() const
 
 wxFont WxProbeWidget::viewFont() const
 {
-    // On GTK, the font of GTK's settings: Sans, which fontconfig makes DejaVu Sans here.
+    // GTK's settings' font, in the run's family: wxWidgets on GTK takes the face name as Pango's
+    // family, whatever fontconfig will match it to, which drawnFamily tells.
     wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    font.SetFaceName(wxString::FromUTF8(m_fontFamily));
     // The pixels are the em's, as Qt's and CSS's are. wxWidgets' SetPixelSize fits the whole
     // line's height into them instead, a smaller font: the size goes in points, at the
     // resolution Pango draws at.
     const double resolution = gdk_screen_get_resolution(gdk_screen_get_default());
     font.SetFractionalPointSize(m_fontPixels * 72.0 / (resolution > 0 ? resolution : 96.0));
     return font;
+}
+
+std::string WxProbeWidget::drawnFamily() const
+{
+    // Every control here draws through Pango, which loads the font fontconfig matches for the
+    // wxFont's description: that font's family is the one drawn.
+    const wxFont asked = viewFont();
+    const wxNativeFontInfo *info = asked.GetNativeFontInfo();
+    if (!info || !info->description)
+        return std::string();
+    PangoContext *context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    PangoFont *font = pango_context_load_font(context, info->description);
+    std::string name;
+    if (font) {
+        PangoFontDescription *drawn = pango_font_describe(font);
+        if (const char *family = pango_font_description_get_family(drawn))
+            name = family;
+        pango_font_description_free(drawn);
+        g_object_unref(font);
+    }
+    g_object_unref(context);
+    return name;
 }
 
 void WxProbeWidget::countPaintEvents(wxWindow *window)

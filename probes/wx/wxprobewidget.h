@@ -37,6 +37,7 @@ public:
     WxProbeWidget &operator=(const WxProbeWidget &) = delete;
 
     std::string toolkitVersion() const override;
+    std::string drawnFamily() const override;
     void show() override;
     // What the control left for later, from GLib's sources or from wxWidgets' idle events, done:
     // their loop runs until nothing is left to do.
@@ -49,7 +50,7 @@ protected:
     void checkFilled() override;
 
     wxFrame *frame() const { return m_frame; }
-    // The toolkit's default sans font, at the options' size in pixels.
+    // The toolkit's default font in the options' family, at their size in pixels.
     wxFont viewFont() const;
     // Each paint the control's wxWidgets paint events or its native view's GTK draws show: one of
     // them for each control.
@@ -72,6 +73,7 @@ private:
     std::unique_ptr<WxSession> m_session; // first made, last gone
     int m_width;
     int m_height;
+    std::string m_fontFamily;
     int m_fontPixels;
     wxFrame *m_frame;
     wxWindow *m_control = nullptr;
