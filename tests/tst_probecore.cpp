@@ -235,6 +235,7 @@ private Q_SLOTS:
     void deadlineStartsOverWhenArmed();
     void cutsLineByLineRefills_data();
     void cutsLineByLineRefills();
+    void probeWaysAreTheDirectOnes();
     void refusesBadArguments_data();
     void refusesBadArguments();
     void readsArguments();
@@ -509,6 +510,22 @@ void tst_ProbeCore::cutsLineByLineRefills()
     cutWays.sort();
     QCOMPARE(cutWays, expected);
     QCOMPARE(refills.size(), cut ? 3 : 5);
+}
+
+// A probe takes every way of the core's table that is not the program's, under the same key, and
+// refuses the program's: a way added to the table reaches the probes or is refused by them.
+void tst_ProbeCore::probeWaysAreTheDirectOnes()
+{
+    for (const WayTraits &traits : wayTable()) {
+        ProbeWay way = ProbeWay::DirectLoad;
+        QCOMPARE(probeWayFromKey(traits.key, &way), !traits.program);
+        if (traits.program)
+            continue;
+        QCOMPARE(coreWay(way), traits.way);
+        QCOMPARE(std::string(probeWayKey(way)), std::string(traits.key));
+    }
+    ProbeWay way = ProbeWay::DirectLoad;
+    QVERIFY(!probeWayFromKey("direct", &way));
 }
 
 void tst_ProbeCore::refusesBadArguments_data()

@@ -7,39 +7,28 @@
 
 namespace {
 
-struct WayInfo
+struct WayName
 {
     Way way;
-    const char *key;
     const char *name; // UTF-8
-    bool lineByLine;
-    bool program;
-    bool atSelection;
 };
 
-// Every way, in the order of allWays().
-constexpr WayInfo wayTable[] = {
-        {Way::Standard, "standard", "Assign Standard", true, true, true},
-        {Way::HomeMade, "maison", "Assign Maison", false, true, false},
-        {Way::DirectLoad, "direct-chargement", "Chargement en un appel, direct", false, false,
-         false},
-        {Way::DirectSevenSteps, "direct-sept-etapes", "7 étapes par ligne, direct", true, false,
-         true},
-        {Way::DirectAppend, "direct-ajout", "Ajout le plus rapide, direct", true, false, false},
+// The ways' names for people, in French; their keys and traits are the core's, which the probes
+// share.
+constexpr WayName wayNames[] = {
+        {Way::Standard, "Assign Standard"},
+        {Way::HomeMade, "Assign Maison"},
+        {Way::DirectLoad, "Chargement en un appel, direct"},
+        {Way::DirectSevenSteps, "7 étapes par ligne, direct"},
+        {Way::DirectAppend, "Ajout le plus rapide, direct"},
 };
 
-const WayInfo &info(Way way)
-{
-    return *std::find_if(std::begin(wayTable), std::end(wayTable),
-                         [way](const WayInfo &entry) { return entry.way == way; });
-}
-
-std::vector<Way> waysWhere(bool (*keep)(const WayInfo &))
+std::vector<Way> waysWhere(bool (*keep)(const WayTraits &))
 {
     std::vector<Way> ways;
-    for (const WayInfo &entry : wayTable)
-        if (keep(entry))
-            ways.push_back(entry.way);
+    for (const WayTraits &traits : wayTable())
+        if (keep(traits))
+            ways.push_back(traits.way);
     return ways;
 }
 
@@ -47,50 +36,52 @@ std::vector<Way> waysWhere(bool (*keep)(const WayInfo &))
 
 const std::vector<Way> &programWays()
 {
-    static const std::vector<Way> ways = waysWhere([](const WayInfo &e) { return e.program; });
+    static const std::vector<Way> ways
+            = waysWhere([](const WayTraits &traits) { return traits.program; });
     return ways;
 }
 
 const std::vector<Way> &allWays()
 {
-    static const std::vector<Way> ways = waysWhere([](const WayInfo &) { return true; });
+    static const std::vector<Way> ways = waysWhere([](const WayTraits &) { return true; });
     return ways;
 }
 
 QString wayKey(Way way)
 {
-    return QString::fromLatin1(info(way).key);
+    return QString::fromLatin1(wayTraits(way).key);
 }
 
 QString wayName(Way way)
 {
-    return QString::fromUtf8(info(way).name);
+    return QString::fromUtf8(
+            std::find_if(std::begin(wayNames), std::end(wayNames), [way](const WayName &entry) {
+                return entry.way == way;
+            })->name);
 }
 
 bool isLineByLine(Way way)
 {
-    return info(way).lineByLine;
+    return wayTraits(way).lineByLine;
 }
 
 bool isProgramWay(Way way)
 {
-    return info(way).program;
+    return wayTraits(way).program;
 }
 
 bool insertsAtSelection(Way way)
 {
-    return info(way).atSelection;
+    return wayTraits(way).atSelection;
 }
 
 bool wayFromKey(const QString &key, Way *way)
 {
-    for (const WayInfo &entry : wayTable) {
-        if (key == QLatin1String(entry.key)) {
-            *way = entry.way;
-            return true;
-        }
-    }
-    return false;
+    const WayTraits *traits = wayOfKey(key.toStdString());
+    if (!traits)
+        return false;
+    *way = traits->way;
+    return true;
 }
 
 bool parseWays(const QString &list, std::vector<Way> *ways, QString *error)

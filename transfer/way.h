@@ -1,18 +1,12 @@
 #pragma once
 
+#include "waytable.h"
+
 #include <QString>
 
 #include <vector>
 
-// A way of refilling a view: the program's two ways, which its window times, and the baselines
-// the benchmark holds them against, written directly against the same widget's own API.
-enum class Way {
-    Standard, // the program's line-by-line way, through the control's requests
-    HomeMade, // the program's one stream load: AssignMaison
-    DirectLoad, // the widget's own one-call load of the whole text
-    DirectSevenSteps, // the standard way's seven steps per line, against the widget with no layer
-    DirectAppend, // each line appended the fastest way the widget offers
-};
+// The ways of the core's table in Qt's strings, with their names for people, in French.
 
 // The program's two ways, then every way, in the order reports give them.
 const std::vector<Way> &programWays();

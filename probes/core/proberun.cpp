@@ -11,18 +11,17 @@
 
 namespace {
 
-struct ProbeWayInfo
-{
-    ProbeWay way;
-    const char *key;
-};
+constexpr ProbeWay probeWays[]
+        = {ProbeWay::DirectLoad, ProbeWay::DirectSevenSteps, ProbeWay::DirectAppend};
 
-// The keys are the benchmark's own (transfer/way.cpp): its reader refuses any other.
-constexpr ProbeWayInfo probeWayTable[] = {
-        {ProbeWay::DirectLoad, "direct-chargement"},
-        {ProbeWay::DirectSevenSteps, "direct-sept-etapes"},
-        {ProbeWay::DirectAppend, "direct-ajout"},
-};
+// The probe's ways' keys, as a French list.
+std::string probeWayKeys()
+{
+    std::string keys;
+    for (ProbeWay way : probeWays)
+        keys.append(keys.empty() ? "" : ", ").append(probeWayKey(way));
+    return keys;
+}
 
 template<class Number> bool readNumber(const std::string &text, Number minimum, Number *number)
 {
@@ -49,9 +48,7 @@ bool readWay(const std::string &value, ProbeOptions *options, std::string *error
     int repeats = 0;
     if (equals == std::string::npos || !probeWayFromKey(value.substr(0, equals), &way)
         || !readNumber(value.substr(equals + 1), 1, &repeats)) {
-        *error = "--way attend VOIE=N, VOIE parmi direct-chargement, direct-sept-etapes, "
-                 "direct-ajout (reçu : "
-                + value + ")";
+        *error = "--way attend VOIE=N, VOIE parmi " + probeWayKeys() + " (reçu : " + value + ")";
         return false;
     }
     const bool twice = std::any_of(options->ways.begin(), options->ways.end(),
@@ -110,19 +107,32 @@ int runConformanceTable(const ProbeOptions &options, const ProbeIdentity &identi
 
 } // namespace
 
+Way coreWay(ProbeWay way)
+{
+    switch (way) {
+    case ProbeWay::DirectLoad:
+        return Way::DirectLoad;
+    case ProbeWay::DirectSevenSteps:
+        return Way::DirectSevenSteps;
+    case ProbeWay::DirectAppend:
+        break;
+    }
+    return Way::DirectAppend;
+}
+
 const char *probeWayKey(ProbeWay way)
 {
-    for (const ProbeWayInfo &info : probeWayTable)
-        if (info.way == way)
-            return info.key;
-    return "";
+    return wayTraits(coreWay(way)).key;
 }
 
 bool probeWayFromKey(const std::string &key, ProbeWay *way)
 {
-    for (const ProbeWayInfo &info : probeWayTable) {
-        if (key == info.key) {
-            *way = info.way;
+    const WayTraits *traits = wayOfKey(key);
+    if (!traits)
+        return false;
+    for (ProbeWay probeWay : probeWays) {
+        if (traits->way == coreWay(probeWay)) {
+            *way = probeWay;
             return true;
         }
     }
@@ -201,9 +211,10 @@ std::string probeUsage(const ProbeIdentity &identity)
     usage.append("Mesure ").append(identity.name);
     usage.append(" dans un processus à part :\nlenteur-bench le lance et lit ses lignes JSON.\n\n");
     usage.append("  --text FICHIER      le texte des rechargements, en UTF-8\n"
-                 "  --way VOIE=N        N rechargements mesurés par la voie : direct-chargement,\n"
-                 "                      direct-sept-etapes ou direct-ajout\n"
-                 "  --view LxH          la taille de la vue, en pixels (");
+                 "  --way VOIE=N        N rechargements mesurés par la voie parmi :\n"
+                 "                      ");
+    usage.append(probeWayKeys()).append("\n");
+    usage.append("  --view LxH          la taille de la vue, en pixels (");
     usage.append(std::to_string(ProbeOptions::DefaultViewWidth)).append("x");
     usage.append(std::to_string(ProbeOptions::DefaultViewHeight)).append(")\n");
     usage.append("  --font-family NOM   la famille de la police (« ");
@@ -257,7 +268,7 @@ ProbeRefill timeRefill(ProbeWidget &widget, ProbeWay way, const ProbeText &text,
     const Instant start = Instant::now();
     // Armed with the clock, so that the limit is the refill's own time. The load is one call,
     // with no line to stop before.
-    if (slowMs > 0 && way != ProbeWay::DirectLoad)
+    if (slowMs > 0 && wayTraits(coreWay(way)).lineByLine)
         deadline.arm(slowMs);
     if (widget.timedRefill(way, text, deadline, &refill)) {
         refill.cutAtLine = deadline.stoppedAt();

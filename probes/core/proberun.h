@@ -5,6 +5,7 @@
 #include "fontfamily.h"
 #include "refilldeadline.h"
 #include "probetext.h"
+#include "waytable.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,8 +15,9 @@
 #include <utility>
 #include <vector>
 
-// The ways a probe refills its widget by: those written straight against the widget's own API.
-// The program's own ways go through its Qt layer, and have no meaning outside Qt.
+// The ways a probe refills its widget by: those written straight against the widget's own API,
+// the core's ways that are not the program's. The program's own ways go through its Qt layer, and
+// have no meaning outside Qt.
 enum class ProbeWay {
     DirectLoad, // the widget's own one-call load of the whole text
     DirectSevenSteps, // per line: line count, last line's start and length, place, select,
@@ -23,8 +25,11 @@ enum class ProbeWay {
     DirectAppend, // each line appended the fastest way the widget offers
 };
 
+// The core's way, whose key and traits the benchmark shares.
+Way coreWay(ProbeWay way);
 // The benchmark's key of a way, as its reports have it.
 const char *probeWayKey(ProbeWay way);
+// False for a key of no way, or of one of the program's.
 bool probeWayFromKey(const std::string &key, ProbeWay *way);
 
 // What the benchmark asks of a probe, from its command line:
