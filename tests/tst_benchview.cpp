@@ -376,6 +376,10 @@ void tst_BenchView::pairedRounds()
         }
     }
     QCOMPARE(::pairedRounds(blocks, 40, 1234), orders);
+    // A seed saved with a run gives its orders again, in any build, whichever library orders them.
+    const std::vector<std::vector<int>> first{
+            {0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}, {0, 1, 2, 3, 4, 5}, {4, 3, 2, 1, 0, 5}};
+    QCOMPARE(::pairedRounds(blocks, 4, 1234), first);
     QVERIFY(::pairedRounds(blocks, 40, 1235) != orders);
     // Every block leads some round: no fixed order of the blocks survives.
     for (int lead : {0, 2, 3, 4, 5})

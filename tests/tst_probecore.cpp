@@ -359,7 +359,8 @@ void tst_ProbeCore::runsRounds_data()
     QTest::newRow("warm-up then timed, order reversed each round")
             << 1 << quint64(0) << 2 << 2 << 0.0 << 1.0 << -1
             << "chargement@0w sept@0w sept@0 chargement@0 chargement@1 sept@1";
-    QTest::newRow("an odd seed starts the other way")
+    // The seed draws the first round's order, as it draws a chain's in the benchmark's rounds.
+    QTest::newRow("another seed may start the other way")
             << 1 << quint64(7) << 1 << 1 << 0.0 << 1.0 << -1
             << "sept@0w chargement@0w chargement@0 sept@0";
     QTest::newRow("fewer refills sit out the last rounds")

@@ -2,12 +2,14 @@
 
 #include "jsonlines.h"
 #include "refillmemory.h"
+#include "roundorder.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <iterator>
 #include <new>
+#include <numeric>
 
 namespace {
 
@@ -295,13 +297,15 @@ void runRounds(const ProbeOptions &options, const RefillRunner &refill,
         most = std::max(most, repeats);
     std::vector<bool> stopped(options.ways.size(), false);
     const int rounds = options.warmup + most;
+    // The probe's ways are one chain, as a view's in the benchmark's process.
+    std::vector<int> chain(options.ways.size());
+    std::iota(chain.begin(), chain.end(), 0);
+    const std::vector<std::vector<int>> orders = pairedRounds({chain}, rounds, options.seed);
     for (int round = 0; round < rounds; ++round) {
         const bool warming = round < options.warmup;
         const int timedRound = std::max(round - options.warmup, 0);
-        const bool forward = (std::uint64_t(round) + options.seed) % 2 == 0;
-        for (size_t n = 0; n < options.ways.size(); ++n) {
-            const size_t index = forward ? n : options.ways.size() - 1 - n;
-            const auto &[way, repeats] = options.ways[index];
+        for (const int index : orders[size_t(round)]) {
+            const auto &[way, repeats] = options.ways[size_t(index)];
             if (stopped[index] || (!warming && timedRound >= repeats))
                 continue;
             const ProbeRefill times = refill(way);

@@ -54,7 +54,7 @@ struct ProbeOptions
     std::string fontFamily = FontFamily::defaultFamily;
     int fontPixels = DefaultFontPixels;
     int warmup = 1; // rounds before the timed ones
-    std::uint64_t seed = 0; // which way the first round runs its ways
+    std::uint64_t seed = 0; // draws which way the first round runs its ways
     // A refill longer than this, until shown, is its way's last, and a line-by-line one takes no
     // more lines once it has run this long; 0: no limit.
     double slowMs = 0;
@@ -160,10 +160,10 @@ protected:
 ProbeRefill timeRefill(ProbeWidget &widget, ProbeWay way, const ProbeText &text, double slowMs);
 
 // The warm-up rounds, then the timed ones, every way once a round, the order of the ways
-// reversed from one round to the next so that neighbours run in both orders; a way with fewer
-// refills sits out the last rounds. A refill longer than the slow limit, or cut by it, ends its
-// way's: it is told as the way's timed refill of that round, round counting the timed rounds
-// from 0.
+// reversed from one round to the next so that neighbours run in both orders, the first drawn
+// from the seed as the benchmark's own rounds are (pairedRounds); a way with fewer refills sits
+// out the last rounds. A refill longer than the slow limit, or cut by it, ends its way's: it is
+// told as the way's timed refill of that round, round counting the timed rounds from 0.
 using RefillRunner = std::function<ProbeRefill(ProbeWay way)>;
 using RefillReporter = std::function<void(ProbeWay way, int round, bool warmup,
                                           const ProbeRefill &refill, bool slow)>;
