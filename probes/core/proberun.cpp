@@ -209,7 +209,10 @@ std::string probeUsage(const ProbeIdentity &identity)
     usage.append("Usage : ").append(program);
     usage.append(" --text FICHIER --way VOIE=N [--way VOIE=N...] [options]\n");
     usage.append("        ").append(program);
-    usage.append(" --conformance [--view LxH] [--font-family NOM] [--font-pixels N]\n\n");
+    usage.append(" --conformance [--view LxH] [--font-family NOM]\n");
+    usage.append("        ")
+            .append(std::string(program.size(), ' '))
+            .append(" [--font-pixels N]\n\n");
     usage.append("Mesure ").append(identity.name);
     usage.append(" dans un processus à part :\nlenteur-bench le lance et lit ses lignes JSON.\n\n");
     usage.append("  --text FICHIER      le texte des rechargements, en UTF-8\n"
@@ -219,11 +222,10 @@ std::string probeUsage(const ProbeIdentity &identity)
     usage.append("  --view LxH          la taille de la vue, en pixels (");
     usage.append(std::to_string(ProbeOptions::DefaultViewWidth)).append("x");
     usage.append(std::to_string(ProbeOptions::DefaultViewHeight)).append(")\n");
-    usage.append("  --font-family NOM   la famille de la police (« ");
-    usage.append(FontFamily::defaultFamily);
-    usage.append(" », celle des vues Qt\n"
-                 "                      là où manque la police de la fenêtre ; lenteur-bench\n"
-                 "                      donne celle que ses vues dessinent)\n");
+    usage.append("  --font-family NOM   la famille de la police (");
+    usage.append(FontFamily::defaultFamily).append(",\n");
+    usage.append("                      celle que les vues Qt dessinent là où manque la police\n"
+                 "                      de la fenêtre ; lenteur-bench donne celle de ses vues)\n");
     usage.append("  --font-pixels N     la taille de la police, en pixels (");
     usage.append(std::to_string(ProbeOptions::DefaultFontPixels)).append(")\n");
     usage.append("  --warmup N          les tours d'échauffement avant les tours mesurés (1)\n"
