@@ -1,5 +1,6 @@
 #include "gtktextviewcontrol.h"
 
+#include "fontfamily.h"
 #include "gtkframes.h"
 #include "rtfdocumentwriter.h"
 #include "textbreaks.h"
@@ -103,12 +104,15 @@ void GtkTextViewControl::setViewFont(const std::optional<QFont> &font)
     }
     QByteArray css;
     // The family Qt draws for this font, not the one it asks for, so that GTK draws what the Qt
-    // views draw.
-    if (font)
-        css = QStringLiteral("textview { font-family: \"%1\"; font-size: %2px; }")
-                      .arg(QFontInfo(*font).family())
+    // views draw; quoted so that no family's name can end the style sheet's string.
+    if (font) {
+        const std::string family =
+                FontFamily::cssString(QFontInfo(*font).family().toStdString());
+        css = QStringLiteral("textview { font-family: %1; font-size: %2px; }")
+                      .arg(QString::fromStdString(family))
                       .arg(font->pixelSize() > 0 ? font->pixelSize() : 11)
                       .toUtf8();
+    }
     gtk_css_provider_load_from_data(m_font, css.constData(), css.size());
 }
 
