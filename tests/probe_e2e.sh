@@ -8,7 +8,7 @@ set -euo pipefail
 bench=$1
 shift
 if [ $# -eq 0 ]; then
-    echo "SKIP: this build has no probe; install the packages of probes/*/probe.conf to build them"
+    echo "SKIP: this build has no probe; install the packages of probes/*/widget.conf to build them"
     exit 77
 fi
 if ! command -v xvfb-run >/dev/null; then
