@@ -27,7 +27,8 @@ private:
 };
 
 // What a developer writes straight against one text widget, with no requests in between: the
-// baselines the benchmark holds the program's ways against, and the probes of the widget's layout.
+// baselines the benchmark holds the program's ways against, and what it asks of the widget's
+// layout.
 // The lines given hold no breaks; a whole text has LF breaks.
 class DirectWays
 {
