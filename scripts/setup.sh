@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev fonts-dejavu-core fonts-liberation
           xvfb xauth xdotool xclip locales clang libclang-rt-14-dev python3-jsonschema valgrind
-          lintian x11-utils libqt6svg6)
+          lintian x11-utils libqt6svg6 libxcb-xtest0-dev libxcb-damage0-dev libxcb-xfixes0-dev)
 
 # Every widget's own, from the widget.conf of each folder under controls/ and probes/, read by the
 # reader CMake's configure uses, through cmake -P: the packages its build needs and those it loads

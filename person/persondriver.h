@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A person at the X server: keys, the wheel, the pointer and a window's size go through the XTEST
+// extension (the path a keyboard and a mouse take, the same for every toolkit), and the screen's
+// answer comes back from the DAMAGE extension, each change of a watched window's pixels with the
+// X server's own time. One connection of its own, used from one thread; no toolkit, so that the
+// benchmark drives its own widgets and a probe's window alike.
+class PersonDriver
+{
+public:
+    // When an input went, or a window's pixels changed: on the monotonic clock every figure is
+    // read on (Instant's, comparable across processes), and on the X server's own (milliseconds
+    // since it started; -1 where it could not be told).
+    struct Stamp
+    {
+        double clientMs = 0;
+        double serverMs = -1;
+    };
+
+    enum Modifier : unsigned { NoModifier = 0, Shift = 1, Control = 2 };
+
+    // Connects to the server DISPLAY names; null, and a French line in error, where it cannot or
+    // where the server lacks XTEST or DAMAGE.
+    static std::unique_ptr<PersonDriver> open(std::string *error);
+    virtual ~PersonDriver() = default;
+
+    // Gives the window the keyboard focus and raises it, as a window manager does on a click; the
+    // window must be mapped.
+    virtual void focus(std::uint32_t window) = 0;
+    // Watches the window's pixels and its children's from now on: each change reported once, the
+    // next change reported once the last was taken.
+    virtual void watch(std::uint32_t window) = 0;
+    virtual void unwatch() = 0;
+
+    // A key pressed and released, with its modifiers held; a keysym the keyboard lacks is mapped
+    // to a spare key first. Each returns once the request has left, stamped as it left.
+    virtual Stamp key(std::uint32_t keysym, unsigned modifiers = NoModifier) = 0;
+    // Types text's characters (printable ASCII and LF as Return), one key each.
+    virtual Stamp character(char c) = 0;
+    // A button pressed and released where the pointer is: 4 and 5 are the wheel's notches.
+    virtual Stamp click(int button) = 0;
+    virtual Stamp press(int button) = 0;
+    virtual Stamp release(int button) = 0;
+    // The pointer moved to x, y of the window.
+    virtual Stamp move(std::uint32_t window, int x, int y) = 0;
+    // The window given a new size, as a window manager does.
+    virtual Stamp resize(std::uint32_t window, int width, int height) = 0;
+
+    // The watched windows' changes received within waitMs (0: those already there), appended to
+    // changes in the order they came.
+    virtual void takeChanges(double waitMs, std::vector<Stamp> *changes) = 0;
+    // The server's clock now, by a round trip.
+    virtual double serverNowMs() = 0;
+    // Whether a window's pixels may still change: false once the window is gone.
+    virtual bool isAlive(std::uint32_t window) = 0;
+
+protected:
+    PersonDriver() = default;
+};
