@@ -70,6 +70,14 @@ public:
         bool control = false;
         bool shift = false;
     };
+    // The keysyms of the chords the widgets bind, from X11/keysymdef.h, which this library does
+    // not include: only the driver that types speaks to the X server.
+    static constexpr quint32 KeysymA = 0x61;
+    static constexpr quint32 KeysymV = 0x76;
+    static constexpr quint32 KeysymZ = 0x7a;
+    static constexpr quint32 KeysymSlash = 0x2f;
+    static constexpr Chord controlChord(quint32 keysym) { return {keysym, true, false}; }
+
     virtual Chord selectAllChord() const = 0;
     virtual Chord pasteChord() const = 0;
     virtual Chord undoChord() const = 0;

@@ -1,6 +1,7 @@
 #include "richeditcontrol.h"
 
 #include "exception.h"
+#include "personways.h"
 #include "rtfreader.h"
 #include "scenarioways.h"
 #include "textbreaks.h"
@@ -40,6 +41,41 @@ private:
 
 NoScenarioWays noScenarioWays;
 
+// The person ways of a backend that offers none: each says so, in the words the run shows; only
+// what needs no widget to answer answers.
+class NoPersonWays final : public PersonWays
+{
+public:
+    static QString reason()
+    {
+        return QStringLiteral("ce widget n'offre pas les voies d'une personne (curseur, "
+                              "défilement, recherche)");
+    }
+
+    quint32 xWindow() const override { refuse(); }
+    void focusView() override { refuse(); }
+    void stopCaretBlink() override { refuse(); }
+    bool placeCaret(int) override { refuse(); }
+    QString plainText() const override { refuse(); }
+    QRect scrollBarGroove() const override { refuse(); }
+    void scrollToTop() override { refuse(); }
+    bool showsEnd() const override { refuse(); }
+    bool offersFind(FindMode) const override { return false; }
+    int findNext(const QString &, FindMode) override { refuse(); }
+    int findAll(const QString &, FindMode) override { refuse(); }
+    bool highlightsMatches() const override { return false; }
+    int fontPixels() const override { refuse(); }
+    void setFontPixels(int) override { refuse(); }
+    Chord selectAllChord() const override { return {}; }
+    Chord pasteChord() const override { return {}; }
+    Chord undoChord() const override { return {}; }
+
+private:
+    [[noreturn]] static void refuse() { throw Exception(reason()); }
+};
+
+NoPersonWays noPersonWays;
+
 } // namespace
 
 RichEditControl::~RichEditControl() = default;
@@ -52,6 +88,16 @@ ScenarioWays &RichEditControl::scenarioWays()
 QString RichEditControl::scenariosMissing()
 {
     return &scenarioWays() == &noScenarioWays ? NoScenarioWays::reason() : QString();
+}
+
+PersonWays &RichEditControl::personWays()
+{
+    return noPersonWays;
+}
+
+QString RichEditControl::personWaysMissing()
+{
+    return &personWays() == &noPersonWays ? NoPersonWays::reason() : QString();
 }
 
 void RichEditControl::placeView(const QRect &geometry)

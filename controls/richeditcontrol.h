@@ -9,6 +9,7 @@
 #include <memory>
 
 class DirectWays;
+class PersonWays;
 class ScenarioWays;
 class PaintWatch;
 class QRect;
@@ -80,6 +81,14 @@ public:
     // Why the widget offers no scenario ways, in French, for a run to leave it out with; empty
     // where it offers them.
     QString scenariosMissing();
+    // What a person's input through the X server needs set up in the widget, and what it reads of
+    // it afterwards: the caret, the scroll bar, the widget's own find, the font. None by default,
+    // each way then throwing Exception with personWaysMissing(): a backend that offers them
+    // returns its own.
+    virtual PersonWays &personWays();
+    // Why the widget offers no person ways, in French, for a run to leave it out with; empty
+    // where it offers them.
+    QString personWaysMissing();
 
     // Number of lines; an empty text has one, and so does the empty line after a final break.
     int lineCount();

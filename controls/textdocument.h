@@ -1,7 +1,12 @@
 #pragma once
 
-#include <QString>
+#include "personways.h"
 
+#include <QList>
+#include <QString>
+#include <QTextCursor>
+
+class QRegularExpression;
 class QTextDocument;
 
 // What the backends over one of Qt's text documents share.
@@ -30,3 +35,15 @@ int documentLineTotal(const QTextDocument *document);
 // Removes the first paragraphs so that at most lines remain, as the document's own
 // maximumBlockCount does.
 void trimDocumentToLines(QTextDocument *document, int lines);
+
+// A find's pattern as a regular expression, case counting; throws Exception, saying why in
+// French, for one that does not compile, rather than finding nothing.
+QRegularExpression findExpression(const QString &pattern);
+// QTextDocument's own find, as the editors' find bars call it: the first match at or after the
+// end of from's selection (the caret), a null cursor where there is none. Its regular
+// expressions are QRegularExpression's.
+QTextCursor findInDocument(const QTextDocument *document, const QString &pattern,
+                           PersonWays::FindMode mode, const QTextCursor &from);
+// Every match from the start, in order, through the same find.
+QList<QTextCursor> findAllInDocument(const QTextDocument *document, const QString &pattern,
+                                     PersonWays::FindMode mode);

@@ -3,22 +3,30 @@
 #include "clikehighlighter.h"
 #include "directways.h"
 #include "longruns.h"
+#include "personways.h"
 #include "richeditcontrol.h"
 #include "scenarioways.h"
 #include "textbreaks.h"
 #include "textdocument.h"
 #include "viewfont.h"
+#include "widgetpersonways.h"
 
+#include <QFontInfo>
+#include <QPalette>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 
-// The requests, the direct ways and the scenario's ways over one of Qt's two text-document
-// editors, QTextEdit and QPlainTextEdit, which share their whole editing API but no base class
-// that has it. A paragraph of the document is a line.
+// The requests, the direct ways, the scenario's ways and a person's over one of Qt's two
+// text-document editors, QTextEdit and QPlainTextEdit, which share their whole editing API but no
+// base class that has it. A paragraph of the document is a line.
 template<class Edit>
-class TextEditControl : public RichEditControl, public DirectWays, public ScenarioWays
+class TextEditControl : public RichEditControl,
+                        public DirectWays,
+                        public ScenarioWays,
+                        public PersonWays
 {
 public:
     explicit TextEditControl(QWidget *parent)
@@ -29,6 +37,7 @@ public:
     QWidget *widget() const override { return m_edit; }
     DirectWays &directWays() override { return *this; }
     ScenarioWays &scenarioWays() override { return *this; }
+    PersonWays &personWays() override { return *this; }
     Edit *edit() const { return m_edit; }
 
     void clear() override
@@ -110,6 +119,91 @@ public:
         m_highlighter.highlight(on ? m_edit->document() : nullptr);
         return true;
     }
+
+    quint32 xWindow() const override { return xWindowOf(m_edit); }
+    void focusView() override { m_edit->setFocus(Qt::OtherFocusReason); }
+    // The editor reads the flash time when it gains the focus: one it has already blinks on
+    // until it loses the focus and gains it again.
+    void stopCaretBlink() override
+    {
+        stopApplicationCaretBlink();
+        if (m_edit->hasFocus()) {
+            m_edit->clearFocus();
+            m_edit->setFocus(Qt::OtherFocusReason);
+        }
+    }
+
+    bool placeCaret(int position) override
+    {
+        QTextCursor cursor(m_edit->document());
+        cursor.setPosition(qBound(0, position, characterCount()));
+        m_edit->setTextCursor(cursor);
+        m_edit->ensureCursorVisible();
+        return true;
+    }
+    QString plainText() const override { return m_edit->toPlainText(); }
+
+    QRect scrollBarGroove() const override
+    {
+        return scrollBarGrooveInWindow(m_edit->verticalScrollBar());
+    }
+    void scrollToTop() override
+    {
+        m_edit->moveCursor(QTextCursor::Start);
+        m_edit->verticalScrollBar()->setValue(0);
+    }
+    // The caret's rectangle at the end is on the last line, wrapped or not, where the scroll
+    // bar's maximum says nothing of a last line taller than the view's bottom margin.
+    bool showsEnd() const override
+    {
+        QTextCursor end(m_edit->document());
+        end.movePosition(QTextCursor::End);
+        return m_edit->viewport()->rect().intersects(m_edit->cursorRect(end));
+    }
+
+    bool offersFind(FindMode) const override { return true; }
+    int findNext(const QString &pattern, FindMode mode) override
+    {
+        const QTextCursor found
+                = findInDocument(m_edit->document(), pattern, mode, m_edit->textCursor());
+        if (found.isNull())
+            return -1;
+        m_edit->setTextCursor(found);
+        m_edit->ensureCursorVisible();
+        return found.selectionStart();
+    }
+    // The matches as extra selections in the selection's colours, as an editor's "highlight
+    // all" shows them; they replace those of an earlier find.
+    int findAll(const QString &pattern, FindMode mode) override
+    {
+        QList<QTextEdit::ExtraSelection> shown;
+        const QPalette palette = m_edit->palette();
+        for (const QTextCursor &match : findAllInDocument(m_edit->document(), pattern, mode)) {
+            QTextEdit::ExtraSelection selection;
+            selection.cursor = match;
+            selection.format.setBackground(palette.color(QPalette::Active, QPalette::Highlight));
+            selection.format.setForeground(
+                    palette.color(QPalette::Active, QPalette::HighlightedText));
+            shown.append(selection);
+        }
+        m_edit->setExtraSelections(shown);
+        return int(shown.size());
+    }
+    bool highlightsMatches() const override { return true; }
+
+    // The editor's default font; the characters of a rich text that carry a size of their own
+    // keep it. The monospace setting sets the window font's size again.
+    int fontPixels() const override { return QFontInfo(m_edit->font()).pixelSize(); }
+    void setFontPixels(int pixels) override
+    {
+        QFont font = m_edit->font();
+        font.setPixelSize(pixels);
+        m_edit->setFont(font);
+    }
+
+    Chord selectAllChord() const override { return qtSelectAllChord(); }
+    Chord pasteChord() const override { return qtPasteChord(); }
+    Chord undoChord() const override { return qtUndoChord(); }
 
 protected:
     // The line or lines as the new last ones, in the editor's own way.
