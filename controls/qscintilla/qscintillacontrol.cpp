@@ -1,19 +1,30 @@
 #include "qscintillacontrol.h"
 
 #include "clikehighlighter.h"
+#include "exception.h"
 #include "rtfdocumentwriter.h"
 #include "textbreaks.h"
 #include "textcodec.h"
 #include "viewfont.h"
+#include "widgetpersonways.h"
 
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QAccessible>
+#include <QScrollBar>
+
+#include <cmath>
 
 namespace {
 
 constexpr long utf16Index = QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16;
+// The indicator that marks every match of a find, one of those left to containers.
+constexpr long findIndicator = QsciScintillaBase::INDIC_CONTAINER;
+// Scintilla's sizes are hundredths of points.
+constexpr double sizeMultiplier = QsciScintillaBase::SC_FONT_SIZE_MULTIPLIER;
+// What SCI_SEARCHINTARGET answers for a regular expression that does not compile.
+constexpr long badExpression = -2;
 
 // Scintilla's C++ lexer with the rule set's keywords only, so that it colours what the other
 // widgets' highlighters do.
@@ -355,4 +366,150 @@ void QScintillaControl::setModifiedFlag(bool modified)
 bool QScintillaControl::modifiedFlag()
 {
     return m_markedModified || send(QsciScintillaBase::SCI_GETMODIFY) != 0;
+}
+
+quint32 QScintillaControl::xWindow() const
+{
+    return xWindowOf(m_edit);
+}
+
+void QScintillaControl::focusView()
+{
+    m_edit->setFocus(Qt::OtherFocusReason);
+}
+
+void QScintillaControl::stopCaretBlink()
+{
+    send(QsciScintillaBase::SCI_SETCARETPERIOD, 0);
+}
+
+bool QScintillaControl::placeCaret(int position)
+{
+    send(QsciScintillaBase::SCI_GOTOPOS, bytePosition(qBound(0, position, characterCount())));
+    return true;
+}
+
+QRect QScintillaControl::scrollBarGroove() const
+{
+    return scrollBarGrooveInWindow(m_edit->verticalScrollBar());
+}
+
+void QScintillaControl::scrollToTop()
+{
+    send(QsciScintillaBase::SCI_DOCUMENTSTART);
+}
+
+bool QScintillaControl::showsEnd() const
+{
+    const long first = send(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    const long onScreen = std::max(1L, send(QsciScintillaBase::SCI_LINESONSCREEN));
+    const long last = send(QsciScintillaBase::SCI_GETLINECOUNT) - 1;
+    const long lastFrom = send(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, last);
+    const long lastTo = lastFrom + std::max(1L, send(QsciScintillaBase::SCI_WRAPCOUNT, last)) - 1;
+    return lastTo >= first && lastFrom < first + onScreen;
+}
+
+void QScintillaControl::setSearchFlags(FindMode mode) const
+{
+    long flags = 0;
+    switch (mode) {
+    case FindMode::Literal:
+        flags = QsciScintillaBase::SCFIND_MATCHCASE;
+        break;
+    case FindMode::CaseInsensitive:
+        break;
+    case FindMode::RegularExpression:
+        flags = QsciScintillaBase::SCFIND_MATCHCASE | QsciScintillaBase::SCFIND_REGEXP
+                | QsciScintillaBase::SCFIND_CXX11REGEX;
+        break;
+    }
+    send(QsciScintillaBase::SCI_SETSEARCHFLAGS, flags);
+}
+
+QScintillaControl::ByteMatch QScintillaControl::searchBytes(const QByteArray &pattern, long from,
+                                                            long to) const
+{
+    send(QsciScintillaBase::SCI_SETTARGETRANGE, from, to);
+    const long start = m_edit->SendScintilla(QsciScintillaBase::SCI_SEARCHINTARGET,
+                                             uintptr_t(pattern.size()), pattern.constData());
+    if (start == badExpression)
+        throw Exception(QStringLiteral("expression régulière invalide « %1 » pour Scintilla")
+                                .arg(QString::fromUtf8(pattern)));
+    if (start < 0)
+        return {};
+    return {start, send(QsciScintillaBase::SCI_GETTARGETEND)};
+}
+
+int QScintillaControl::findNext(const QString &pattern, FindMode mode)
+{
+    setSearchFlags(mode);
+    const ByteMatch found = searchBytes(pattern.toUtf8(),
+                                        send(QsciScintillaBase::SCI_GETSELECTIONEND),
+                                        send(QsciScintillaBase::SCI_GETLENGTH));
+    if (found.start < 0)
+        return -1;
+    // SCI_SETSEL scrolls the caret, at the match's end, into view.
+    send(QsciScintillaBase::SCI_SETSEL, found.start, found.end);
+    return utf16Position(found.start);
+}
+
+int QScintillaControl::findAll(const QString &pattern, FindMode mode)
+{
+    const long length = send(QsciScintillaBase::SCI_GETLENGTH);
+    send(QsciScintillaBase::SCI_INDICSETSTYLE, findIndicator, QsciScintillaBase::INDIC_FULLBOX);
+    send(QsciScintillaBase::SCI_SETINDICATORCURRENT, findIndicator);
+    send(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0, length);
+    setSearchFlags(mode);
+    const QByteArray bytes = pattern.toUtf8();
+    int count = 0;
+    for (long from = 0; from <= length;) {
+        const ByteMatch found = searchBytes(bytes, from, length);
+        if (found.start < 0)
+            break;
+        ++count;
+        send(QsciScintillaBase::SCI_INDICATORFILLRANGE, found.start, found.end - found.start);
+        // An empty match is found again at the same place unless the search moves on.
+        from = found.end > found.start
+                ? found.end
+                : std::max(found.end + 1, send(QsciScintillaBase::SCI_POSITIONAFTER, found.end));
+    }
+    return count;
+}
+
+int QScintillaControl::fontPixels() const
+{
+    const double points = double(send(QsciScintillaBase::SCI_STYLEGETSIZEFRACTIONAL,
+                                      QsciScintillaBase::STYLE_DEFAULT))
+            / sizeMultiplier;
+    return int(std::lround(points * m_edit->logicalDpiY() / 72.0));
+}
+
+void QScintillaControl::setFontPixels(int pixels)
+{
+    const double points = pixels * 72.0 / m_edit->logicalDpiY();
+    m_font.setPointSizeF(points);
+    if (m_edit->lexer())
+        m_lexer->setFont(m_font);
+    else
+        m_edit->setFont(m_font);
+    // Every style, the lexer's and the margins' too, at the one size.
+    const long size = std::lround(points * sizeMultiplier);
+    for (long style = 0; style <= QsciScintillaBase::STYLE_MAX; ++style)
+        send(QsciScintillaBase::SCI_STYLESETSIZEFRACTIONAL, style, size);
+    m_laidOut = false;
+}
+
+PersonWays::Chord QScintillaControl::selectAllChord() const
+{
+    return qtSelectAllChord();
+}
+
+PersonWays::Chord QScintillaControl::pasteChord() const
+{
+    return qtPasteChord();
+}
+
+PersonWays::Chord QScintillaControl::undoChord() const
+{
+    return qtUndoChord();
 }

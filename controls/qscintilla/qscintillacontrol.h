@@ -1,6 +1,7 @@
 #pragma once
 
 #include "directways.h"
+#include "personways.h"
 #include "richeditcontrol.h"
 #include "scenarioways.h"
 
@@ -13,7 +14,10 @@ class QsciScintilla;
 // A QScintilla editor, Scintilla's Qt face: plain text in UTF-8, wrapped at word boundaries at its
 // width. The requests go through Scintilla's own messages; its positions count bytes, so the
 // requests' UTF-16 positions go through Scintilla's UTF-16 line index on the way in and out.
-class QScintillaControl final : public RichEditControl, public DirectWays, public ScenarioWays
+class QScintillaControl final : public RichEditControl,
+                                public DirectWays,
+                                public ScenarioWays,
+                                public PersonWays
 {
 public:
     explicit QScintillaControl(QWidget *parent);
@@ -23,6 +27,7 @@ public:
     QWidget *widget() const override;
     DirectWays &directWays() override { return *this; }
     ScenarioWays &scenarioWays() override { return *this; }
+    PersonWays &personWays() override { return *this; }
     // Peak resident memory of loads shown and laid out (QScintilla 2.13): the test text, 300-byte
     // lines, empty lines, lines of one unbroken 100,000-byte run.
     MemoryCost memoryCost() const override { return {12.5, 265, 0}; }
@@ -59,6 +64,32 @@ public:
     // QsciLexerCPP, given the rule set's keywords, with the view's font in every style.
     bool setHighlighting(bool on) override;
 
+    quint32 xWindow() const override;
+    void focusView() override;
+    // SCI_SETCARETPERIOD 0: Scintilla's own blink, which the application's flash time does not
+    // reach.
+    void stopCaretBlink() override;
+    // SCI_GOTOPOS, which scrolls the caret into view.
+    bool placeCaret(int position) override;
+    QString plainText() const override { return text(); }
+    QRect scrollBarGroove() const override;
+    void scrollToTop() override;
+    // Whether one of the last line's display lines, wrapped or not, is among those on screen.
+    bool showsEnd() const override;
+    // SCI_SEARCHINTARGET, its regular expressions C++11's (ECMAScript).
+    bool offersFind(FindMode) const override { return true; }
+    int findNext(const QString &pattern, FindMode mode) override;
+    // Every match marked with an indicator of its own, as SciTE's "mark all" does.
+    int findAll(const QString &pattern, FindMode mode) override;
+    bool highlightsMatches() const override { return true; }
+    // Scintilla sizes its styles in points, which it draws at the screen's resolution.
+    int fontPixels() const override;
+    void setFontPixels(int pixels) override;
+    // Scintilla's default key map: Ctrl+A, Ctrl+V, Ctrl+Z.
+    Chord selectAllChord() const override;
+    Chord pasteChord() const override;
+    Chord undoChord() const override;
+
 protected:
     int paragraphCount() override;
     int paragraphStart(int paragraph) override;
@@ -80,6 +111,15 @@ private:
     // Signals, and tells accessibility, what the appends since these counts put in.
     void announceAppended(long lengthBefore, long linesBefore);
     long send(unsigned int message, unsigned long wParam = 0, long lParam = 0) const;
+    // The first match in bytes from..to, with its end; start -1 where there is none.
+    struct ByteMatch
+    {
+        long start = -1;
+        long end = -1;
+    };
+    ByteMatch searchBytes(const QByteArray &pattern, long from, long to) const;
+    // Sets the search flags of a mode.
+    void setSearchFlags(FindMode mode) const;
     // Byte position of a UTF-16 position, and back.
     long bytePosition(int position) const;
     int utf16Position(long bytes) const;
