@@ -4,7 +4,9 @@
 #include "textbreaks.h"
 #include "textdocument.h"
 #include "viewfont.h"
+#include "widgetpersonways.h"
 
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -12,6 +14,7 @@
 #include <QQuickTextDocument>
 #include <QQuickWidget>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSGRendererInterface>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -44,6 +47,34 @@ QMetaProperty propertyOf(const QObject *object, const char *name)
 {
     const QMetaObject *meta = object->metaObject();
     return meta->property(meta->indexOfProperty(name));
+}
+
+// A match in a text: where it starts, and how long it is.
+struct TextMatch
+{
+    int start = -1;
+    int length = 0;
+};
+
+// The first match at or after from, through QString's search or QRegularExpression's.
+TextMatch findInText(const QString &text, const QString &pattern,
+                     const QRegularExpression &expression, PersonWays::FindMode mode, int from)
+{
+    if (mode == PersonWays::FindMode::RegularExpression) {
+        const QRegularExpressionMatch match = expression.match(text, from);
+        return match.hasMatch() ? TextMatch{int(match.capturedStart()), int(match.capturedLength())}
+                                : TextMatch{};
+    }
+    const Qt::CaseSensitivity cases
+            = mode == PersonWays::FindMode::Literal ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const qsizetype start = pattern.isEmpty() ? -1 : text.indexOf(pattern, from, cases);
+    return {int(start), int(pattern.size())};
+}
+
+QRegularExpression expressionFor(const QString &pattern, PersonWays::FindMode mode)
+{
+    return mode == PersonWays::FindMode::RegularExpression ? findExpression(pattern)
+                                                           : QRegularExpression();
 }
 
 const QUrl &viewSource()
@@ -116,6 +147,9 @@ QuickTextEditControl::QuickTextEditControl(QWidget *parent)
     m_clear = methodOf(m_edit, "clear()");
     m_append = methodOf(m_edit, "append(QString)");
     m_scrollToEnd = methodOf(m_view->rootObject(), "scrollToEnd()");
+    m_showCaret = methodOf(m_view->rootObject(), "showCaret()");
+    m_scrollToTop = methodOf(m_view->rootObject(), "scrollToTop()");
+    m_showsEnd = methodOf(m_view->rootObject(), "showsEnd()");
     m_selectionStart = propertyOf(m_edit, "selectionStart");
     m_selectionEnd = propertyOf(m_edit, "selectionEnd");
     m_text = propertyOf(m_edit, "text");
@@ -354,6 +388,105 @@ void QuickTextEditControl::setModifiedFlag(bool modified)
 bool QuickTextEditControl::modifiedFlag()
 {
     return m_document->isModified();
+}
+
+quint32 QuickTextEditControl::xWindow() const
+{
+    return xWindowOf(m_view);
+}
+
+void QuickTextEditControl::focusView()
+{
+    m_view->setFocus(Qt::OtherFocusReason);
+    m_edit->forceActiveFocus(Qt::OtherFocusReason);
+}
+
+void QuickTextEditControl::stopCaretBlink()
+{
+    stopApplicationCaretBlink();
+    if (m_edit->hasActiveFocus()) {
+        m_edit->setFocus(false);
+        m_edit->forceActiveFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool QuickTextEditControl::placeCaret(int position)
+{
+    position = qBound(0, position, characterCount());
+    select(position, position);
+    m_showCaret.invoke(m_view->rootObject());
+    return true;
+}
+
+QString QuickTextEditControl::plainText() const
+{
+    return text();
+}
+
+void QuickTextEditControl::scrollToTop()
+{
+    m_scrollToTop.invoke(m_view->rootObject());
+}
+
+bool QuickTextEditControl::showsEnd() const
+{
+    QVariant shows;
+    m_showsEnd.invoke(m_view->rootObject(), Q_RETURN_ARG(QVariant, shows));
+    return shows.toBool();
+}
+
+int QuickTextEditControl::findNext(const QString &pattern, FindMode mode)
+{
+    const TextMatch found = findInText(text(), pattern, expressionFor(pattern, mode), mode,
+                                       currentSelection().end);
+    if (found.start < 0)
+        return -1;
+    select(found.start, found.start + found.length);
+    m_showCaret.invoke(m_view->rootObject());
+    return found.start;
+}
+
+int QuickTextEditControl::findAll(const QString &pattern, FindMode mode)
+{
+    const QString held = text();
+    const QRegularExpression expression = expressionFor(pattern, mode);
+    int count = 0;
+    for (int from = 0; from <= held.size();) {
+        const TextMatch found = findInText(held, pattern, expression, mode, from);
+        if (found.start < 0)
+            break;
+        ++count;
+        // An empty match is found again at the same place unless the search moves on.
+        from = found.start + std::max(1, found.length);
+    }
+    return count;
+}
+
+int QuickTextEditControl::fontPixels() const
+{
+    return QFontInfo(m_edit->property("font").value<QFont>()).pixelSize();
+}
+
+void QuickTextEditControl::setFontPixels(int pixels)
+{
+    QFont font = m_edit->property("font").value<QFont>();
+    font.setPixelSize(pixels);
+    m_edit->setProperty("font", font);
+}
+
+PersonWays::Chord QuickTextEditControl::selectAllChord() const
+{
+    return qtSelectAllChord();
+}
+
+PersonWays::Chord QuickTextEditControl::pasteChord() const
+{
+    return qtPasteChord();
+}
+
+PersonWays::Chord QuickTextEditControl::undoChord() const
+{
+    return qtUndoChord();
 }
 
 #include "quicktexteditcontrol.moc"

@@ -2,6 +2,7 @@
 
 #include "clikehighlighter.h"
 #include "directways.h"
+#include "personways.h"
 #include "richeditcontrol.h"
 #include "scenarioways.h"
 
@@ -19,7 +20,10 @@ class SelectionWatch;
 // Qt Quick's TextEdit, in a Flickable, in a QQuickWidget. The requests go through the TextEdit's
 // own QML API (select, insert, selectionStart, text) and the text document it exposes; Qt Quick
 // draws with its software renderer where the platform has no OpenGL.
-class QuickTextEditControl final : public RichEditControl, public DirectWays, public ScenarioWays
+class QuickTextEditControl final : public RichEditControl,
+                                   public DirectWays,
+                                   public ScenarioWays,
+                                   public PersonWays
 {
 public:
     explicit QuickTextEditControl(QWidget *parent);
@@ -32,6 +36,7 @@ public:
     QWidget *widget() const override;
     DirectWays &directWays() override { return *this; }
     ScenarioWays &scenarioWays() override { return *this; }
+    PersonWays &personWays() override { return *this; }
     // Peak resident memory of loads shown and laid out (Qt 6.4): the test text, 300-byte lines,
     // empty lines, lines of one unbroken 100,000-byte run.
     MemoryCost memoryCost() const override { return {5.5, 565, 6}; }
@@ -70,6 +75,32 @@ public:
     // The highlighter on the TextEdit's text document.
     bool setHighlighting(bool on) override;
 
+    quint32 xWindow() const override;
+    // The widget's focus, and within its scene the TextEdit's active focus.
+    void focusView() override;
+    // TextEdit blinks as QStyleHints::cursorFlashTime says when it gains the active focus.
+    void stopCaretBlink() override;
+    // The caret through select(), then the view's own showCaret(), in textview.qml.
+    bool placeCaret(int position) override;
+    QString plainText() const override;
+    // None: the view is a Flickable, which scrolls without a scroll bar.
+    QRect scrollBarGroove() const override { return QRect(); }
+    void scrollToTop() override;
+    bool showsEnd() const override;
+    // TextEdit has no find of its own: a Qt Quick application searches its text with QString's
+    // and QRegularExpression's, and selects the match, which is what this does.
+    bool offersFind(FindMode) const override { return true; }
+    int findNext(const QString &pattern, FindMode mode) override;
+    // Counted only: TextEdit has no way to show several matches at once.
+    int findAll(const QString &pattern, FindMode mode) override;
+    bool highlightsMatches() const override { return false; }
+    int fontPixels() const override;
+    void setFontPixels(int pixels) override;
+    // TextEdit's standard key sequences: Ctrl+A, Ctrl+V, Ctrl+Z.
+    Chord selectAllChord() const override;
+    Chord pasteChord() const override;
+    Chord undoChord() const override;
+
 protected:
     int paragraphCount() override;
     int paragraphStart(int paragraph) override;
@@ -107,6 +138,9 @@ private:
     QMetaMethod m_clear;
     QMetaMethod m_append;
     QMetaMethod m_scrollToEnd;
+    QMetaMethod m_showCaret;
+    QMetaMethod m_scrollToTop;
+    QMetaMethod m_showsEnd;
     QMetaProperty m_selectionStart;
     QMetaProperty m_selectionEnd;
     QMetaProperty m_text;

@@ -17,6 +17,27 @@ Flickable {
         contentY = Math.max(0, caret.y + caret.height - height)
     }
 
+    // Shows the caret's line, scrolling as little as it takes, as TextEdit does not by itself in a
+    // Flickable.
+    function showCaret() {
+        const caret = edit.cursorRectangle
+        if (caret.y < contentY)
+            contentY = caret.y
+        else if (caret.y + caret.height > contentY + height)
+            contentY = caret.y + caret.height - height
+    }
+
+    function scrollToTop() {
+        edit.cursorPosition = 0
+        contentY = 0
+    }
+
+    // Whether the end's line shows, some of it at least.
+    function showsEnd() {
+        const end = edit.positionToRectangle(edit.length)
+        return end.y + end.height > contentY && end.y < contentY + height
+    }
+
     TextEdit {
         id: edit
         objectName: "edit"
