@@ -33,13 +33,22 @@ public:
     // window must be mapped.
     virtual void focus(std::uint32_t window) = 0;
     // Watches the window's pixels and its children's from now on: each change reported once, the
-    // next change reported once the last was taken.
+    // next change reported once the last was taken. A drawing several watched windows show (a
+    // child's, which its parent's pixels hold too) is one change. Adds to the windows watched;
+    // those a window gets later are not.
     virtual void watch(std::uint32_t window) = 0;
     virtual void unwatch() = 0;
 
     // A key pressed and released, with its modifiers held; a keysym the keyboard lacks is mapped
-    // to a spare key first. Each returns once the request has left, stamped as it left.
+    // to a spare key first. Each returns once the server has taken the request (a tenth of a
+    // millisecond on a local server), stamped as it left; one that could not be sent (no key
+    // left to map, a window gone) has both times -1.
+    // A toolkit reads the keyboard's map again when it changes, on the key that follows: the first
+    // key after a mapping is not one to measure, so map the keysyms a run types before it starts.
     virtual Stamp key(std::uint32_t keysym, unsigned modifiers = NoModifier) = 0;
+    // Maps keysym to a spare key now where the keyboard lacks it, and leaves the toolkits time to
+    // read the new map; false where no key types it and none is left to map.
+    virtual bool prepareKey(std::uint32_t keysym) = 0;
     // Types text's characters (printable ASCII and LF as Return), one key each.
     virtual Stamp character(char c) = 0;
     // A button pressed and released where the pointer is: 4 and 5 are the wheel's notches.
