@@ -1,5 +1,6 @@
 #include "gtktextviewcontrol.h"
 
+#include "exception.h"
 #include "fontfamily.h"
 #include "gtkframes.h"
 #include "rtfdocumentwriter.h"
@@ -14,8 +15,10 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 #include <dlfcn.h>
+#include <gdk/x11/gdkx.h>
 #include <gtk/gtk.h>
 
 namespace {
@@ -39,6 +42,20 @@ void turnAnimationsOff()
         return true;
     }();
     (void)off;
+}
+
+// GtkTextBuffer's own find, forward from an iterator.
+bool searchForward(const GtkTextIter *from, const QByteArray &pattern, PersonWays::FindMode mode,
+                   GtkTextIter *start, GtkTextIter *end)
+{
+    // An empty pattern would match at every place without moving on.
+    if (pattern.isEmpty())
+        return false;
+    const auto flags = GtkTextSearchFlags(
+            GTK_TEXT_SEARCH_TEXT_ONLY
+            | (mode == PersonWays::FindMode::CaseInsensitive ? GTK_TEXT_SEARCH_CASE_INSENSITIVE
+                                                             : 0));
+    return gtk_text_iter_forward_search(from, pattern.constData(), flags, start, end, nullptr);
 }
 } // namespace
 
@@ -96,6 +113,7 @@ GtkTextViewControl::~GtkTextViewControl()
 
 void GtkTextViewControl::setViewFont(const std::optional<QFont> &font)
 {
+    m_viewFont = font;
     if (!m_font) {
         m_font = gtk_css_provider_new();
         gtk_style_context_add_provider(gtk_widget_get_style_context(m_view),
@@ -421,4 +439,161 @@ void GtkTextViewControl::setModifiedFlag(bool modified)
 bool GtkTextViewControl::modifiedFlag()
 {
     return gtk_text_buffer_get_modified(m_buffer);
+}
+
+quint32 GtkTextViewControl::xWindow() const
+{
+    GdkSurface *surface = gtk_native_get_surface(GTK_NATIVE(m_window));
+    if (!surface || !GDK_IS_X11_SURFACE(surface))
+        return 0;
+    return quint32(gdk_x11_surface_get_xid(surface));
+}
+
+void GtkTextViewControl::focusView()
+{
+    gtk_widget_grab_focus(m_view);
+}
+
+void GtkTextViewControl::stopCaretBlink()
+{
+    g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", FALSE, nullptr);
+}
+
+bool GtkTextViewControl::placeCaret(int position)
+{
+    GtkTextIter at;
+    iterAt(qBound(0, position, characterCount()), &at);
+    gtk_text_buffer_place_cursor(m_buffer, &at);
+    gtk_text_view_scroll_mark_onscreen(GTK_TEXT_VIEW(m_view), gtk_text_buffer_get_insert(m_buffer));
+    return true;
+}
+
+QRect GtkTextViewControl::scrollBarGroove() const
+{
+    GtkWidget *bar = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(m_scrolled));
+    graphene_rect_t bounds;
+    if (!bar || !gtk_widget_get_mapped(bar) || !gtk_widget_compute_bounds(bar, m_window, &bounds))
+        return QRect();
+    // The window's widgets are placed within its surface, past the frame GTK draws itself.
+    double x = 0;
+    double y = 0;
+    gtk_native_get_surface_transform(GTK_NATIVE(m_window), &x, &y);
+    return QRectF(bounds.origin.x + x, bounds.origin.y + y, bounds.size.width, bounds.size.height)
+            .toAlignedRect();
+}
+
+void GtkTextViewControl::scrollToTop()
+{
+    GtkTextIter start;
+    gtk_text_buffer_get_start_iter(m_buffer, &start);
+    gtk_text_buffer_place_cursor(m_buffer, &start);
+    GtkAdjustment *rows = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(m_view));
+    gtk_adjustment_set_value(rows, gtk_adjustment_get_lower(rows));
+}
+
+bool GtkTextViewControl::showsEnd() const
+{
+    GdkRectangle visible;
+    gtk_text_view_get_visible_rect(GTK_TEXT_VIEW(m_view), &visible);
+    GtkTextIter end;
+    gtk_text_buffer_get_end_iter(m_buffer, &end);
+    int y = 0;
+    int height = 0;
+    gtk_text_view_get_line_yrange(GTK_TEXT_VIEW(m_view), &end, &y, &height);
+    return y + height > visible.y && y < visible.y + visible.height;
+}
+
+bool GtkTextViewControl::offersFind(FindMode mode) const
+{
+    return mode != FindMode::RegularExpression;
+}
+
+void GtkTextViewControl::refuseFind(FindMode mode)
+{
+    throw Exception(mode == FindMode::RegularExpression
+                            ? QStringLiteral("la recherche de GtkTextView n'a pas d'expressions "
+                                             "régulières")
+                            : QStringLiteral("ce widget n'offre pas ce mode de recherche"));
+}
+
+void GtkTextViewControl::selectionEnd(GtkTextIter *iter) const
+{
+    GtkTextIter start;
+    gtk_text_buffer_get_selection_bounds(m_buffer, &start, iter);
+}
+
+int GtkTextViewControl::selectMatch(const GtkTextIter *start, const GtkTextIter *end)
+{
+    gtk_text_buffer_select_range(m_buffer, end, start);
+    gtk_text_view_scroll_mark_onscreen(GTK_TEXT_VIEW(m_view), gtk_text_buffer_get_insert(m_buffer));
+    return utf16Position(gtk_text_iter_get_offset(start));
+}
+
+int GtkTextViewControl::findNext(const QString &pattern, FindMode mode)
+{
+    if (!offersFind(mode))
+        refuseFind(mode);
+    GtkTextIter from, start, end;
+    selectionEnd(&from);
+    if (!searchForward(&from, pattern.toUtf8(), mode, &start, &end))
+        return -1;
+    return selectMatch(&start, &end);
+}
+
+int GtkTextViewControl::findAll(const QString &pattern, FindMode mode)
+{
+    if (!offersFind(mode))
+        refuseFind(mode);
+    if (!m_matchTag)
+        m_matchTag = gtk_text_buffer_create_tag(m_buffer, nullptr, "background", "#ffd84d",
+                                                nullptr);
+    GtkTextIter from, last;
+    gtk_text_buffer_get_bounds(m_buffer, &from, &last);
+    gtk_text_buffer_remove_tag(m_buffer, m_matchTag, &from, &last);
+    const QByteArray bytes = pattern.toUtf8();
+    int count = 0;
+    GtkTextIter start, end;
+    while (searchForward(&from, bytes, mode, &start, &end)) {
+        gtk_text_buffer_apply_tag(m_buffer, m_matchTag, &start, &end);
+        ++count;
+        from = end;
+    }
+    return count;
+}
+
+int GtkTextViewControl::fontPixels() const
+{
+    const PangoFontDescription *font
+            = pango_context_get_font_description(gtk_widget_get_pango_context(m_view));
+    const double size = double(pango_font_description_get_size(font)) / PANGO_SCALE;
+    // CSS counts 96 pixels to the inch whatever the screen, and Pango's points are 72 to it.
+    return int(std::lround(pango_font_description_get_size_is_absolute(font) ? size
+                                                                             : size * 96 / 72));
+}
+
+void GtkTextViewControl::setFontPixels(int pixels)
+{
+    QFont font = m_viewFont.value_or(m_windowFont.value_or(QFont()));
+    font.setPixelSize(pixels);
+    setViewFont(font);
+    invalidateLayout();
+    // GTK takes the style sheet's change from its loop, at the next frame of a view shown: the
+    // view has its font once its Pango context has it.
+    if (gtk_widget_get_mapped(m_view))
+        iterateUntil([this, pixels] { return fontPixels() == pixels; }, frameDeadlineMs);
+}
+
+PersonWays::Chord GtkTextViewControl::selectAllChord() const
+{
+    return controlChord(KeysymA);
+}
+
+PersonWays::Chord GtkTextViewControl::pasteChord() const
+{
+    return controlChord(KeysymV);
+}
+
+PersonWays::Chord GtkTextViewControl::undoChord() const
+{
+    return controlChord(KeysymZ);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "directways.h"
+#include "personways.h"
 #include "richeditcontrol.h"
 #include "scenarioways.h"
 
@@ -12,6 +13,7 @@ typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkTextBuffer GtkTextBuffer;
 typedef struct _GtkTextIter GtkTextIter;
 typedef struct _GtkCssProvider GtkCssProvider;
+typedef struct _GtkTextTag GtkTextTag;
 
 // GTK 4's GtkTextView, in a GtkScrolledWindow, in a window of its own beside the Qt ones, in the
 // same process: Qt's event loop runs GLib's, which GTK draws from. The requests go through the
@@ -19,7 +21,10 @@ typedef struct _GtkCssProvider GtkCssProvider;
 // same until a character outside the Basic Multilingual Plane comes in, and from then on
 // positions are converted by reading the text. A widget that is a GtkTextView underneath, with a
 // GtkTextBuffer, is this control over the view it makes.
-class GtkTextViewControl : public RichEditControl, public DirectWays, public ScenarioWays
+class GtkTextViewControl : public RichEditControl,
+                           public DirectWays,
+                           public ScenarioWays,
+                           public PersonWays
 {
 public:
     explicit GtkTextViewControl(QWidget *parent);
@@ -39,6 +44,7 @@ public:
     std::unique_ptr<PaintWatch> watchPaints() override;
     DirectWays &directWays() override { return *this; }
     ScenarioWays &scenarioWays() override { return *this; }
+    PersonWays &personWays() override { return *this; }
 
     void clear() override;
     void load(const WholeText &text) override;
@@ -76,6 +82,34 @@ public:
     // Through the view's CSS.
     void setMonospace(bool on) override;
 
+    // The X window of the GTK window's surface, once it is shown; 0 where GDK draws elsewhere.
+    quint32 xWindow() const override;
+    void focusView() override;
+    // GtkSettings' "gtk-cursor-blink", which every GTK text widget of the process follows.
+    void stopCaretBlink() override;
+    bool placeCaret(int position) override;
+    QString plainText() const override { return text(); }
+    // The scrolled window's vertical scroll bar, in the surface's coordinates, which are the X
+    // window's.
+    QRect scrollBarGroove() const override;
+    void scrollToTop() override;
+    // The end's line against the visible rectangle, both in the buffer's coordinates.
+    bool showsEnd() const override;
+    // gtk_text_iter_forward_search, which has no regular expressions.
+    bool offersFind(FindMode mode) const override;
+    int findNext(const QString &pattern, FindMode mode) override;
+    // Every match under a tag of its own, in the selection's colour.
+    int findAll(const QString &pattern, FindMode mode) override;
+    bool highlightsMatches() const override { return true; }
+    // The font the view draws now, from its Pango context, in pixels.
+    int fontPixels() const override;
+    // Through the view's CSS, as its font is set.
+    void setFontPixels(int pixels) override;
+    // GtkTextView's own bindings: Ctrl+A, Ctrl+V, Ctrl+Z.
+    Chord selectAllChord() const override;
+    Chord pasteChord() const override;
+    Chord undoChord() const override;
+
 protected:
     // Makes the view, with its buffer, once GTK has started: a new GtkTextView, or a widget of a
     // class derived from it, its reference floating as GTK makes it, for the window to take.
@@ -83,6 +117,13 @@ protected:
     GtkTextViewControl(QWidget *parent, ViewMaker makeView);
 
     GtkTextBuffer *buffer() const { return m_buffer; }
+    GtkWidget *view() const { return m_view; }
+    // The end of the selection, where a find goes on from.
+    void selectionEnd(GtkTextIter *iter) const;
+    // Selects a match, the caret at its end, scrolls it into view and says where it starts.
+    int selectMatch(const GtkTextIter *start, const GtkTextIter *end);
+    // A mode the widget's find does not offer, refused in the words the run shows.
+    [[noreturn]] static void refuseFind(FindMode mode);
     // The lines are measured again from GTK's loop, after a change that alters their size.
     void invalidateLayout() { m_laidOut = false; }
 
@@ -118,6 +159,8 @@ private:
     GtkTextBuffer *m_buffer = nullptr;
     GtkCssProvider *m_font = nullptr;
     std::optional<QFont> m_windowFont; // none without a parent: the view keeps GTK's
+    std::optional<QFont> m_viewFont; // the font the CSS sets now
+    GtkTextTag *m_matchTag = nullptr; // made on the first find of every match
     unsigned long m_changes = 0;
     bool m_hasAstral = false; // a character outside the BMP may be in the text
     QByteArray m_loaded; // the last plain text loaded as bytes, its memory kept for the next
