@@ -1,6 +1,11 @@
 #include "gtksourceviewcontrol.h"
 
+#include "exception.h"
+#include "gtkframes.h"
+
 #include <gtksourceview/gtksource.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -8,6 +13,8 @@ namespace {
 // another between runs.
 constexpr char styleScheme[] = "classic";
 constexpr char language[] = "c";
+// Long enough for the search context to scan any text the benchmark loads.
+constexpr int scanDeadlineMs = 60000;
 
 GtkWidget *makeSourceView()
 {
@@ -34,6 +41,15 @@ GtkWidget *makeSourceView()
 GtkSourceViewControl::GtkSourceViewControl(QWidget *parent)
     : GtkTextViewControl(parent, makeSourceView)
 {
+}
+
+GtkSourceViewControl::~GtkSourceViewControl()
+{
+    // The context holds the buffer, which the view, gone with the window, held too.
+    if (m_search)
+        g_object_unref(m_search);
+    if (m_searchSettings)
+        g_object_unref(m_searchSettings);
 }
 
 MemoryCost GtkSourceViewControl::memoryCost() const
@@ -65,4 +81,48 @@ bool GtkSourceViewControl::setHighlighting(bool on)
     // from GLib's loop, a region at a time.
     invalidateLayout();
     return true;
+}
+
+GtkSourceSearchContext *GtkSourceViewControl::searchFor(const QString &pattern, FindMode mode)
+{
+    if (!m_search) {
+        m_searchSettings = gtk_source_search_settings_new();
+        gtk_source_search_settings_set_wrap_around(m_searchSettings, FALSE);
+        m_search = gtk_source_search_context_new(GTK_SOURCE_BUFFER(buffer()), m_searchSettings);
+    }
+    gtk_source_search_settings_set_case_sensitive(m_searchSettings,
+                                                  mode != FindMode::CaseInsensitive);
+    gtk_source_search_settings_set_regex_enabled(m_searchSettings,
+                                                 mode == FindMode::RegularExpression);
+    const QByteArray bytes = pattern.toUtf8();
+    gtk_source_search_settings_set_search_text(m_searchSettings,
+                                               bytes.isEmpty() ? nullptr : bytes.constData());
+    if (const GError *error = gtk_source_search_context_get_regex_error(m_search))
+        throw Exception(QStringLiteral("expression régulière invalide « %1 » : %2")
+                                .arg(pattern, QString::fromUtf8(error->message)));
+    return m_search;
+}
+
+int GtkSourceViewControl::findNext(const QString &pattern, FindMode mode)
+{
+    GtkSourceSearchContext *search = searchFor(pattern, mode);
+    gtk_source_search_context_set_highlight(search, FALSE);
+    GtkTextIter from, start, end;
+    selectionEnd(&from);
+    gboolean wrapped = FALSE;
+    if (!gtk_source_search_context_forward(search, &from, &start, &end, &wrapped))
+        return -1;
+    return selectMatch(&start, &end);
+}
+
+int GtkSourceViewControl::findAll(const QString &pattern, FindMode mode)
+{
+    GtkSourceSearchContext *search = searchFor(pattern, mode);
+    gtk_source_search_context_set_highlight(search, TRUE);
+    if (pattern.isEmpty())
+        return 0;
+    // The count is -1 until the context has scanned the whole buffer, a slice at a time.
+    iterateUntil([search] { return gtk_source_search_context_get_occurrences_count(search) >= 0; },
+                 scanDeadlineMs);
+    return std::max(0, gtk_source_search_context_get_occurrences_count(search));
 }
