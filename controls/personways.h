@@ -34,7 +34,9 @@ public:
     virtual QString plainText() const = 0;
 
     // The groove of the vertical scroll bar, in the coordinates of xWindow(), where a person
-    // would drag its thumb from top to bottom; empty where the view shows none.
+    // would drag its thumb from top to bottom; empty where the view shows none. A view shows
+    // its bar as its text needs, once its event loop has measured the text: after a load, the
+    // bar is there once the loop has run.
     virtual QRect scrollBarGroove() const = 0;
     // Shows the first line at the top, the caret at the start where there is one.
     virtual void scrollToTop() = 0;

@@ -3,6 +3,7 @@
 #include "exception.h"
 #include "fontfamily.h"
 #include "gtkframes.h"
+#include "gtkxwindow.h"
 #include "rtfdocumentwriter.h"
 #include "textbreaks.h"
 #include "textcodec.h"
@@ -15,10 +16,8 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cmath>
 
 #include <dlfcn.h>
-#include <gdk/x11/gdkx.h>
 #include <gtk/gtk.h>
 
 namespace {
@@ -443,10 +442,7 @@ bool GtkTextViewControl::modifiedFlag()
 
 quint32 GtkTextViewControl::xWindow() const
 {
-    GdkSurface *surface = gtk_native_get_surface(GTK_NATIVE(m_window));
-    if (!surface || !GDK_IS_X11_SURFACE(surface))
-        return 0;
-    return quint32(gdk_x11_surface_get_xid(surface));
+    return xWindowOfGtkWindow(m_window);
 }
 
 void GtkTextViewControl::focusView()
@@ -470,16 +466,7 @@ bool GtkTextViewControl::placeCaret(int position)
 
 QRect GtkTextViewControl::scrollBarGroove() const
 {
-    GtkWidget *bar = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(m_scrolled));
-    graphene_rect_t bounds;
-    if (!bar || !gtk_widget_get_mapped(bar) || !gtk_widget_compute_bounds(bar, m_window, &bounds))
-        return QRect();
-    // The window's widgets are placed within its surface, past the frame GTK draws itself.
-    double x = 0;
-    double y = 0;
-    gtk_native_get_surface_transform(GTK_NATIVE(m_window), &x, &y);
-    return QRectF(bounds.origin.x + x, bounds.origin.y + y, bounds.size.width, bounds.size.height)
-            .toAlignedRect();
+    return scrollBarGrooveInGtkWindow(m_scrolled, m_window);
 }
 
 void GtkTextViewControl::scrollToTop()
@@ -563,12 +550,8 @@ int GtkTextViewControl::findAll(const QString &pattern, FindMode mode)
 
 int GtkTextViewControl::fontPixels() const
 {
-    const PangoFontDescription *font
-            = pango_context_get_font_description(gtk_widget_get_pango_context(m_view));
-    const double size = double(pango_font_description_get_size(font)) / PANGO_SCALE;
-    // CSS counts 96 pixels to the inch whatever the screen, and Pango's points are 72 to it.
-    return int(std::lround(pango_font_description_get_size_is_absolute(font) ? size
-                                                                             : size * 96 / 72));
+    return pangoFontPixels(
+            pango_context_get_font_description(gtk_widget_get_pango_context(m_view)));
 }
 
 void GtkTextViewControl::setFontPixels(int pixels)

@@ -3,6 +3,7 @@
 #include "exception.h"
 #include "gtktextviewcontrol.h"
 #include "gtkframes.h"
+#include "gtkxwindow.h"
 #include "rtfdocumentwriter.h"
 #include "textbreaks.h"
 #include "viewfont.h"
@@ -11,6 +12,7 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QRect>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <algorithm>
@@ -30,6 +32,11 @@ constexpr int frameDeadlineMs = 2000;
 // a timeout of VTE's reads some 10 ms later, a slice at a time.
 constexpr char statusQuery[] = "\033[5n";
 constexpr char statusReply[] = "\033[0n";
+
+// PCRE2's compile flags, from pcre2.h, which VTE's headers leave out: a search's expression must
+// be multiline, VTE matching it row by row.
+constexpr quint32 pcre2Caseless = 0x00000008u;
+constexpr quint32 pcre2Multiline = 0x00000400u;
 
 
 // What a pty with onlcr hands a terminal for a text with LF breaks.
@@ -402,4 +409,134 @@ void VteTerminalControl::loadRichText(const RtfDocument &document, int character
 void VteTerminalControl::replaceText(const QString &text)
 {
     resetTo(singleBreaks(text));
+}
+
+quint32 VteTerminalControl::xWindow() const
+{
+    return xWindowOfGtkWindow(m_window);
+}
+
+void VteTerminalControl::focusView()
+{
+    gtk_widget_grab_focus(GTK_WIDGET(m_terminal));
+}
+
+void VteTerminalControl::stopCaretBlink()
+{
+    vte_terminal_set_cursor_blink_mode(m_terminal, VTE_CURSOR_BLINK_OFF);
+}
+
+QRect VteTerminalControl::scrollBarGroove() const
+{
+    return scrollBarGrooveInGtkWindow(m_scrolled, m_window);
+}
+
+void VteTerminalControl::scrollToTop()
+{
+    settle();
+    GtkAdjustment *rows = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(m_terminal));
+    gtk_adjustment_set_value(rows, gtk_adjustment_get_lower(rows));
+}
+
+bool VteTerminalControl::showsEnd() const
+{
+    settle();
+    long column = 0;
+    long row = 0;
+    vte_terminal_get_cursor_position(m_terminal, &column, &row);
+    GtkAdjustment *rows = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(m_terminal));
+    const double top = gtk_adjustment_get_value(rows);
+    return row >= top && row < top + gtk_adjustment_get_page_size(rows);
+}
+
+void VteTerminalControl::setSearch(const QString &pattern, FindMode mode)
+{
+    const QString expression
+            = mode == FindMode::RegularExpression ? pattern : QRegularExpression::escape(pattern);
+    quint32 flags = VTE_REGEX_FLAGS_DEFAULT | pcre2Multiline;
+    if (mode == FindMode::CaseInsensitive)
+        flags |= pcre2Caseless;
+    const QByteArray bytes = expression.toUtf8();
+    GError *error = nullptr;
+    VteRegex *regex = vte_regex_new_for_search(bytes.constData(), bytes.size(), flags, &error);
+    if (!regex) {
+        const QString reason = QString::fromUtf8(error->message);
+        g_error_free(error);
+        throw Exception(QStringLiteral("expression régulière invalide « %1 » : %2")
+                                .arg(pattern, reason));
+    }
+    vte_terminal_search_set_regex(m_terminal, regex, 0);
+    vte_regex_unref(regex);
+    vte_terminal_search_set_wrap_around(m_terminal, FALSE);
+}
+
+int VteTerminalControl::shownTextStart() const
+{
+    long column = 0;
+    long row = 0;
+    vte_terminal_get_cursor_position(m_terminal, &column, &row);
+    const long first = firstRow(row);
+    GtkAdjustment *rows = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(m_terminal));
+    const long top = std::min(row, long(gtk_adjustment_get_value(rows)));
+    if (top <= first)
+        return 0;
+    // The rows above the view, read as the text is: a row that ends a line ends with its break.
+    char *above = vte_terminal_get_text_range(m_terminal, first, 0, top - 1,
+                                              vte_terminal_get_column_count(m_terminal) - 1,
+                                              nullptr, nullptr, nullptr);
+    const int start = int(QString::fromUtf8(above).size());
+    g_free(above);
+    return start;
+}
+
+int VteTerminalControl::findNext(const QString &pattern, FindMode mode)
+{
+    if (pattern.isEmpty())
+        return -1;
+    setSearch(pattern, mode);
+    const QString &held = heldText();
+    const bool afterMatch = vte_terminal_get_has_selection(m_terminal) && m_lastFound >= 0;
+    const int from = afterMatch ? m_lastFound + 1 : shownTextStart();
+    m_lastFound = -1;
+    if (!vte_terminal_search_find_next(m_terminal))
+        return -1;
+    // VTE says what it selected, not where: the match is that text's first place at or after
+    // where its search began.
+    char *selected = vte_terminal_get_text_selected(m_terminal, VTE_FORMAT_TEXT);
+    const QString match = QString::fromUtf8(selected);
+    g_free(selected);
+    m_lastFound = match.isEmpty() ? -1 : int(held.indexOf(match, from));
+    return m_lastFound;
+}
+
+int VteTerminalControl::findAll(const QString &pattern, FindMode mode)
+{
+    if (pattern.isEmpty())
+        return 0;
+    // Compiled by VTE too, so that a pattern it refuses is refused here as well.
+    setSearch(pattern, mode);
+    QRegularExpression expression(
+            mode == FindMode::RegularExpression ? pattern : QRegularExpression::escape(pattern),
+            QRegularExpression::MultilineOption
+                    | (mode == FindMode::CaseInsensitive ? QRegularExpression::CaseInsensitiveOption
+                                                         : QRegularExpression::NoPatternOption));
+    int count = 0;
+    for (QRegularExpressionMatchIterator matches = expression.globalMatch(heldText());
+         matches.hasNext(); matches.next())
+        ++count;
+    return count;
+}
+
+int VteTerminalControl::fontPixels() const
+{
+    return pangoFontPixels(vte_terminal_get_font(m_terminal));
+}
+
+void VteTerminalControl::setFontPixels(int pixels)
+{
+    PangoFontDescription *font = pango_font_description_copy(vte_terminal_get_font(m_terminal));
+    pango_font_description_set_absolute_size(font, pixels * PANGO_SCALE);
+    vte_terminal_set_font(m_terminal, font);
+    pango_font_description_free(font);
+    m_textKnown = false;
 }

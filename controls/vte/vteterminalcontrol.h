@@ -1,6 +1,7 @@
 #pragma once
 
 #include "directways.h"
+#include "personways.h"
 #include "richeditcontrol.h"
 #include "scenarioways.h"
 
@@ -18,7 +19,10 @@ typedef struct _VteTerminal VteTerminal;
 // first column. It has no selection to insert at, only the end its cursor writes at: the requests
 // that read and load work, the ones that select throw. The text read back is VTE's, from the
 // first line it still keeps to the cursor; rows it wrapped at its width are one line.
-class VteTerminalControl : public RichEditControl, public DirectWays, public ScenarioWays
+class VteTerminalControl : public RichEditControl,
+                           public DirectWays,
+                           public ScenarioWays,
+                           public PersonWays
 {
 public:
     explicit VteTerminalControl(QWidget *parent);
@@ -41,6 +45,7 @@ public:
     QString selectionMissing() const override;
     DirectWays &directWays() override { return *this; }
     ScenarioWays &scenarioWays() override { return *this; }
+    PersonWays &personWays() override { return *this; }
 
     void clear() override;
     // One feed of the whole text, its breaks made CR LF once per text, before it is timed.
@@ -85,6 +90,39 @@ public:
     // A terminal is monospace only: it always shows DejaVu Sans Mono at the window font's size.
     void setMonospace(bool) override { }
 
+    quint32 xWindow() const override;
+    void focusView() override;
+    // VTE's own blink, off from the start: said again.
+    void stopCaretBlink() override;
+    // A terminal's cursor is its program's, where the output stops: none to place.
+    bool placeCaret(int) override { return false; }
+    QString plainText() const override { return text(); }
+    // The scrolled window's scroll bar, never an overlay.
+    QRect scrollBarGroove() const override;
+    void scrollToTop() override;
+    // Whether the cursor's row, where the text ends, is among the rows shown.
+    bool showsEnd() const override;
+    // VTE's search, as GNOME Terminal's find runs it: PCRE2 through a VteRegex, a literal
+    // pattern escaped, caseless by PCRE2's flag. With no caret, it starts from the top of the
+    // view where nothing is selected, and from the row after the match it selected where one
+    // is, leaving out a second match in that row. VTE says what it selected, not where: the
+    // position is that text's first place in the text from where the search began.
+    bool offersFind(FindMode) const override { return true; }
+    int findNext(const QString &pattern, FindMode mode) override;
+    // VTE shows one match at a time, and its search goes on from the row after the one it
+    // selected, so that it cannot count two matches in a row: they are counted in the text it
+    // holds, by the same PCRE2 expression through QRegularExpression, line by line as VTE
+    // matches it.
+    int findAll(const QString &pattern, FindMode mode) override;
+    bool highlightsMatches() const override { return false; }
+    int fontPixels() const override;
+    // The terminal's font at that size, its family kept: its columns and rows follow.
+    void setFontPixels(int pixels) override;
+    // A terminal binds none of these keys itself: they go to the program it runs.
+    Chord selectAllChord() const override { return {}; }
+    Chord pasteChord() const override { return {}; }
+    Chord undoChord() const override { return {}; }
+
 protected:
     int paragraphCount() override;
     int paragraphStart(int paragraph) override;
@@ -116,6 +154,11 @@ private:
     // The first row VTE still keeps of the text: the scrollback drops the oldest.
     long firstRow(long cursorRow) const;
     static void committed(VteTerminal *terminal, const char *text, unsigned size, void *control);
+    // Gives VTE's search the pattern in that mode; throws Exception for one that does not
+    // compile.
+    void setSearch(const QString &pattern, FindMode mode);
+    // Where in the text the first row shown starts.
+    int shownTextStart() const;
 
     GtkWidget *m_window = nullptr;
     GtkWidget *m_scrolled = nullptr;
@@ -132,6 +175,7 @@ private:
     mutable bool m_textKnown = false;
     mutable QString m_text;
     mutable std::vector<int> m_starts;
+    int m_lastFound = -1; // where the match findNext selected starts, while it stays selected
     QByteArray m_preparedFrom; // the whole text last loaded, held so that its bytes stay its own
     QByteArray m_prepared; // and its bytes as fed
 };
