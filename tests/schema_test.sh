@@ -19,8 +19,8 @@ runs=(
     "matrix:--size 4000 --repeat 2 --widgets all --sweep --sweep-from 4096 --sweep-to 4096"
     "precision:--size 4000 --repeat 5 --ways maison,direct-chargement --precision 0.5"
     "scaled:--size 4000 --repeat 2 --ways maison"
-    "stream:--scenario stream --size 20000 --rate 2000 --duration 0.2 --rounds 2 --widgets qtextedit,qplaintextedit --stream-ways ajout-lot,sept-requetes,direct-ajout"
-    "stream-rate:--scenario stream --size 4000 --duration 0.1 --rounds 1 --widgets qplaintextedit --stream-ways ajout-lot --find-rate"
+    "stream:--scenario stream --size 20000 --rate 2000 --cap 200 --duration 0.2 --rounds 2 --widgets qtextedit,qplaintextedit --stream-ways ajout-lot,sept-requetes,direct-ajout"
+    "stream-rate:--scenario stream --size 4000 --cap 20 --duration 0.1 --rounds 1 --widgets qplaintextedit --stream-ways ajout-lot --find-rate"
     "open:--scenario open --size 20000 --rounds 1 --param highlight=off,on"
 )
 # Instruction counts, where valgrind can run this build (COUNTED: yes; not under AddressSanitizer).

@@ -369,8 +369,8 @@ void tst_BenchCommand::scenarioStream()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const Outcome outcome = runBench(
-            {"--scenario", "stream", "--size", "20000", "--rate", "2000", "--duration", "0.4",
-             "--producer", "thread", "--cap", "100", "--follow", "--rounds", "2", "--stream-ways",
+            {"--scenario", "stream", "--size", "20000", "--rate", "2000", "--flush", "100",
+             "--duration", "0.4", "--producer", "thread", "--cap", "100", "--follow", "--rounds", "2", "--stream-ways",
              "ajout-lot,sept-requetes", "--format", "json", "--output-dir", dir.path(), "--quiet"});
     QCOMPARE(outcome.status, 0);
     const QJsonObject scenario = QJsonDocument::fromJson(outcome.out.toUtf8())
@@ -382,14 +382,20 @@ void tst_BenchCommand::scenarioStream()
     QCOMPARE(streams.size(), 4); // two ways, two rounds
     for (const QJsonValue &value : streams) {
         const QJsonObject run = value.toObject();
-        QCOMPARE(run.value(QStringLiteral("batches")).toInt(), 4); // 200 lines every 100 ms
+        // 200 lines every 100 ms, the first filling the cap of 100 and left out.
+        QCOMPARE(run.value(QStringLiteral("batches")).toInt(), 4);
+        QCOMPARE(run.value(QStringLiteral("warmup_batches")).toInt(), 1);
         // Followed, every batch changes what the view shows: none is shown without a paint. A
         // loaded machine may take the last ones only after the stream's end, and never paints
         // them: the first batches are painted whatever the load.
         QCOMPARE(run.value(QStringLiteral("unchanged")).toInt(), 0);
         const int painted = run.value(QStringLiteral("painted")).toInt();
         QVERIFY2(painted >= 2 && painted <= 4, qPrintable(QString::number(painted)));
-        QVERIFY(run.value(QStringLiteral("latency_ms")).toObject().value(QStringLiteral("p95")).toDouble() > 0);
+        // Four batches cannot tell a 95th percentile: null, the maximum beside it.
+        const QJsonObject latency = run.value(QStringLiteral("latency_ms")).toObject();
+        QCOMPARE(latency.value(QStringLiteral("count")).toInt(), painted);
+        QVERIFY(latency.value(QStringLiteral("p95")).isNull());
+        QVERIFY(latency.value(QStringLiteral("max")).toDouble() > 0);
         // The widget's own cap, or trimming after each batch, keeps the view at its cap.
         QVERIFY(run.value(QStringLiteral("lines_at_end")).toInt() <= 100);
     }

@@ -160,6 +160,7 @@ void tst_BenchView::terminalStreamWaitsForWhatItRead()
     StreamSettings settings;
     settings.rate = 2000;
     settings.seconds = 0.5;
+    settings.cap = 0; // no warm-up: every batch measured
     const StreamResult result = runStream(view, QStringList{QStringLiteral("une ligne de journal")},
                                           StreamWay::AppendBatch, settings);
     QCOMPARE(result.unchanged, 0);

@@ -150,6 +150,8 @@ private Q_SLOTS:
     void compareInEveryFormat();
     void compareAsJson();
     void compareReadsAnOldWayKey();
+    void streamPercentileFromFewBatches_data();
+    void streamPercentileFromFewBatches();
 };
 
 void tst_Reporters::everyFormatGivesTheRatio_data()
@@ -595,6 +597,68 @@ void tst_Reporters::compareReadsAnOldWayKey()
              qPrintable(error));
     QCOMPARE(comparison.figures.size(), size_t(4));
     QCOMPARE(comparison.figures.back().way, QStringLiteral("direct-ajout"));
+}
+
+// A stream's percentile is printed only where its batches can tell it: the maximum stands in,
+// marked, in the text and Markdown tables, and JSON and CSV leave it empty beside the count.
+void tst_Reporters::streamPercentileFromFewBatches_data()
+{
+    QTest::addColumn<int>("batches");
+    QTest::addColumn<bool>("hasP95");
+    QTest::addColumn<bool>("hasP99");
+    QTest::newRow("19: the maximum for both") << 19 << false << false;
+    QTest::newRow("20: p95, the maximum for p99") << 20 << true << false;
+    QTest::newRow("100: both") << 100 << true << true;
+}
+
+void tst_Reporters::streamPercentileFromFewBatches()
+{
+    QFETCH(int, batches);
+    QFETCH(bool, hasP95);
+    QFETCH(bool, hasP99);
+    ScenarioOutput output;
+    output.report.settings.rounds = 1;
+    StreamResult run;
+    run.widget = QStringLiteral("qplaintextedit");
+    run.batches = batches;
+    run.painted = batches;
+    for (int i = 1; i <= batches; ++i)
+        run.latencyMs.push_back(i == batches ? 31.5 : 5);
+    run.handlingMs = run.latencyMs;
+    output.report.streams.push_back(run);
+    output.report.recommendation = recommend(output.report);
+
+    const QString text = reporterFor(ReportFormat::Text)->write(output);
+    const bool marked = !hasP95 || !hasP99;
+    QCOMPARE(text.contains(QStringLiteral("max 31.5*")), marked);
+    QCOMPARE(text.contains(QStringLiteral("* maximum : trop peu d'échantillons pour ce centile "
+                                          "(n = %1")
+                                   .arg(batches)),
+             marked);
+    const QString markdown = reporterFor(ReportFormat::Markdown)->write(output);
+    QCOMPARE(markdown.contains(QStringLiteral("max 31.5\\*")), marked);
+
+    const QJsonObject json
+            = QJsonDocument::fromJson(reporterFor(ReportFormat::Json)->write(output).toUtf8())
+                      .object();
+    const QJsonObject latency = json.value(QStringLiteral("scenario"))
+                                        .toObject()
+                                        .value(QStringLiteral("streams"))
+                                        .toArray()
+                                        .at(0)
+                                        .toObject()
+                                        .value(QStringLiteral("latency_ms"))
+                                        .toObject();
+    QCOMPARE(latency.value(QStringLiteral("count")).toInt(), batches);
+    QCOMPARE(latency.value(QStringLiteral("p95")).isNull(), !hasP95);
+    QCOMPARE(latency.value(QStringLiteral("p99")).isNull(), !hasP99);
+    QCOMPARE(latency.value(QStringLiteral("max")).toDouble(), 31.5);
+    const QStringList csv = reporterFor(ReportFormat::Csv)->write(output).split(u'\n');
+    const QStringList header = csv.at(0).split(u',');
+    const QStringList row = csv.at(1).split(u',');
+    QCOMPARE(row.at(header.indexOf(QStringLiteral("latency_p95_ms"))).isEmpty(), !hasP95);
+    QCOMPARE(row.at(header.indexOf(QStringLiteral("latency_p99_ms"))).isEmpty(), !hasP99);
+    QCOMPARE(row.at(header.indexOf(QStringLiteral("latency_samples"))), QString::number(batches));
 }
 
 QTEST_MAIN(tst_Reporters)

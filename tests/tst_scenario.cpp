@@ -28,6 +28,8 @@ class tst_Scenario : public QObject
 private Q_SLOTS:
     void batches_data();
     void batches();
+    void warmup_data();
+    void warmup();
     void latencyPercentile_data();
     void latencyPercentile();
     void keptUp();
@@ -64,6 +66,37 @@ void tst_Scenario::batches()
     settings.flushMs = flushMs;
     QCOMPARE(settings.linesPerBatch(), lines);
     QCOMPARE(settings.batchIntervalMs(), intervalMs);
+}
+
+void tst_Scenario::warmup_data()
+{
+    QTest::addColumn<int>("cap");
+    QTest::addColumn<int>("batch");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<int>("warmup");
+    QTest::addColumn<int>("measured");
+    // 1,000 lines a second; the warm-up ends with the batch that fills the cap.
+    QTest::newRow("no cap: none") << 0 << 100 << 1.0 << 0 << 10;
+    QTest::newRow("cap a whole number of batches") << 1000 << 100 << 1.0 << 10 << 10;
+    QTest::newRow("cap partway through a batch") << 150 << 100 << 1.0 << 2 << 10;
+    QTest::newRow("cap under a batch") << 50 << 100 << 1.0 << 1 << 10;
+    QTest::newRow("shorter than a batch: one measured") << 0 << 100 << 0.05 << 0 << 1;
+}
+
+void tst_Scenario::warmup()
+{
+    QFETCH(int, cap);
+    QFETCH(int, batch);
+    QFETCH(double, seconds);
+    QFETCH(int, warmup);
+    QFETCH(int, measured);
+    StreamSettings settings;
+    settings.rate = 1000;
+    settings.batch = batch;
+    settings.cap = cap;
+    settings.seconds = seconds;
+    QCOMPARE(settings.warmupBatches(), warmup);
+    QCOMPARE(settings.measuredBatches(), measured);
 }
 
 void tst_Scenario::latencyPercentile_data()

@@ -1,3 +1,4 @@
+#include "latencyspread.h"
 #include "statistics.h"
 
 #include <QTest>
@@ -20,6 +21,8 @@ private Q_SLOTS:
     void pairedCoverage();
     void exponent_data();
     void exponent();
+    void latencySpread_data();
+    void latencySpread();
 };
 
 void tst_Statistics::summary_data()
@@ -242,6 +245,46 @@ void tst_Statistics::exponent()
     QCOMPARE(hasExponent(fitted), hasExponent(k));
     if (hasExponent(k))
         QVERIFY2(qAbs(fitted - k) < 0.01, QByteArray::number(fitted));
+}
+
+
+void tst_Statistics::latencySpread_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("median");
+    QTest::addColumn<bool>("hasP95");
+    QTest::addColumn<double>("p95");
+    QTest::addColumn<bool>("hasP99");
+    QTest::addColumn<double>("p99");
+
+    // Samples 1 to count, given in reverse: nearest ranks, the maximum where too few.
+    QTest::newRow("none") << 0 << -1.0 << false << -1.0 << false << -1.0;
+    QTest::newRow("19: no p95, the maximum") << 19 << 10.0 << false << 19.0 << false << 19.0;
+    QTest::newRow("20: p95, no p99") << 20 << 10.0 << true << 19.0 << false << 20.0;
+    QTest::newRow("99: p95, no p99") << 99 << 50.0 << true << 95.0 << false << 99.0;
+    QTest::newRow("100: both") << 100 << 50.0 << true << 95.0 << true << 99.0;
+}
+
+void tst_Statistics::latencySpread()
+{
+    QFETCH(int, count);
+    QFETCH(double, median);
+    QFETCH(bool, hasP95);
+    QFETCH(double, p95);
+    QFETCH(bool, hasP99);
+    QFETCH(double, p99);
+    std::vector<double> samples;
+    for (int i = count; i >= 1; --i)
+        samples.push_back(i);
+    const LatencySpread spread = ::latencySpread(samples);
+    QCOMPARE(spread.count, count);
+    QCOMPARE(spread.median, median);
+    QCOMPARE(spread.hasP95, hasP95);
+    QCOMPARE(spread.p95, p95);
+    QCOMPARE(spread.hasP99, hasP99);
+    QCOMPARE(spread.p99, p99);
+    QCOMPARE(spread.maximum, count > 0 ? double(count) : -1.0);
+    QCOMPARE(spread.minimum, count > 0 ? 1.0 : -1.0);
 }
 
 QTEST_APPLESS_MAIN(tst_Statistics)

@@ -41,8 +41,12 @@ struct FakeWidget
 
 struct Plan
 {
-    int batches = 4;
+    int batches = 4; // produced, the warm-up's included
     int cap = 0;
+    // Whether the ledger leaves out the batches before the view holds cap lines, as a stream
+    // does; without, every batch is measured, so that a row sees the rules of the other figures
+    // on every batch.
+    bool warmUp = false;
     bool follow = false;
     bool stopWhenBehind = false;
     double holdUpAtMs = never; // the loop held up by something else, for holdUpMs
@@ -110,9 +114,15 @@ private:
 
     static StreamLedger::Settings settingsOf(const Plan &plan)
     {
+        // The warm-up the stream's own settings give the plan's cap.
+        StreamSettings stream;
+        stream.batch = linesPerBatch;
+        stream.rate = linesPerBatch * 1000 / intervalMs;
+        stream.cap = plan.cap;
         StreamLedger::Settings settings;
         settings.linesPerBatch = linesPerBatch;
-        settings.batches = plan.batches;
+        settings.warmupBatches = plan.warmUp ? stream.warmupBatches() : 0;
+        settings.batches = plan.batches - settings.warmupBatches;
         settings.follow = plan.follow;
         settings.heartbeatMs = heartbeatMs;
         return settings;
@@ -209,6 +219,29 @@ void tst_StreamLedger::stream_data()
             << std::vector<double>{6.25, 12.5, 18.75, 18.75} << 4 << 0 << 0 << 0 << 16.25 << 2
             << 421.25;
 
+    // The same cap, the warm-up left out: the first two batches find the view short of 150
+    // lines, the second trimming only 50; from the third on, each trims 100. The longest stall
+    // is the third's, whose append holds the beat of 302.5 until 318.75; the one before it, the
+    // warm-up's 1.25 ms, is not counted, nor any of its latencies or handling times.
+    Plan warmUp = capped;
+    warmUp.batches = 6;
+    warmUp.warmUp = true;
+    QTest::newRow("warm-up: the batches before the cap is reached are not measured")
+            << warmUp << trimming << std::vector<double>{21.25, 21.25, 21.25, 21.25}
+            << std::vector<double>{18.75, 18.75, 18.75, 18.75} << 4 << 0 << 0 << 0 << 16.25 << 4
+            << 621.25;
+
+    // Nothing measured: the loop, held up from 152.5 to 652.5, lets the stream end after the
+    // first batch, still in its warm-up of three; the 497.5 ms stall was the warm-up's.
+    Plan neverWarm;
+    neverWarm.cap = 300;
+    neverWarm.warmUp = true;
+    neverWarm.holdUpAtMs = 152.5;
+    neverWarm.holdUpMs = 500;
+    QTest::newRow("warm-up never over: nothing measured")
+            << neverWarm << plain << std::vector<double>{} << std::vector<double>{} << 0 << 0 << 0
+            << 0 << 0.0 << 0 << 0.0;
+
     // Painted 25 ms after its handling, well past a frame: followed, the batch waits for that
     // paint; not followed, a beat a frame after its handling has shown it, without a paint, at
     // its handled time, and the paint comes too late to count.
@@ -285,6 +318,7 @@ void tst_StreamLedger::stream()
     QCOMPARE(stream.ledger().late(), late);
     QCOMPARE(stream.ledger().linesShown(), (painted + unchanged) * qint64(linesPerBatch));
     COMPARE_EXACTLY(stream.ledger().lastShownMs(), lastShownMs);
+    QCOMPARE(result.warmupBatches, plan.warmUp ? (plan.cap + linesPerBatch - 1) / linesPerBatch : 0);
 }
 
 // A beat before the loop has handled a batch cannot show it without a paint: when it was handled

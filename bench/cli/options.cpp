@@ -230,12 +230,18 @@ const BenchOptionInfo optionTable[] = {
          .defaultValue = [] { return QStringLiteral("gui"); }},
         {.name = "duration",
          .value = "SECONDES",
-         .help = "Avec --scenario stream, la durée de production de chaque flux",
+         .help = "Avec --scenario stream, la durée mesurée de chaque flux, après sa mise en "
+                 "régime",
          .defaultValue = [] { return decimalText(StreamSettings().seconds); }},
         {.name = "cap",
          .value = "N",
          .help = "Avec --scenario stream, lignes gardées au plus (maximumBlockCount là où le "
-                 "widget en a un, sinon les premières retirées à chaque lot, dans son coût)"},
+                 "widget en a un, sinon les premières retirées à chaque lot, dans son coût), 0 "
+                 "pour toutes",
+         .more = "Les lots d'avant que la vue en tienne autant, sa mise en régime, arrivent au "
+                 "débit comme les autres mais ne sont dans aucune figure : --cap / --rate "
+                 "secondes de plus par flux.",
+         .defaultValue = [] { return QString::number(StreamSettings().cap); }},
         {.name = "follow",
          .help = "Avec --scenario stream, la vue défile jusqu'à la fin après chaque lot"},
         {.name = "find-rate",

@@ -157,17 +157,23 @@ QString scenarioCsvReport(const ScenarioReport &report)
                 QStringLiteral(
                         "widget,way,value,round,batches,painted,unchanged,latency_median_ms,latency_p95_ms,"
                         "latency_p99_ms,latency_max_ms,handling_median_ms,stalls_over_frame,stalls_"
-                        "over_100ms,cpu_share,lines_shown_per_s,memory_bytes")
+                        "over_100ms,cpu_share,lines_shown_per_s,memory_bytes,latency_samples,"
+                        "warmup_batches")
                         .split(u','));
-        for (const StreamResult &run : report.streams)
+        // A percentile from too few batches to tell it is left empty, as in JSON.
+        for (const StreamResult &run : report.streams) {
+            const LatencySpread spread = run.latencySpread();
             text += quotedCsvLine({run.widget, streamWayKey(run.way), run.axisValue,
                              QString::number(run.round), QString::number(run.batches),
                              QString::number(run.painted), QString::number(run.unchanged),
-                             csvNumber(latencyP50(run)), csvNumber(latencyP95(run)),
-                             csvNumber(latencyP99(run)), csvNumber(latencyMax(run)), csvNumber(handlingMedian(run)),
+                             csvNumber(spread.median), csvNumber(spread.hasP95 ? spread.p95 : -1),
+                             csvNumber(spread.hasP99 ? spread.p99 : -1), csvNumber(spread.maximum),
+                             csvNumber(handlingMedian(run)),
                              QString::number(run.stallsOverFrame),
                              QString::number(run.stallsOver100), csvNumber(run.cpuShare),
-                             csvNumber(run.linesShownPerSecond), QString::number(run.memoryAtEnd)});
+                             csvNumber(run.linesShownPerSecond), QString::number(run.memoryAtEnd),
+                             QString::number(spread.count), QString::number(run.warmupBatches)});
+        }
         return text;
     }
     text = quotedCsvLine(QStringLiteral("widget,value,round,bytes,first_paint_ms,laid_out_ms,end_ms,"

@@ -234,13 +234,16 @@ QJsonValue textOrNull(const QString &text)
 }
 
 
+// A percentile from too few batches to tell it is null, the count beside it saying why.
 QJsonObject latencyObject(const StreamResult &run)
 {
-    const bool any = !run.latencyMs.empty();
-    return {{QStringLiteral("median"), orNull(any, run.latencyPercentile(50))},
-            {QStringLiteral("p95"), orNull(any, run.latencyPercentile(95))},
-            {QStringLiteral("p99"), orNull(any, run.latencyPercentile(99))},
-            {QStringLiteral("max"), orNull(any, run.latencyPercentile(100))}};
+    const LatencySpread spread = run.latencySpread();
+    const bool any = !spread.isEmpty();
+    return {{QStringLiteral("count"), spread.count},
+            {QStringLiteral("median"), orNull(any, spread.median)},
+            {QStringLiteral("p95"), orNull(spread.hasP95, spread.p95)},
+            {QStringLiteral("p99"), orNull(spread.hasP99, spread.p99)},
+            {QStringLiteral("max"), orNull(any, spread.maximum)}};
 }
 
 QJsonObject streamObject(const StreamResult &run)
@@ -268,6 +271,8 @@ QJsonObject streamObject(const StreamResult &run)
             {QStringLiteral("memory_bytes"), run.memoryAtEnd},
             {QStringLiteral("lines_at_end"), run.linesAtEnd},
             {QStringLiteral("own_cap"), run.ownCap},
+            {QStringLiteral("warmup_batches"), run.warmupBatches},
+            {QStringLiteral("warmup_ms"), orNull(run.warmupMs >= 0, run.warmupMs)},
             {QStringLiteral("highlighted"),
              run.highlighted ? QJsonValue(*run.highlighted) : QJsonValue()}};
 }
@@ -318,6 +323,7 @@ QJsonObject scenarioSettingsObject(const ScenarioReport &report)
              stream.threadProducer ? QStringLiteral("thread") : QStringLiteral("gui")},
             {QStringLiteral("duration_s"), stream.seconds},
             {QStringLiteral("cap"), stream.cap},
+            {QStringLiteral("warmup_batches"), stream.warmupBatches()},
             {QStringLiteral("follow"), stream.follow},
             {QStringLiteral("wrap"), stream.wrap},
             {QStringLiteral("monospace"), stream.monospace},

@@ -15,6 +15,12 @@ QString escaped(const QString &text)
     return QString(text).replace(u'|', QStringLiteral("\\|"));
 }
 
+// A percentile's mark, a star, which Markdown would read as emphasis or a list.
+QString starsEscaped(const QString &text)
+{
+    return escaped(text).replace(u'*', QStringLiteral("\\*"));
+}
+
 QString row(const QStringList &cells)
 {
     QStringList escapedCells;
@@ -114,16 +120,24 @@ QString scenarioMarkdownReport(const ScenarioReport &report, const QJsonObject &
         text += QStringLiteral(
                 "| Widget | Voie | Valeur | Latence médiane ms | p95 | p99 | max | "
                 "Montrés | > 16,7 ms | CPU % |\n|---|---|---|---|---|---|---|---|---|---|\n");
-        for (const StreamRow &row : streamRows(report))
+        std::vector<PercentileCell> percentiles;
+        for (const StreamRow &row : streamRows(report)) {
+            const PercentileCell p95 = row.p95();
+            const PercentileCell p99 = row.p99();
+            percentiles.insert(percentiles.end(), {p95, p99});
             text += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8/%9 | %10 | %11 |\n")
                             .arg(escaped(controlName(row.widget)), streamWayKey(row.way),
                                  escaped(row.value), figureOrDash(row.medianOf(latencyP50)),
-                                 figureOrDash(row.medianOf(latencyP95)), figureOrDash(row.medianOf(latencyP99)),
+                                 starsEscaped(percentileText(p95)), starsEscaped(percentileText(p99)),
                                  figureOrDash(row.medianOf(latencyMax)))
                             .arg(row.shown())
                             .arg(row.batches())
                             .arg(figureOrDash(row.medianOf(framesOverOne), 0),
                                  figureOrDash(row.medianOf(cpuPercent), 0));
+        }
+        const QString footnote = maximumFootnote(percentiles);
+        if (!footnote.isEmpty())
+            text += u'\n' + starsEscaped(footnote) + u'\n';
     } else {
         text += QStringLiteral("| Widget | Valeur | 1re peinture ms | Mise en page ms | Fin ms | "
                                "Vidée ms | Détruite ms |\n|---|---|---|---|---|---|---|\n");

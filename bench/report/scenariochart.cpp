@@ -253,7 +253,7 @@ QImage scenarioAxisChart(const ScenarioReport &report, const QSize &size)
     for (const StreamResult &run : report.streams)
         add(run.widget, int(run.way),
             controlName(run.widget) + QStringLiteral(", ") + streamWayKey(run.way), run.axisValue,
-            run.latencyPercentile(95));
+            run.latencySpread().p95);
     for (const OpenResult &run : report.opens)
         add(run.widget, 0, controlName(run.widget), run.axisValue, run.laidOutMs);
     QImage image(size, QImage::Format_RGB32);

@@ -27,22 +27,50 @@ QString figureOrDash(double value, int decimals)
 
 double latencyP50(const StreamResult &run)
 {
-    return run.latencyPercentile(50);
+    return run.latencySpread().median;
 }
 
 double latencyP95(const StreamResult &run)
 {
-    return run.latencyPercentile(95);
+    return run.latencySpread().p95;
 }
 
 double latencyP99(const StreamResult &run)
 {
-    return run.latencyPercentile(99);
+    return run.latencySpread().p99;
 }
 
 double latencyMax(const StreamResult &run)
 {
-    return run.latencyPercentile(100);
+    return run.latencySpread().maximum;
+}
+
+QString percentileText(const PercentileCell &cell)
+{
+    if (cell.value < 0 || !cell.isMaximum)
+        return figureOrDash(cell.value);
+    return QStringLiteral("max %1*").arg(number(cell.value));
+}
+
+QString maximumFootnote(const std::vector<PercentileCell> &cells)
+{
+    int least = -1;
+    int most = -1;
+    for (const PercentileCell &cell : cells) {
+        if (!cell.isMaximum || cell.value < 0)
+            continue;
+        least = least < 0 ? cell.fewest : std::min(least, cell.fewest);
+        most = std::max(most, cell.fewest);
+    }
+    if (least < 0)
+        return {};
+    const QString samples = least == most ? QString::number(least)
+                                          : QStringLiteral("%1 à %2").arg(least).arg(most);
+    return QStringLiteral("* maximum : trop peu d'échantillons pour ce centile (n = %1 ; il en "
+                          "faut %2 pour le 95e, %3 pour le 99e)")
+            .arg(samples)
+            .arg(minimumP95Samples)
+            .arg(minimumP99Samples);
 }
 
 double handlingMedian(const StreamResult &run)
@@ -81,6 +109,37 @@ double StreamRow::medianOf(double (*read)(const StreamResult &)) const
     for (const StreamResult *run : rounds)
         values.push_back(read(*run));
     return medianOrMissing(values);
+}
+
+namespace {
+
+PercentileCell percentileCell(const std::vector<const StreamResult *> &rounds,
+                              double LatencySpread::*value, bool LatencySpread::*told)
+{
+    PercentileCell cell;
+    std::vector<double> values;
+    for (const StreamResult *run : rounds) {
+        const LatencySpread spread = run->latencySpread();
+        values.push_back(spread.*value);
+        if (!spread.isEmpty() && !(spread.*told)) {
+            cell.fewest = cell.isMaximum ? std::min(cell.fewest, spread.count) : spread.count;
+            cell.isMaximum = true;
+        }
+    }
+    cell.value = medianOrMissing(values);
+    return cell;
+}
+
+} // namespace
+
+PercentileCell StreamRow::p95() const
+{
+    return percentileCell(rounds, &LatencySpread::p95, &LatencySpread::hasP95);
+}
+
+PercentileCell StreamRow::p99() const
+{
+    return percentileCell(rounds, &LatencySpread::p99, &LatencySpread::hasP99);
 }
 
 int StreamRow::shown() const
@@ -166,7 +225,7 @@ QString scenarioSettingsText(const ScenarioReport &report)
     QString text;
     if (settings.scenario == Scenario::Stream)
         text = QStringLiteral("Scénario stream : %1 lignes/s, lots de %2 lignes toutes les %3 ms, "
-                              "%4, %5 s par flux, %6, %7, %8")
+                              "%4, %5 s mesurées par flux, %6, %7, %8")
                        .arg(number(stream.rate, 0))
                        .arg(stream.linesPerBatch())
                        .arg(number(stream.batchIntervalMs()))
@@ -174,8 +233,15 @@ QString scenarioSettingsText(const ScenarioReport &report)
                                   QStringLiteral("d'un fil de travail par signaux en file"),
                                   QStringLiteral("d'une minuterie du fil de l'interface")),
                             number(stream.seconds),
-                            stream.cap > 0 ? QStringLiteral("%1 lignes gardées").arg(stream.cap)
-                                           : QStringLiteral("sans plafond"),
+                            stream.cap > 0
+                                    ? QStringLiteral("%1 lignes gardées, mesurées une fois "
+                                                     "atteintes (mise en régime : %2 lots, %3 s)")
+                                              .arg(stream.cap)
+                                              .arg(stream.warmupBatches())
+                                              .arg(number(stream.warmupBatches()
+                                                                  * stream.batchIntervalMs() / 1000,
+                                                          2))
+                                    : QStringLiteral("sans plafond"),
                             onOff(stream.follow, QStringLiteral("suivi de la fin"),
                                   QStringLiteral("sans suivi")),
                             view);

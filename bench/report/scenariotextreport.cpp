@@ -39,12 +39,17 @@ QString streamTable(const ScenarioReport &report)
     const bool axis = !report.settings.axis.name.isEmpty();
     QString text = cell(QStringLiteral("Widget"), names) + cell(QStringLiteral("Voie"), -15)
             + (axis ? cell(valueHeader(report), -12) : QString())
-            + QStringLiteral("  Latence ms : médiane    p95    p99    max  Traitement ms  "
+            + QStringLiteral("  Latence ms : médiane          p95          p99    max  Traitement ms  "
                              "Montrés  Sans peinture  > 16,7 ms  > 100 ms  CPU %  Lignes/s     Mo\n");
+    // A percentile from too few batches is the longest of them, and says so.
+    std::vector<PercentileCell> percentiles;
     for (const StreamRow &row : streamRows(report)) {
+        const PercentileCell p95 = row.p95();
+        const PercentileCell p99 = row.p99();
+        percentiles.insert(percentiles.end(), {p95, p99});
         text += cell(controlName(row.widget), names) + cell(streamWayKey(row.way), -15)
                 + (axis ? cell(row.value, -12) : QString()) + cell(figureOrDash(row.medianOf(latencyP50)), 24)
-                + cell(figureOrDash(row.medianOf(latencyP95)), 7) + cell(figureOrDash(row.medianOf(latencyP99)), 7)
+                + cell(percentileText(p95), 13) + cell(percentileText(p99), 13)
                 + cell(figureOrDash(row.medianOf(latencyMax)), 7) + cell(figureOrDash(row.medianOf(handlingMedian), 2), 15)
                 + cell(QStringLiteral("%1/%2").arg(row.shown()).arg(row.batches()), 9)
                 + cell(QString::number(row.unchanged()), 15)
@@ -54,7 +59,8 @@ QString streamTable(const ScenarioReport &report)
                 + cell(figureOrDash(row.medianOf(linesShownPerSecond), 0), 10)
                 + cell(figureOrDash(row.medianOf(memoryMegabytes)), 7) + u'\n';
     }
-    return text;
+    const QString footnote = maximumFootnote(percentiles);
+    return footnote.isEmpty() ? text : text + footnote + u'\n';
 }
 
 // What the harness's own code took of the latencies it reports, at worst over every stream, set
@@ -71,7 +77,7 @@ QString harnessText(const ScenarioReport &report)
         share = std::max(share, run.harnessShareMax);
         total = std::max(total, run.harnessShareTotal);
         most = std::max(most, run.harnessMsMax);
-        const double least = run.latencyPercentile(0);
+        const double least = run.latencySpread().minimum;
         smallest = smallest < 0 ? least : std::min(smallest, least);
     }
     if (share < 0)
@@ -183,7 +189,8 @@ QString scenarioTextReport(const ScenarioReport &report, const QJsonObject &cont
                                "montre (sans peinture), à la fin de son traitement par la boucle "
                                "d'événements ; temps en millisecondes ; CPU % d'un cœur, "
                                "producteur compris ; Mo = 10^6 octets, mémoire résidente à la "
-                               "fin.\n");
+                               "fin ; avec un plafond, les lots d'avant qu'il soit atteint (mise "
+                               "en régime) ne sont dans aucune figure.\n");
     return text;
 }
 

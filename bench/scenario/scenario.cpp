@@ -225,7 +225,7 @@ std::map<CostKey, std::map<QString, double>> costsOf(const ScenarioReport &repor
     std::map<CostKey, std::map<QString, std::vector<double>>> values;
     for (const StreamResult &run : report.streams) {
         // A batch never shown costs more than any that was.
-        const double p95 = run.latencyPercentile(95);
+        const double p95 = run.latencySpread().p95;
         const double cost = run.shown() < run.batches ? std::max(p95, 1e9) : p95;
         values[{run.widget, streamWayKey(run.way)}][run.axisValue].push_back(cost);
     }

@@ -91,8 +91,8 @@ StreamLedger::Settings ledgerSettings(const StreamSettings &settings, bool shows
 {
     StreamLedger::Settings ledger;
     ledger.linesPerBatch = settings.linesPerBatch();
-    ledger.batches = std::max(1, int(std::floor(settings.seconds * 1000
-                                                 / settings.batchIntervalMs())));
+    ledger.batches = settings.measuredBatches();
+    ledger.warmupBatches = settings.warmupBatches();
     ledger.follow = settings.follow || showsEveryAppend;
     ledger.heartbeatMs = heartbeatMs;
     return ledger;
@@ -137,6 +137,8 @@ private:
     void noteHandled();
     void beat();
     void finishWhenDrained();
+    // From the start, the warm-up's batches and the measured ones.
+    double producingMs() const { return m_produced * m_intervalMs; }
 
     BenchView &m_view;
     RichEditControl &m_control;
@@ -145,12 +147,19 @@ private:
     StreamLedger m_ledger;
     Clock::time_point m_start;
     double m_intervalMs = 0;
+    int m_produced = 0; // batches, the warm-up's included
+    // Where the measured phase began, for the share of a core it took.
+    double m_measuredFromCpuMs = 0;
+    double m_measuredFromMs = 0;
     double m_dispatchMs = 0; // of one zero timer or timer event, by the loop
     int m_next = 0; // the next batch to deliver on this thread
     std::vector<QStringList> m_batches; // made before the stream, where they fit
     QStringList m_lines; // the batch taken last, where they did not
     bool m_paintCheckQueued = false;
     QString m_failure; // what stopped the stream, in French
+    // The application's timer: armed for each batch's arrival from the stream's start, as a
+    // repeating timer re-armed from each late firing would drift, over a long stream, past its end.
+    QTimer m_takeTimer;
     QEventLoop m_loop;
 };
 
@@ -165,7 +174,9 @@ StreamRun::StreamRun(BenchView &view, const QStringList &source, StreamWay way,
     m_result.way = way;
     m_result.settings = settings;
     m_intervalMs = settings.batchIntervalMs();
-    m_result.batches = ledgerSettings(settings, false).batches;
+    m_result.batches = settings.measuredBatches();
+    m_result.warmupBatches = settings.warmupBatches();
+    m_produced = m_result.warmupBatches + m_result.batches;
 }
 
 void StreamRun::prepareView()
@@ -218,8 +229,8 @@ StreamResult StreamRun::run()
     prepareView();
     // An application has a batch's lines at hand as it takes them: made here, copying them out of
     // the text, which touches each line's memory, stays out of the latencies.
-    if (qint64(m_result.batches) * m_result.settings.linesPerBatch() <= linesMadeBeforehand)
-        for (int i = 0; i < m_result.batches; ++i)
+    if (qint64(m_produced) * m_result.settings.linesPerBatch() <= linesMadeBeforehand)
+        for (int i = 0; i < m_produced; ++i)
             m_batches.push_back(linesOfBatch(i));
     m_dispatchMs = zeroTimerMs();
     const std::unique_ptr<PaintWatch> watch = m_control.watchPaints();
@@ -233,12 +244,11 @@ StreamResult StreamRun::run()
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
     connect(&heartbeat, &QTimer::timeout, this, &StreamRun::beat);
-    QTimer producerTimer;
     QThread producerThread;
     m_start = Clock::now();
-    const double cpuStart = processCpuMs();
+    m_measuredFromCpuMs = processCpuMs();
     if (m_result.settings.threadProducer) {
-        auto *producer = new Producer(m_start, m_intervalMs, m_result.batches);
+        auto *producer = new Producer(m_start, m_intervalMs, m_produced);
         producer->moveToThread(&producerThread);
         connect(&producerThread, &QThread::started, producer, &Producer::begin);
         connect(&producerThread, &QThread::finished, producer, &QObject::deleteLater);
@@ -246,26 +256,26 @@ StreamResult StreamRun::run()
         producerThread.start();
     } else {
         // The application's own timer, firing at the flush interval, takes what has arrived.
-        producerTimer.setTimerType(Qt::PreciseTimer);
-        producerTimer.setInterval(std::max(1, int(m_intervalMs)));
-        connect(&producerTimer, &QTimer::timeout, this, &StreamRun::deliverDueOnThisThread);
-        producerTimer.start();
+        m_takeTimer.setTimerType(Qt::PreciseTimer);
+        m_takeTimer.setSingleShot(true);
+        connect(&m_takeTimer, &QTimer::timeout, this, &StreamRun::deliverDueOnThisThread);
+        m_takeTimer.start(int(std::ceil(m_intervalMs)));
     }
     heartbeat.start(heartbeatMs);
     // The last batch arrives at the end of the stream; the timer that takes it may fire up to an
     // interval later.
-    const int endMs = int(m_result.settings.seconds * 1000 + 2 * m_intervalMs);
+    const int endMs = int(producingMs() + 2 * m_intervalMs);
     QTimer::singleShot(endMs, this, [&] {
         // What arrived but was never taken, the loop held up, counts as never painted.
         m_ledger.stopProducing();
-        producerTimer.stop();
+        m_takeTimer.stop();
         finishWhenDrained();
     });
-    QTimer::singleShot(int(m_result.settings.seconds * 1000) + int(m_intervalMs) + drainMs, &m_loop,
+    QTimer::singleShot(int(producingMs()) + int(m_intervalMs) + drainMs, &m_loop,
                        &QEventLoop::quit);
     m_loop.exec();
     const double wallMs = nowMs();
-    m_result.cpuShare = (processCpuMs() - cpuStart) / wallMs;
+    m_result.cpuShare = (processCpuMs() - m_measuredFromCpuMs) / (wallMs - m_measuredFromMs);
     producerThread.quit();
     producerThread.wait();
     heartbeat.stop();
@@ -286,11 +296,13 @@ StreamResult StreamRun::run()
 void StreamRun::deliverDueOnThisThread()
 {
     // The batches that arrived while the loop was held up, in order, until the stream ends.
-    const double end = m_result.settings.seconds * 1000 + 2 * m_intervalMs;
-    while (m_next < m_result.batches && (m_next + 1) * m_intervalMs <= nowMs() && nowMs() < end) {
+    const double end = producingMs() + 2 * m_intervalMs;
+    while (m_next < m_produced && (m_next + 1) * m_intervalMs <= nowMs() && nowMs() < end) {
         takeBatch(m_next, (m_next + 1) * m_intervalMs);
         ++m_next;
     }
+    if (m_next < m_produced && m_ledger.producing())
+        m_takeTimer.start(std::max(0, int(std::ceil((m_next + 1) * m_intervalMs - nowMs()))));
 }
 
 void StreamRun::takeBatch(int index, double arrivalMs)
@@ -322,6 +334,10 @@ void StreamRun::takeBatch(int index, double arrivalMs)
     const HarnessSpan bookkeeping(*this, end);
     ways.markBatchEnd();
     m_ledger.batchHandled(arrivalMs, begin, end);
+    if (index + 1 == m_result.warmupBatches) {
+        m_measuredFromCpuMs = processCpuMs();
+        m_measuredFromMs = nowMs();
+    }
     // After the posted events its append caused, the paint it asked for among them.
     QTimer::singleShot(0, this, &StreamRun::noteHandled);
 }
@@ -448,19 +464,30 @@ double StreamSettings::batchIntervalMs() const
     return 1000.0 * linesPerBatch() / rate;
 }
 
+int StreamSettings::warmupBatches() const
+{
+    // The batch that finds the view holding cap lines is the first to trim, and the first measured.
+    const int lines = linesPerBatch();
+    return cap > 0 ? int((qint64(cap) + lines - 1) / lines) : 0;
+}
+
+int StreamSettings::measuredBatches() const
+{
+    return std::max(1, int(std::floor(seconds * 1000 / batchIntervalMs())));
+}
+
 double StreamResult::latencyPercentile(double p) const
 {
-    if (latencyMs.empty())
-        return -1;
     std::vector<double> sorted = latencyMs;
     std::sort(sorted.begin(), sorted.end());
-    const size_t rank = size_t(std::ceil(p / 100 * double(sorted.size())));
-    return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1];
+    return nearestRankPercentile(sorted, p);
 }
 
 bool StreamResult::keptUp() const
 {
-    return shown() == batches && latencyPercentile(95) >= 0 && latencyPercentile(95) < frameMs;
+    // From too few batches, the 95th percentile is the longest: kept up only if that is.
+    const LatencySpread spread = latencySpread();
+    return shown() == batches && !spread.isEmpty() && spread.p95 < frameMs;
 }
 
 StreamResult runStream(BenchView &view, const QStringList &source, StreamWay way,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "latencyspread.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -34,14 +36,17 @@ QString oldStreamWayKey(StreamWay way);
 QString streamWayName(StreamWay way);
 const std::vector<StreamWay> &allStreamWays();
 
+// The defaults measure a log view at its steady state, capped and trimming, with batches enough for
+// a 99th percentile, and keep the default run of every way on the default widgets, three rounds,
+// within minutes on two cores: 200 lines every 20 ms, a second to fill the cap, then 125 batches.
 struct StreamSettings
 {
     double rate = 10000; // lines a second
     int batch = 0; // lines a batch; 0: as many as arrive in flushMs
-    double flushMs = 100; // the application's timer, where batch is 0
+    double flushMs = 20; // the application's timer, where batch is 0
     bool threadProducer = false; // from a worker thread through queued signals
-    double seconds = 3; // of producing
-    int cap = 0; // lines kept, 0 for all
+    double seconds = 2.5; // of producing once the warm-up is over: the measured phase
+    int cap = 10000; // lines kept, 0 for all
     bool follow = false; // scrolled to the end after each batch
     bool wrap = true;
     bool monospace = false;
@@ -54,6 +59,12 @@ struct StreamSettings
 
     int linesPerBatch() const;
     double batchIntervalMs() const;
+    // The batches appended before the view holds cap lines, and so before it trims: a log that
+    // has not yet reached its cap costs less than one that has, and is not what a user meets for
+    // long. They are produced at the rate like the others, but not measured; 0 without a cap.
+    int warmupBatches() const;
+    // The batches measured, produced over seconds once the warm-up is over; at least one.
+    int measuredBatches() const;
 };
 
 // Of one stream on one widget in one way.
@@ -68,7 +79,7 @@ struct StreamResult
     // Whether the widget highlighted, where highlighting was asked for or against; unset where the
     // widget kept its own.
     std::optional<bool> highlighted;
-    int batches = 0; // produced
+    int batches = 0; // produced once the warm-up was over, and measured
     int painted = 0; // of those, painted before the drain ended
     // Of those, shown without a paint: they changed nothing the view shows (lines added below
     // it, not followed), and were shown once the event loop had handled them.
@@ -92,10 +103,18 @@ struct StreamResult
     double linesShownPerSecond = 0;
     qint64 memoryAtEnd = -1;
     qint64 linesAtEnd = 0;
+    // The batches before the view held its cap, left out of every figure above, and the time
+    // from the stream's start until the last of them was appended; -1 where the stream ended
+    // before that.
+    int warmupBatches = 0;
+    double warmupMs = 0;
 
     int shown() const { return painted + unchanged; }
     // Nearest-rank percentile of the shown batches' latencies; -1 when none was shown.
     double latencyPercentile(double p) const;
+    // The shown batches' latencies as a report prints them, each percentile only from samples
+    // enough to tell it.
+    LatencySpread latencySpread() const { return ::latencySpread(latencyMs); }
     // Within one frame at the 95th percentile, every batch shown.
     bool keptUp() const;
 };
@@ -106,7 +125,8 @@ StreamResult runStream(BenchView &view, const QStringList &source, StreamWay way
 
 // The highest rate at which the way keeps up for the whole stream, from 100 lines a second
 // doubled until it does not, then bisected on a log scale between the last rate that kept up and
-// the first that did not; each try streams for settings.seconds, and stops once it falls behind.
+// the first that did not; each try streams for settings.seconds after its warm-up (cap / rate
+// seconds, so that a large cap makes the low rates' tries long), and stops once it falls behind.
 // 0 when even 100 does not keep up.
 double findSustainedRate(BenchView &view, const QStringList &source, StreamWay way,
                          StreamSettings settings, int bisections = 5);

@@ -10,8 +10,12 @@ void StreamLedger::batchHandled(double arrivalMs, double beganMs, double endedMs
 {
     if (!m_producing)
         return;
-    m_handlingMs.push_back(endedMs - beganMs);
-    m_pending.push_back({arrivalMs, -1});
+    const bool measured = measuring();
+    if (measured)
+        m_handlingMs.push_back(endedMs - beganMs);
+    m_pending.push_back({arrivalMs, -1, measured});
+    if (++m_handled == m_settings.warmupBatches)
+        m_measuredFromMs = endedMs;
 }
 
 void StreamLedger::loopHandled(double nowMs)
@@ -35,7 +39,8 @@ bool StreamLedger::paintEnded(double nowMs)
 void StreamLedger::beat(double nowMs)
 {
     showUnchanged(nowMs);
-    if (m_beaten) {
+    // A stall while the view was filling up is the warm-up's, as its batches are.
+    if (m_beaten && measuring() && m_lastBeatMs >= m_measuredFromMs) {
         const double stall = nowMs - m_lastBeatMs - m_settings.heartbeatMs;
         m_stallsOverFrame += stall > frameMs ? 1 : 0;
         m_stallsOver100 += stall > 100 ? 1 : 0;
@@ -65,13 +70,15 @@ void StreamLedger::showUnchanged(double nowMs)
     while (!m_pending.empty() && m_pending.front().handledMs >= 0
            && nowMs - m_pending.front().handledMs > frameMs) {
         show(m_pending.front(), m_pending.front().handledMs);
-        ++m_unchanged;
+        m_unchanged += m_pending.front().measured ? 1 : 0;
         m_pending.pop_front();
     }
 }
 
 void StreamLedger::show(const Pending &batch, double shownMs)
 {
+    if (!batch.measured)
+        return;
     m_shown.push_back({batch.arrivalMs, shownMs});
     m_linesShown += m_settings.linesPerBatch;
     m_lastShownMs = std::max(m_lastShownMs, shownMs);
@@ -120,6 +127,8 @@ void StreamLedger::writeTo(StreamResult *result, double endMs) const
     result->stallsOverFrame = m_stallsOverFrame;
     result->stallsOver100 = m_stallsOver100;
     result->longestStallMs = m_longestStallMs;
-    const double shownMs = m_lastShownMs > 0 ? m_lastShownMs : endMs;
-    result->linesShownPerSecond = double(m_linesShown) / (shownMs / 1000);
+    result->warmupBatches = m_settings.warmupBatches;
+    result->warmupMs = measuring() ? m_measuredFromMs : -1;
+    const double shownMs = (m_lastShownMs > 0 ? m_lastShownMs : endMs) - m_measuredFromMs;
+    result->linesShownPerSecond = shownMs > 0 ? double(m_linesShown) / (shownMs / 1000) : 0;
 }

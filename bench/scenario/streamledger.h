@@ -15,7 +15,9 @@ public:
     struct Settings
     {
         int linesPerBatch = 1;
-        int batches = 1; // to be produced, against which falling behind is judged
+        int batches = 1; // to be measured, against which falling behind is judged
+        // Produced first, before the view holds its cap: shown like the others, in no figure.
+        int warmupBatches = 0;
         bool follow = false;
         double heartbeatMs = 5;
     };
@@ -23,7 +25,8 @@ public:
     explicit StreamLedger(const Settings &settings);
 
     // A batch that arrived at arrivalMs was appended, trimmed to the cap and followed between
-    // beganMs and endedMs. Once the producer has stopped, none is taken any more.
+    // beganMs and endedMs; told in the order they were produced, the first warmupBatches are the
+    // warm-up's. Once the producer has stopped, none is taken any more.
     void batchHandled(double arrivalMs, double beganMs, double endedMs);
     // The event loop has handled what the batches appended so far posted.
     void loopHandled(double nowMs);
@@ -39,14 +42,19 @@ public:
     bool producing() const { return m_producing; }
     // The producer has stopped, and every batch it gave has been shown.
     bool drained() const { return !m_producing && m_pending.empty(); }
-    // More than one batch in twenty was shown a frame or more after it arrived.
+    // The warm-up is over: the view holds its cap, and what happens from now on is measured, the
+    // event loop's stalls from measuredFromMs, when the warm-up's last batch had been appended.
+    bool measuring() const { return m_handled >= m_settings.warmupBatches; }
+    double measuredFromMs() const { return m_measuredFromMs; }
+    // More than one measured batch in twenty was shown a frame or more after it arrived.
     bool behind() const { return m_late * 20 > m_settings.batches; }
     int late() const { return m_late; }
+    // Of the measured batches.
     long long linesShown() const { return m_linesShown; }
     double lastShownMs() const { return m_lastShownMs; }
 
-    // The figures, the batches still pending never shown; lines shown a second are counted to the
-    // last batch shown, or to endMs where none was.
+    // The figures of the measured batches, those still pending never shown; lines shown a second
+    // are counted from the warm-up's end to the last batch shown, or to endMs where none was.
     void writeTo(StreamResult *result, double endMs) const;
 
 private:
@@ -54,6 +62,7 @@ private:
     {
         double arrivalMs;
         double handledMs; // by the event loop; -1 until then
+        bool measured;
     };
     // From a batch's arrival to the moment it was shown.
     struct Window
@@ -77,6 +86,8 @@ private:
     std::vector<Window> m_shown;
     std::vector<double> m_handlingMs;
     std::vector<Span> m_harness;
+    int m_handled = 0; // batches, the warm-up's included
+    double m_measuredFromMs = 0;
     int m_unchanged = 0;
     int m_late = 0;
     long long m_linesShown = 0;
