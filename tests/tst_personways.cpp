@@ -4,6 +4,7 @@
 #include "directways.h"
 #include "exception.h"
 #include "fixture.h"
+#include "paintwatch.h"
 #include "personways.h"
 #include "richeditcontrol.h"
 #include "scenarioways.h"
@@ -108,6 +109,8 @@ private Q_SLOTS:
     void scrollBarGrooveInTheWindow();
     void xWindowOnlyOnX_data();
     void xWindowOnlyOnX();
+    void caretStopsBlinking_data();
+    void caretStopsBlinking();
     void personWaysNotOffered();
 
 private:
@@ -382,6 +385,31 @@ void tst_PersonWays::xWindowOnlyOnX()
     RichEditControl &edit = control();
     const bool onX = !edit.widget() || QGuiApplication::platformName() == QLatin1String("xcb");
     QCOMPARE(edit.personWays().xWindow() != 0, onX);
+}
+
+void tst_PersonWays::caretStopsBlinking_data()
+{
+    QTest::addColumn<QString>("backend");
+
+    addRowsForEveryBackend("focused", [](QTestData &) {});
+}
+
+// A caret that blinks repaints the view of its own accord, over and over: once stopped, a view
+// with the focus paints nothing while nothing changes, for longer than a blink.
+void tst_PersonWays::caretStopsBlinking()
+{
+    RichEditControl &edit = control();
+    PersonWays &ways = edit.personWays();
+    m_host->activateWindow();
+    ways.focusView();
+    ways.stopCaretBlink();
+    ways.placeCaret(3);
+    edit.directWays().paintNow();
+    // What the focus and the caret's move still had to paint.
+    QTest::qWait(300);
+    const std::unique_ptr<PaintWatch> watch = edit.watchPaints();
+    QTest::qWait(1500);
+    QCOMPARE(watch->paints(), 0);
 }
 
 // A backend that offers none of the person ways does none: each says why.

@@ -453,6 +453,12 @@ void GtkTextViewControl::focusView()
 void GtkTextViewControl::stopCaretBlink()
 {
     g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", FALSE, nullptr);
+    // The view reads the setting when it gains the focus: one that has it blinks on until it
+    // loses it and gains it again.
+    if (gtk_widget_has_focus(m_view)) {
+        gtk_window_set_focus(GTK_WINDOW(m_window), nullptr);
+        gtk_widget_grab_focus(m_view);
+    }
 }
 
 bool GtkTextViewControl::placeCaret(int position)
