@@ -19,6 +19,9 @@ inline constexpr int regressedStatus = 4;
 int runCommand(const BenchOptions &options, const QStringList &arguments);
 // A scenario on the widgets the options name, instead of the refill comparison.
 int scenarioCommand(const BenchOptions &options, const QStringList &arguments);
+// What a person does in the widgets the options name: keys typed, the view scrolled, through the
+// X server; the floor beside them.
+int personCommand(const BenchOptions &options, const QStringList &arguments);
 
 // Compares two saved runs; regressedStatus when a way slowed beyond the threshold.
 int compareCommand(const BenchOptions &options);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "personscenario.h"
 #include "reporter.h"
 #include "scenario.h"
 #include "way.h"
@@ -7,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -50,6 +52,9 @@ struct BenchOptions
     std::string outputDirectory;
     bool scenarioGiven = false; // --scenario: a scenario instead of the refill comparison
     ScenarioSettings scenario;
+    // --scenario type or scroll: what a person does, instead of what a program does to the view.
+    std::optional<PersonScenario> personScenario;
+    PersonSettings person;
     bool help = false;
     bool version = false;
     // French lines for stderr about what was read, such as an old name given for a new one.

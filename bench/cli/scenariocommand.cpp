@@ -17,6 +17,8 @@
 
 int scenarioCommand(const BenchOptions &options, const QStringList &arguments)
 {
+    if (options.personScenario)
+        return personCommand(options, arguments);
     const QString outputDirectory = outputDirectoryOf(options.outputDirectory);
     const ScenarioSettings &settings = options.scenario;
     QStringList charts;

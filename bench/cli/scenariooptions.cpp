@@ -3,6 +3,7 @@
 #include "optionvalues.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -93,6 +94,31 @@ bool readScenarioNumbers(std::map<std::string, std::string> &values, ScenarioSet
     return true;
 }
 
+// What a person does takes the rounds alone: the settings of a stream would change nothing.
+bool readPersonScenario(std::map<std::string, std::string> &values, PersonScenario person,
+                        BenchOptions *options, QString *error)
+{
+    for (const char *name : scenarioOptions) {
+        if (values.count(name) && std::string_view(name) != "rounds") {
+            *error = QStringLiteral("--%1 ne va pas avec --scenario %2")
+                             .arg(QLatin1StringView(name), personScenarioKey(person));
+            return false;
+        }
+    }
+    options->personScenario = person;
+    options->person.scenario = person;
+    qint64 rounds = 0;
+    if (values.count("rounds")) {
+        if (!readInteger(values["rounds"], 1, 1000, &rounds)) {
+            *error = QStringLiteral("--rounds attend un nombre de tours de 1 à 1000 (reçu : %1)")
+                             .arg(optionText(values["rounds"]));
+            return false;
+        }
+        options->person.rounds = int(rounds);
+    }
+    return true;
+}
+
 } // namespace
 
 QStringList streamWayKeys()
@@ -117,9 +143,12 @@ bool readScenario(std::map<std::string, std::string> &values, BenchOptions *opti
     }
     ScenarioSettings &scenario = options->scenario;
     const QString name = optionText(values["scenario"]);
+    if (const std::optional<PersonScenario> person = personScenarioOfKey(name))
+        return readPersonScenario(values, *person, options, error);
     if (!scenarioKeys().contains(name)) {
         *error = QStringLiteral("--scenario attend %1 (reçu : %2)")
-                         .arg(scenarioKeys().join(QStringLiteral(", ")), name);
+                         .arg((scenarioKeys() + personScenarioKeys()).join(QStringLiteral(", ")),
+                              name);
         return false;
     }
     scenario.scenario = name == u"stream" ? Scenario::Stream : Scenario::Open;

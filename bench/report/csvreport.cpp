@@ -1,5 +1,6 @@
 #include "csvreport.h"
 
+#include "personreport.h"
 #include "comparison.h"
 #include "jsonreport.h"
 #include "readback.h"
@@ -216,6 +217,11 @@ QString CsvReporter::write(const ScenarioOutput &output) const
 }
 
 QString CsvReporter::write(const Comparison &comparison) const
+QString CsvReporter::write(const PersonOutput &output) const
+{
+    return personCsvReport(output.report);
+}
+
 {
     return comparisonCsvReport(comparison);
 }

@@ -1,5 +1,6 @@
 #include "jsonreport.h"
 
+#include "personreport.h"
 #include "comparison.h"
 #include "controlcatalogue.h"
 #include "filesize.h"
@@ -510,3 +511,8 @@ QString JsonReporter::write(const Comparison &comparison) const
 {
     return QString::fromUtf8(comparisonJsonReport(comparison));
 }
+QString JsonReporter::write(const PersonOutput &output) const
+{
+    return QString::fromUtf8(personJsonReport(output.report, output.context));
+}
+

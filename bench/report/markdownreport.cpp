@@ -1,5 +1,6 @@
 #include "markdownreport.h"
 
+#include "personreport.h"
 #include "comparison.h"
 #include "contextline.h"
 #include "controlcatalogue.h"
@@ -182,5 +183,10 @@ QString MarkdownReporter::write(const ScenarioOutput &output) const
 
 QString MarkdownReporter::write(const Comparison &comparison) const
 {
+QString MarkdownReporter::write(const PersonOutput &output) const
+{
+    return personMarkdownReport(output.report, output.context);
+}
+
     return comparisonMarkdownReport(comparison);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "matrix.h"
+#include "personscenario.h"
 #include "scenario.h"
 #include "sweep.h"
 
@@ -45,6 +46,14 @@ struct ScenarioOutput
     QStringList charts; // the paths of the charts written; none without an output folder
 };
 
+// What a person's scenario leaves for its report, as a scenario's.
+struct PersonOutput
+{
+    PersonReport report;
+    QJsonObject context;
+    QStringList charts;
+};
+
 // Writes the whole report of a run, a scenario or a comparison in one format; the same input
 // gives the same report.
 class Reporter
@@ -53,6 +62,7 @@ public:
     virtual ~Reporter() = default;
     virtual QString write(const RunOutput &output) const = 0;
     virtual QString write(const ScenarioOutput &output) const = 0;
+    virtual QString write(const PersonOutput &output) const = 0;
     virtual QString write(const Comparison &comparison) const = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "textreport.h"
 
+#include "personreport.h"
 #include "comparison.h"
 #include "contextline.h"
 #include "controlcatalogue.h"
@@ -495,3 +496,11 @@ QString TextReporter::write(const Comparison &comparison) const
 {
     return comparisonTextReport(comparison);
 }
+QString TextReporter::write(const PersonOutput &output) const
+{
+    QString text = personTextReport(output.report, output.context);
+    for (const QString &chart : output.charts)
+        text += QStringLiteral("Graphique : %1\n").arg(chart);
+    return output.charts.isEmpty() ? text + noChartText() : text;
+}
+

@@ -31,5 +31,6 @@ class TextReporter final : public Reporter
 public:
     QString write(const RunOutput &output) const override;
     QString write(const ScenarioOutput &output) const override;
+    QString write(const PersonOutput &output) const override;
     QString write(const Comparison &comparison) const override;
 };

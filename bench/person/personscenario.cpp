@@ -1,0 +1,368 @@
+#include "personscenario.h"
+
+#include "controlcatalogue.h"
+#include "directways.h"
+#include "exception.h"
+#include "floortarget.h"
+#include "latencyspread.h"
+#include "persondriver.h"
+#include "personplan.h"
+#include "personrun.h"
+#include "personways.h"
+#include "runprogress.h"
+#include "statistics.h"
+#include "textcodec.h"
+#include "viewtarget.h"
+
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+struct Place
+{
+    const char *action;
+    // Of the text's length, where the caret goes: the start, the middle line's start, the end.
+    enum { Start, Middle, End } where;
+};
+constexpr Place typingPlaces[] = {{"debut", Place::Start}, {"milieu", Place::Middle},
+                                  {"fin", Place::End}};
+constexpr const char *scrollActions[] = {"ligne", "page", "molette", "glisser", "ctrl-fin"};
+
+int placePosition(const QString &text, decltype(Place::where) where)
+{
+    switch (where) {
+    case Place::Start:
+        return 0;
+    case Place::End:
+        return int(text.size());
+    case Place::Middle:
+        break;
+    }
+    const qsizetype lines = text.count(u'\n') + 1;
+    qsizetype position = 0;
+    for (qsizetype line = 0; line < lines / 2; ++line)
+        position = text.indexOf(u'\n', position) + 1;
+    return int(position);
+}
+
+PersonResult resultOf(const PersonTarget &target, int round, const QString &action)
+{
+    PersonResult result;
+    result.widget = target.key();
+    result.platform = target.platform();
+    result.round = round;
+    result.action = action;
+    return result;
+}
+
+void take(const ActionOutcome &outcome, const PersonPlan &plan, PersonResult *result)
+{
+    result->intervalMs = plan.intervalMs;
+    result->inputs = int(outcome.latencies.size());
+    for (const InputLedger::Latency &latency : outcome.latencies) {
+        if (latency.toPaintMs >= 0)
+            result->toPaintMs.push_back(latency.toPaintMs);
+        if (latency.toScreenMs >= 0)
+            result->toScreenMs.push_back(latency.toScreenMs);
+        else
+            ++result->unanswered;
+        if (latency.toScreenServerMs >= 0)
+            result->toScreenServerMs.push_back(latency.toScreenServerMs);
+        if (latency.folded)
+            ++result->folded;
+    }
+    result->frameIntervalsMs = outcome.frameIntervalsMs;
+    result->spanMs = outcome.spanMs;
+    result->endReachedMs = outcome.endReachedMs;
+    result->unprompted = outcome.unprompted;
+    result->driverMsPerInput = outcome.driverMsPerInput;
+    result->watchMs = outcome.watchMs;
+    if (outcome.unprompted > 0)
+        result->reason = QStringLiteral("l'écran change de lui-même (%1 changements sans "
+                                        "entrée) : ses réponses ne se distinguent pas")
+                                 .arg(outcome.unprompted);
+}
+
+class PersonRunner
+{
+public:
+    PersonRunner(const PersonSettings &settings, const QByteArray &bytes, RunProgress &progress)
+        : m_settings(settings), m_progress(progress)
+    {
+        QString decoded;
+        decodePlainText(bytes.constData(), bytes.size(), &decoded);
+        m_text = WholeText(decoded);
+        openDriver();
+    }
+
+    void runWidget(const ControlBackend &backend, int round, PersonReport *report);
+    void runFloor(int round, PersonReport *report);
+
+private:
+    void openDriver()
+    {
+        std::string error;
+        m_driver = PersonDriver::open(&error);
+        if (!m_driver)
+            throw Exception(QString::fromStdString(error));
+    }
+    void typeOn(PersonTarget &target, int round, bool placesCaret, PersonReport *report);
+    void scrollOn(PersonTarget &target, int round, bool hasCaret, PersonReport *report);
+    PersonResult act(PersonTarget &target, int round, const PersonPlan &plan);
+    QString floorTextPath();
+
+    const PersonSettings &m_settings;
+    RunProgress &m_progress;
+    WholeText m_text;
+    std::unique_ptr<PersonDriver> m_driver;
+    std::unique_ptr<QTemporaryFile> m_floorText;
+};
+
+PersonResult PersonRunner::act(PersonTarget &target, int round, const PersonPlan &plan)
+{
+    m_progress.advance(QStringLiteral("%1 %2").arg(target.key(), plan.action));
+    PersonResult result = resultOf(target, round, plan.action);
+    take(runAction(*m_driver, target, plan), plan, &result);
+    return result;
+}
+
+void PersonRunner::typeOn(PersonTarget &target, int round, bool placesCaret, PersonReport *report)
+{
+    QString expected = target.text();
+    for (const Place &place : typingPlaces) {
+        const QString action = QString::fromLatin1(place.action);
+        // The floor types where its caret stands, at its start, once.
+        if (!placesCaret && place.where != Place::Start)
+            continue;
+        const int position = placePosition(expected, place.where);
+        if (placesCaret && !target.placeCaret(position)) {
+            PersonResult result = resultOf(target, round, action);
+            result.reason = QStringLiteral("ce widget n'a pas de curseur où taper (un terminal "
+                                           "affiche ce que son programme écrit)");
+            m_progress.advance(target.key());
+            report->results.push_back(result);
+            continue;
+        }
+        const QString typed = typedText(m_settings.keysPerPlace);
+        PersonResult result = act(target, round, typingPlan(action, typed, m_settings.typeRate));
+        expected.insert(position, typed);
+        const QString actual = target.text();
+        result.textDifference = textDifference(expected, actual);
+        result.textHeld = result.textDifference.isEmpty();
+        // What the widget holds is the next place's text, whatever it is.
+        expected = actual;
+        report->results.push_back(result);
+    }
+}
+
+void PersonRunner::scrollOn(PersonTarget &target, int round, bool hasCaret, PersonReport *report)
+{
+    // A terminal scrolls its history with Shift held, its keys otherwise going to its program;
+    // it binds nothing to a line down.
+    const unsigned shift = hasCaret ? PersonDriver::NoModifier : PersonDriver::Shift;
+    for (const char *key : scrollActions) {
+        const QString action = QString::fromLatin1(key);
+        target.scrollToTop();
+        if (hasCaret)
+            target.placeCaret(0);
+        PersonPlan plan;
+        QString missing;
+        if (action == u"ligne") {
+            if (hasCaret)
+                plan = keyPlan(action, Keysym::Down, 0, m_settings.lineSteps, m_settings.lineRate,
+                               false);
+            else
+                missing = QStringLiteral("un terminal ne lie aucune touche à une ligne de son "
+                                         "historique");
+        } else if (action == u"page") {
+            plan = keyPlan(action, Keysym::PageDown, shift, m_settings.pageSteps,
+                           m_settings.pageRate, true);
+        } else if (action == u"molette") {
+            plan = wheelPlan(target.viewRect(), m_settings.wheelSteps, m_settings.wheelRate);
+        } else if (action == u"glisser") {
+            const QRect groove = target.scrollBarGroove();
+            if (groove.isEmpty())
+                missing = QStringLiteral("la vue ne montre pas de barre de défilement");
+            else
+                plan = dragPlan(groove, m_settings.dragSteps, m_settings.dragRate);
+        } else {
+            plan = keyPlan(action, Keysym::End, hasCaret ? PersonDriver::Control : shift, 1, 1,
+                           true);
+        }
+        if (!missing.isEmpty()) {
+            PersonResult result = resultOf(target, round, action);
+            result.reason = missing;
+            m_progress.advance(target.key());
+            report->results.push_back(result);
+            continue;
+        }
+        report->results.push_back(act(target, round, plan));
+    }
+}
+
+void PersonRunner::runWidget(const ControlBackend &backend, int round, PersonReport *report)
+{
+    std::unique_ptr<ViewTarget> target;
+    try {
+        target = std::make_unique<ViewTarget>(backend, m_text);
+    } catch (const Exception &e) {
+        // A widget that offers no person ways says so in every report, and the run goes on.
+        PersonResult result;
+        result.widget = backend.key;
+        result.round = round;
+        result.action = m_settings.scenario == PersonScenario::Type ? QStringLiteral("debut")
+                                                                     : QStringLiteral("ligne");
+        result.reason = e.message();
+        report->results.push_back(result);
+        return;
+    }
+    const bool hasCaret = target->ways().placeCaret(0);
+    if (m_settings.scenario == PersonScenario::Type)
+        typeOn(*target, round, true, report);
+    else
+        scrollOn(*target, round, hasCaret, report);
+}
+
+QString PersonRunner::floorTextPath()
+{
+    if (!m_floorText) {
+        m_floorText = std::make_unique<QTemporaryFile>();
+        if (!m_floorText->open()
+            || m_floorText->write(m_text.utf8) != m_text.utf8.size() || !m_floorText->flush())
+            throw Exception(QStringLiteral("plancher : le texte ne s'écrit pas dans un fichier "
+                                           "temporaire (%1)")
+                                    .arg(m_floorText->errorString()));
+    }
+    return m_floorText->fileName();
+}
+
+void PersonRunner::runFloor(int round, PersonReport *report)
+{
+    std::unique_ptr<FloorTarget> floor;
+    try {
+        floor = std::make_unique<FloorTarget>(floorTextPath());
+    } catch (const Exception &e) {
+        // Without its floor the run still measures every widget, and says why the row is empty.
+        PersonResult result;
+        result.widget = FloorTarget::floorKey();
+        result.round = round;
+        result.action = m_settings.scenario == PersonScenario::Type ? QStringLiteral("debut")
+                                                                     : QStringLiteral("ligne");
+        result.reason = e.message();
+        report->results.push_back(result);
+        return;
+    }
+    if (m_settings.scenario == PersonScenario::Type)
+        typeOn(*floor, round, false, report);
+    else
+        scrollOn(*floor, round, true, report);
+}
+
+int actionsPerWidget(const PersonSettings &settings)
+{
+    return settings.scenario == PersonScenario::Type ? int(std::size(typingPlaces))
+                                                     : int(std::size(scrollActions));
+}
+
+} // namespace
+
+QString personScenarioKey(PersonScenario scenario)
+{
+    switch (scenario) {
+    case PersonScenario::Type:
+        return QStringLiteral("type");
+    case PersonScenario::Scroll:
+        return QStringLiteral("scroll");
+    }
+    return {};
+}
+
+QStringList personScenarioKeys()
+{
+    return {personScenarioKey(PersonScenario::Type), personScenarioKey(PersonScenario::Scroll)};
+}
+
+std::optional<PersonScenario> personScenarioOfKey(const QString &key)
+{
+    for (PersonScenario scenario : {PersonScenario::Type, PersonScenario::Scroll})
+        if (personScenarioKey(scenario) == key)
+            return scenario;
+    return std::nullopt;
+}
+
+int plannedPersonRuns(int widgets, const PersonSettings &settings)
+{
+    const int floorActions = settings.scenario == PersonScenario::Type ? 1 : actionsPerWidget(settings);
+    return settings.rounds * (widgets * actionsPerWidget(settings) + (settings.floor ? floorActions : 0));
+}
+
+PersonReport runPersonScenario(const std::vector<const ControlBackend *> &backends,
+                               const QByteArray &text, const PersonSettings &settings,
+                               RunProgress &progress)
+{
+    PersonReport report;
+    report.settings = settings;
+    PersonRunner runner(settings, text, progress);
+    std::vector<const ControlBackend *> order = backends;
+    for (int round = 0; round < settings.rounds; ++round) {
+        for (const ControlBackend *backend : order)
+            runner.runWidget(*backend, round, &report);
+        if (settings.floor)
+            runner.runFloor(round, &report);
+        std::reverse(order.begin(), order.end());
+    }
+    report.recommendation = recommendPerson(report);
+    return report;
+}
+
+std::vector<PersonRecommendation> recommendPerson(const PersonReport &report)
+{
+    std::vector<std::pair<QString, std::vector<double>>> latencies;
+    for (const PersonResult &result : report.results) {
+        if (!result.measured() || result.widget == FloorTarget::floorKey())
+            continue;
+        auto found = std::find_if(latencies.begin(), latencies.end(),
+                                  [&](const auto &entry) { return entry.first == result.widget; });
+        if (found == latencies.end())
+            found = latencies.insert(latencies.end(), {result.widget, {}});
+        found->second.insert(found->second.end(), result.toScreenMs.begin(),
+                             result.toScreenMs.end());
+    }
+    std::vector<PersonRecommendation> costs;
+    for (const auto &[widget, samples] : latencies)
+        if (!samples.empty())
+            costs.push_back({widget, latencySpread(samples).median, 1});
+    if (costs.empty())
+        return {};
+    const double best = std::min_element(costs.begin(), costs.end(), [](const auto &a, const auto &b) {
+                            return a.cost < b.cost;
+                        })->cost;
+    std::vector<PersonRecommendation> within;
+    for (PersonRecommendation &cost : costs) {
+        cost.relative = best > 0 ? cost.cost / best : 1;
+        if (cost.relative <= 1.1)
+            within.push_back(cost);
+    }
+    std::sort(within.begin(), within.end(),
+              [](const auto &a, const auto &b) { return a.cost < b.cost; });
+    return within;
+}
+
+QString textDifference(const QString &expected, const QString &actual)
+{
+    if (expected == actual)
+        return {};
+    const qsizetype common = std::mismatch(expected.begin(), expected.end(), actual.begin(),
+                                           actual.end())
+                                     .first
+            - expected.begin();
+    return QStringLiteral("le texte relu diffère de ce qui a été tapé à la position %1 "
+                          "(%2 caractères attendus, %3 lus) : « %4 » au lieu de « %5 »")
+            .arg(common)
+            .arg(expected.size())
+            .arg(actual.size())
+            .arg(actual.mid(common, 20), expected.mid(common, 20));
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+class RunProgress;
+struct ControlBackend;
+
+// What a person does in a view, measured to the screen: keys typed, the view scrolled. Every input
+// goes through the X server (XTEST) and every answer is the X server's (DAMAGE), beside the end of
+// the toolkit's own paint; each widget draws on the one X server of the run, and the floor, a
+// bare X client, is measured the same way in every run.
+
+enum class PersonScenario { Type, Scroll };
+
+QString personScenarioKey(PersonScenario scenario);
+std::optional<PersonScenario> personScenarioOfKey(const QString &key);
+QStringList personScenarioKeys();
+
+struct PersonSettings
+{
+    PersonScenario scenario = PersonScenario::Type;
+    int rounds = 1;
+    // Typing: keys a second, and keys at each of the three places (the start, the middle line's
+    // start, the end).
+    double typeRate = 15;
+    int keysPerPlace = 40;
+    // Scrolling: each action's inputs at most, and their rate; all but the line down stop once
+    // the end shows. The keys go at a keyboard's repeat rate, a person holding them down; the
+    // wheel and the drag faster than a frame, so that the view is never waiting for them and
+    // the intervals between its frames are its own.
+    int lineSteps = 150;
+    double lineRate = 30;
+    int pageSteps = 300;
+    double pageRate = 30;
+    int wheelSteps = 300;
+    double wheelRate = 120;
+    int dragSteps = 120;
+    double dragRate = 120;
+    bool floor = true; // the floor's row
+};
+
+// One action on one widget in one round.
+struct PersonResult
+{
+    QString widget; // its key; the floor's is FloorTarget::key()
+    QString platform;
+    int round = 0;
+    QString action; // "debut", "milieu", "fin"; "ligne", "page", "molette", "glisser", "ctrl-fin"
+    // Why the action could not be done on the widget, in French; empty where it was measured.
+    QString reason;
+    double intervalMs = 0; // between two inputs
+    int inputs = 0; // measured inputs sent
+    std::vector<double> toPaintMs; // of each input answered by a paint
+    std::vector<double> toScreenMs; // of each input answered by a change of the screen
+    std::vector<double> toScreenServerMs; // the same on the X server's clock
+    int unanswered = 0; // inputs the screen never answered
+    int folded = 0; // inputs answered only with a later one's frame
+    std::vector<double> frameIntervalsMs;
+    double spanMs = -1;
+    double endReachedMs = -1;
+    int unprompted = 0; // changes of the screen while nothing was sent
+    double driverMsPerInput = 0;
+    double watchMs = 0;
+    // Typing: whether the text read back holds exactly what was typed, and how it differs.
+    std::optional<bool> textHeld;
+    QString textDifference;
+
+    bool measured() const { return reason.isEmpty(); }
+};
+
+// A widget and its cost, within 10 % of the best, as in every scenario's recommendation.
+struct PersonRecommendation
+{
+    QString widget;
+    double cost = 0; // ms: the median latency to the screen
+    double relative = 1;
+};
+
+struct PersonReport
+{
+    PersonSettings settings;
+    std::vector<PersonResult> results;
+    std::vector<std::pair<QString, QString>> leftOut;
+    std::vector<PersonRecommendation> recommendation;
+    QString source;
+    qint64 sourceBytes = 0;
+};
+
+// Runs the scenario on each widget in turn, round after round, the order reversed every other
+// round, each widget in a view of its own made for the round; the floor after them.
+PersonReport runPersonScenario(const std::vector<const ControlBackend *> &backends,
+                               const QByteArray &text, const PersonSettings &settings,
+                               RunProgress &progress);
+int plannedPersonRuns(int widgets, const PersonSettings &settings);
+
+// The widgets (the floor left out) whose median latency to the screen over the run comes within
+// 10 % of the best.
+std::vector<PersonRecommendation> recommendPerson(const PersonReport &report);
+// How the text read back differs from what was expected, in French; empty where it does not.
+QString textDifference(const QString &expected, const QString &actual);

@@ -1,0 +1,149 @@
+#include "viewtarget.h"
+
+#include "benchview.h"
+#include "controlcatalogue.h"
+#include "directways.h"
+#include "monotonic.h"
+#include "paintwatch.h"
+#include "personways.h"
+#include "richeditcontrol.h"
+#include "trichedit.h"
+#include "windowdesign.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+
+ViewTarget::ViewTarget(const ControlBackend &backend, const WholeText &text)
+    : m_view(std::make_unique<BenchView>(backend)),
+      m_control(m_view->view()->control()),
+      m_ways(m_control.personWays())
+{
+    m_control.directWays().load(text);
+    m_control.directWays().finishLayout();
+    m_ways.stopCaretBlink();
+    m_ways.focusView();
+    settle();
+}
+
+ViewTarget::~ViewTarget() = default;
+
+QString ViewTarget::unusable(const ControlBackend &backend)
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        return QStringLiteral("une personne agit par le serveur X, et ce processus dessine sur "
+                              "« %1 »")
+                .arg(QGuiApplication::platformName());
+    return backend.unavailableReason();
+}
+
+QString ViewTarget::key() const
+{
+    return m_view->backend().key;
+}
+
+QString ViewTarget::platform() const
+{
+    return QGuiApplication::platformName();
+}
+
+quint32 ViewTarget::xWindow() const
+{
+    return m_ways.xWindow();
+}
+
+QRect ViewTarget::viewRect() const
+{
+    return WindowDesign::largeViewGeometry();
+}
+
+// What the load and the focus set off is drawn before anything is measured.
+void ViewTarget::settle()
+{
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void ViewTarget::beginPaints(bool watchEnd)
+{
+    m_paints.clear();
+    m_harnessMs = 0;
+    m_watchEnd = watchEnd;
+    m_endShown = false;
+    m_endShownMs = -1;
+    m_watch = m_control.watchPaints();
+    // A paint's end is where the loop turns next, once the frame has gone to the X server: the
+    // zero timer it posts as it begins runs then.
+    m_watch->setOnPaint([this] {
+        const double began = monotonicMs();
+        if (!std::exchange(m_paintQueued, true))
+            QTimer::singleShot(0, this, &ViewTarget::notePaintEnded);
+        m_harnessMs += monotonicMs() - began;
+    });
+}
+
+void ViewTarget::notePaintEnded()
+{
+    const double now = monotonicMs();
+    m_paintQueued = false;
+    m_paints.push_back(now);
+    if (m_watchEnd && !m_endShown && m_ways.showsEnd()) {
+        m_endShownMs = now;
+        m_endShown = true;
+    }
+    m_harnessMs += monotonicMs() - now;
+}
+
+void ViewTarget::runUntil(const std::function<bool()> &done)
+{
+    while (!done()) {
+        QEventLoop loop;
+        m_loop = &loop;
+        // A wake that came before the loop ran is not lost: its call waits in the queue.
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+        m_loop = nullptr;
+    }
+}
+
+void ViewTarget::wake()
+{
+    QMetaObject::invokeMethod(this, [this] {
+        if (m_loop)
+            m_loop->quit();
+    }, Qt::QueuedConnection);
+}
+
+std::vector<double> ViewTarget::endPaints(double *harnessMs)
+{
+    // A paint begun before the end still tells its end.
+    QCoreApplication::processEvents();
+    m_watch.reset();
+    *harnessMs = m_harnessMs;
+    return std::exchange(m_paints, {});
+}
+
+bool ViewTarget::placeCaret(int position)
+{
+    const bool placed = m_ways.placeCaret(position);
+    settle();
+    return placed;
+}
+
+QString ViewTarget::text()
+{
+    return m_ways.plainText();
+}
+
+void ViewTarget::scrollToTop()
+{
+    m_ways.scrollToTop();
+    settle();
+}
+
+QRect ViewTarget::scrollBarGroove() const
+{
+    return m_ways.scrollBarGroove();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "persontarget.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <memory>
+
+class BenchView;
+class PaintWatch;
+class PersonWays;
+class QEventLoop;
+class RichEditControl;
+struct ControlBackend;
+struct WholeText;
+
+// A widget of this process as a person meets it: the benchmark's view of the window's geometry,
+// shown on the X server, holding the text in the widget's own load, its caret not blinking, the
+// focus in it.
+class ViewTarget final : public QObject, public PersonTarget
+{
+public:
+    ViewTarget(const ControlBackend &backend, const WholeText &text);
+    ~ViewTarget() override;
+
+    // Why a person cannot act on the widget here, in French; empty where one can.
+    static QString unusable(const ControlBackend &backend);
+
+    QString key() const override;
+    QString platform() const override;
+    quint32 xWindow() const override;
+    QRect viewRect() const override;
+
+    void beginPaints(bool watchEnd) override;
+    void runUntil(const std::function<bool()> &done) override;
+    void wake() override;
+    std::vector<double> endPaints(double *harnessMs) override;
+    bool endShown() const override { return m_endShown.load(); }
+    double endShownMs() const override { return m_endShownMs.load(); }
+
+    bool placeCaret(int position) override;
+    QString text() override;
+    void scrollToTop() override;
+    QRect scrollBarGroove() const override;
+
+    PersonWays &ways() const { return m_ways; }
+    RichEditControl &control() const { return m_control; }
+
+private:
+    void notePaintEnded();
+    void settle();
+
+    std::unique_ptr<BenchView> m_view;
+    RichEditControl &m_control;
+    PersonWays &m_ways;
+    std::unique_ptr<PaintWatch> m_watch;
+    std::vector<double> m_paints;
+    double m_harnessMs = 0;
+    bool m_paintQueued = false;
+    bool m_watchEnd = false;
+    std::atomic<bool> m_endShown{false};
+    std::atomic<double> m_endShownMs{-1};
+    QEventLoop *m_loop = nullptr;
+};

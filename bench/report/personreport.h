@@ -1,0 +1,56 @@
+#pragma once
+
+#include "latencyspread.h"
+#include "personscenario.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <vector>
+
+// The reports of what a person does in a view, in every format: one row per widget and action,
+// the rounds pooled, each latency to the toolkit's paint and to the X server's screen, the
+// scroll's frames, the harness's share, the floor among the widgets, the recommendation.
+
+// One widget's action over the rounds.
+struct PersonRow
+{
+    QString widget;
+    QString platform;
+    QString action;
+    QString reason; // why it was not measured; empty where it was
+    double intervalMs = 0;
+    int inputs = 0;
+    int unanswered = 0;
+    int folded = 0;
+    int unprompted = 0;
+    LatencySpread toPaint;
+    LatencySpread toScreen;
+    LatencySpread toScreenServer;
+    // Inputs whose answer on the screen came over one frame at 60 Hz (16.7 ms), and over two.
+    int answersOver16 = 0;
+    int answersOver33 = 0;
+    // The intervals between the view's frames, told only where the inputs came faster than a
+    // frame: slower inputs set the pace themselves, and the intervals would be theirs.
+    bool framesTold = false;
+    LatencySpread frames;
+    int framesOver16 = 0;
+    int framesOver33 = 0;
+    double endReachedMs = -1; // median over the rounds that reached it
+    double driverMsPerInput = 0; // the largest of the rounds
+    double watchMsPerInput = 0;
+    // Rounds whose text read back held what was typed, of those that typed.
+    int textHeld = 0;
+    int textChecked = 0;
+    QString textDifference; // the first round's that did not hold
+};
+
+std::vector<PersonRow> personRows(const PersonReport &report);
+// The floor's name, or the widget's, for people.
+QString personWidgetName(const QString &key);
+
+QString personTextReport(const PersonReport &report, const QJsonObject &context);
+QString personMarkdownReport(const PersonReport &report, const QJsonObject &context);
+QString personCsvReport(const PersonReport &report);
+QByteArray personJsonReport(const PersonReport &report, const QJsonObject &context);
