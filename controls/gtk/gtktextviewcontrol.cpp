@@ -50,10 +50,10 @@ bool searchForward(const GtkTextIter *from, const QByteArray &pattern, PersonWay
     // An empty pattern would match at every place without moving on.
     if (pattern.isEmpty())
         return false;
-    const auto flags = GtkTextSearchFlags(
-            GTK_TEXT_SEARCH_TEXT_ONLY
-            | (mode == PersonWays::FindMode::CaseInsensitive ? GTK_TEXT_SEARCH_CASE_INSENSITIVE
-                                                             : 0));
+    const auto flags = GtkTextSearchFlags(GTK_TEXT_SEARCH_TEXT_ONLY
+                                          | (mode == PersonWays::FindMode::CaseInsensitive
+                                                     ? GTK_TEXT_SEARCH_CASE_INSENSITIVE
+                                                     : 0));
     return gtk_text_iter_forward_search(from, pattern.constData(), flags, start, end, nullptr);
 }
 } // namespace
@@ -538,8 +538,8 @@ int GtkTextViewControl::findAll(const QString &pattern, FindMode mode)
     if (!offersFind(mode))
         refuseFind(mode);
     if (!m_matchTag)
-        m_matchTag = gtk_text_buffer_create_tag(m_buffer, nullptr, "background", "#ffd84d",
-                                                nullptr);
+        m_matchTag
+                = gtk_text_buffer_create_tag(m_buffer, nullptr, "background", "#ffd84d", nullptr);
     GtkTextIter from, last;
     gtk_text_buffer_get_bounds(m_buffer, &from, &last);
     gtk_text_buffer_remove_tag(m_buffer, m_matchTag, &from, &last);

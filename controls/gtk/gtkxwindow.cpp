@@ -31,6 +31,6 @@ QRect scrollBarGrooveInGtkWindow(GtkWidget *scrolled, GtkWidget *window)
 int pangoFontPixels(const PangoFontDescription *font)
 {
     const double size = double(pango_font_description_get_size(font)) / PANGO_SCALE;
-    return int(std::lround(pango_font_description_get_size_is_absolute(font) ? size
-                                                                             : size * 96 / 72));
+    return int(
+            std::lround(pango_font_description_get_size_is_absolute(font) ? size : size * 96 / 72));
 }

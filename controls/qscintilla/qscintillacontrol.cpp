@@ -443,9 +443,9 @@ QScintillaControl::ByteMatch QScintillaControl::searchBytes(const QByteArray &pa
 int QScintillaControl::findNext(const QString &pattern, FindMode mode)
 {
     setSearchFlags(mode);
-    const ByteMatch found = searchBytes(pattern.toUtf8(),
-                                        send(QsciScintillaBase::SCI_GETSELECTIONEND),
-                                        send(QsciScintillaBase::SCI_GETLENGTH));
+    const ByteMatch found
+            = searchBytes(pattern.toUtf8(), send(QsciScintillaBase::SCI_GETSELECTIONEND),
+                          send(QsciScintillaBase::SCI_GETLENGTH));
     if (found.start < 0)
         return -1;
     // SCI_SETSEL scrolls the caret, at the match's end, into view.

@@ -462,8 +462,8 @@ void VteTerminalControl::setSearch(const QString &pattern, FindMode mode)
     if (!regex) {
         const QString reason = QString::fromUtf8(error->message);
         g_error_free(error);
-        throw Exception(QStringLiteral("expression régulière invalide « %1 » : %2")
-                                .arg(pattern, reason));
+        throw Exception(
+                QStringLiteral("expression régulière invalide « %1 » : %2").arg(pattern, reason));
     }
     vte_terminal_search_set_regex(m_terminal, regex, 0);
     vte_regex_unref(regex);
