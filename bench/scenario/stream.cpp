@@ -265,13 +265,15 @@ StreamResult StreamRun::run()
     // The last batch arrives at the end of the stream; the timer that takes it may fire up to an
     // interval later.
     const int endMs = int(producingMs() + 2 * m_intervalMs);
-    QTimer::singleShot(endMs, this, [&] {
+    // Precise: a single shot of seconds is coarse by default, and may fire a twentieth early,
+    // which would end the stream before its last batches arrive.
+    QTimer::singleShot(endMs, Qt::PreciseTimer, this, [&] {
         // What arrived but was never taken, the loop held up, counts as never painted.
         m_ledger.stopProducing();
         m_takeTimer.stop();
         finishWhenDrained();
     });
-    QTimer::singleShot(int(producingMs()) + int(m_intervalMs) + drainMs, &m_loop,
+    QTimer::singleShot(int(producingMs()) + int(m_intervalMs) + drainMs, Qt::PreciseTimer, &m_loop,
                        &QEventLoop::quit);
     m_loop.exec();
     const double wallMs = nowMs();
