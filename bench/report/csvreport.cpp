@@ -216,12 +216,12 @@ QString CsvReporter::write(const ScenarioOutput &output) const
     return scenarioCsvReport(output.report);
 }
 
-QString CsvReporter::write(const Comparison &comparison) const
 QString CsvReporter::write(const PersonOutput &output) const
 {
     return personCsvReport(output.report);
 }
 
+QString CsvReporter::write(const Comparison &comparison) const
 {
     return comparisonCsvReport(comparison);
 }

@@ -507,12 +507,12 @@ QString JsonReporter::write(const ScenarioOutput &output) const
     return QString::fromUtf8(scenarioJsonReport(output.report, output.context));
 }
 
-QString JsonReporter::write(const Comparison &comparison) const
-{
-    return QString::fromUtf8(comparisonJsonReport(comparison));
-}
 QString JsonReporter::write(const PersonOutput &output) const
 {
     return QString::fromUtf8(personJsonReport(output.report, output.context));
 }
 
+QString JsonReporter::write(const Comparison &comparison) const
+{
+    return QString::fromUtf8(comparisonJsonReport(comparison));
+}

@@ -181,12 +181,12 @@ QString MarkdownReporter::write(const ScenarioOutput &output) const
     return scenarioMarkdownReport(output.report, output.context);
 }
 
-QString MarkdownReporter::write(const Comparison &comparison) const
-{
 QString MarkdownReporter::write(const PersonOutput &output) const
 {
     return personMarkdownReport(output.report, output.context);
 }
 
+QString MarkdownReporter::write(const Comparison &comparison) const
+{
     return comparisonMarkdownReport(comparison);
 }

@@ -492,10 +492,6 @@ QString TextReporter::write(const ScenarioOutput &output) const
     return output.charts.isEmpty() ? text + noChartText() : text;
 }
 
-QString TextReporter::write(const Comparison &comparison) const
-{
-    return comparisonTextReport(comparison);
-}
 QString TextReporter::write(const PersonOutput &output) const
 {
     QString text = personTextReport(output.report, output.context);
@@ -504,3 +500,7 @@ QString TextReporter::write(const PersonOutput &output) const
     return output.charts.isEmpty() ? text + noChartText() : text;
 }
 
+QString TextReporter::write(const Comparison &comparison) const
+{
+    return comparisonTextReport(comparison);
+}
