@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The probes end to end, on a display of their own: lenteur-bench starts each beside a widget of
-# its own process and merges its refills into the same matrix, ratios included; without a display
-# a probe is left out with its reason. No time is checked, only what was measured.
+# its own process and merges its refills into the same matrix, ratios included, all of them on
+# one X server; without Xvfb to start one, a probe on X is refused. No time is checked, only what
+# was measured.
 # Usage: probe_e2e.sh LENTEUR_BENCH [KEY=NAME...], one pair for each probe the build has. Exits 77
 # (skipped) where xvfb-run or every probe is missing.
 set -euo pipefail
@@ -69,10 +70,25 @@ for failure in failures:
 sys.exit(1 if failures else 0)
 PY
 
-# Without a display, the matrix goes on without the probe, and says why.
-probe=$1
-out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$bench" --widgets "qtextedit,${probe%%=*}" --size 2000 \
-      --repeat 1 --ways direct-chargement --quiet)
-grep -q "^Laissé de côté : ${probe#*=} ; .*aucun écran" <<<"$out" \
-    || { echo "FAIL: no reason for the probe left out:"; echo "$out"; exit 1; }
-echo "PASS: the probes' refills are in the matrix (${keys[*]}), and one is left out without a display"
+# Without --display a probe draws on an X server lenteur-bench starts itself; where it finds no
+# Xvfb to start, the run that names a probe drawing on X is refused in one line saying what to
+# install. The Qt 5 probes draw offscreen with the run, and need none.
+probe=
+for pair in "$@"; do
+    case "${pair#*=}" in
+        *"(Qt 5)"*) ;;
+        *) probe=$pair; break ;;
+    esac
+done
+if [ -n "$probe" ]; then
+    status=0
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY PATH=/nonexistent "$bench" \
+          --widgets "qtextedit,${probe%%=*}" --size 2000 --repeat 1 --ways direct-chargement \
+          --quiet 2>&1) || status=$?
+    if [ "$status" -ne 1 ] || ! grep -q "« Xvfb » est introuvable (paquet xvfb" <<<"$out"; then
+        echo "FAIL: ${probe%%=*} without Xvfb: status $status"
+        echo "$out"
+        exit 1
+    fi
+fi
+echo "PASS: the probes' refills are in the matrix (${keys[*]}), and without Xvfb a probe on X is refused"

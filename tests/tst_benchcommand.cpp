@@ -93,6 +93,7 @@ private Q_SLOTS:
     void counts();
     void sweep();
     void matrix();
+    void widgetOnOwnDisplay();
     void widgetWithoutDisplay();
 };
 
@@ -513,6 +514,18 @@ void tst_BenchCommand::json()
     QCOMPARE(context.value(QStringLiteral("seed")).toString(), QStringLiteral("99"));
     const QJsonObject qt = context.value(QStringLiteral("qt")).toObject();
     QCOMPARE(qt.value(QStringLiteral("platform")).toString(), QStringLiteral("offscreen"));
+    // A run of Qt widgets alone draws offscreen, whatever display the session has.
+    QCOMPARE(context.value(QStringLiteral("display")).toObject(),
+             (QJsonObject{{QStringLiteral("platform"), QStringLiteral("offscreen")},
+                          {QStringLiteral("server"), QJsonValue()},
+                          {QStringLiteral("own_server"), false}}));
+    QCOMPARE(root.value(QStringLiteral("widgets"))
+                     .toArray()
+                     .first()
+                     .toObject()
+                     .value(QStringLiteral("platform"))
+                     .toString(),
+             QStringLiteral("offscreen"));
     QVERIFY(!qt.value(QStringLiteral("runtime")).toString().isEmpty());
     // The window's font at its designed size, by the family the views found for it.
     const QJsonObject font = context.value(QStringLiteral("font")).toObject();
@@ -907,23 +920,27 @@ void tst_BenchCommand::matrix()
     QCOMPARE(json.status, 0);
     const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
     const QJsonArray matrix = root.value(QStringLiteral("widgets")).toArray();
-    // The widgets of this process, then those a probe measures where one can without a display
-    // (Qt 5's, offscreen): the direct ways alone, and their one ratio.
+    // The widgets of this process, then those a probe measures, all on the run's one display:
+    // the direct ways alone, and their one ratio.
     QStringList keys;
     QStringList probed;
+    int waysOfThisProcess = 0;
     for (const QJsonValue &value : matrix) {
         const QJsonObject widget = value.toObject();
         const QString key = widget.value(QStringLiteral("widget")).toString();
         const int ways = int(widget.value(QStringLiteral("ways")).toArray().size());
         const int ratios = int(widget.value(QStringLiteral("ratios")).toArray().size());
-        if (ways == 3 && ratios == 4) {
+        const int waysLeftOut = int(widget.value(QStringLiteral("ways_left_out")).toArray().size());
+        if (ways == 3 && ratios == 4 && waysLeftOut == 0) {
             probed.append(key);
         } else {
-            // All five ways by default, and every ratio.
-            QCOMPARE(ways, 5);
-            QCOMPARE(ratios, 4 * 4);
+            // All five ways by default, and every ratio, but those a widget cannot run.
+            QCOMPARE(ways + waysLeftOut, 5);
+            if (waysLeftOut == 0)
+                QCOMPARE(ratios, 4 * 4);
             QVERIFY2(probed.isEmpty(), qPrintable(key));
             keys.append(key);
+            waysOfThisProcess += ways;
         }
         // The same text on every widget.
         QCOMPARE(widget.value(QStringLiteral("sha256")),
@@ -945,7 +962,7 @@ void tst_BenchCommand::matrix()
                              .endsWith(QStringLiteral("--widgets wxrichtextctrl le mesure")),
                      qPrintable(leftOut.value(QStringLiteral("reason")).toString()));
     }
-    QCOMPARE(order.at(0).toArray().size(), 5 * int(keys.size()));
+    QCOMPARE(order.at(0).toArray().size(), waysOfThisProcess);
     QCOMPARE(QImage(dir.filePath(QStringLiteral("lenteur-matrice.png"))).size(), QSize(1100, 640));
     // One sweep per widget, in the JSON and in files of its own.
     const QJsonArray sweeps = root.value(QStringLiteral("sweeps")).toArray();
@@ -968,15 +985,68 @@ void tst_BenchCommand::matrix()
                  qPrintable(row));
 }
 
-// A widget of another toolkit that cannot start without a display is refused when named, and
-// left out of "all" with its reason.
+// A run that draws a widget needing a display, without --display, draws every widget of it on an
+// X server of its own, which ends with the run; the session's display is left alone.
+void tst_BenchCommand::widgetOnOwnDisplay()
+{
+#if !defined(LENTEUR_DISPLAY_WIDGET)
+    QSKIP("this build has no widget that needs a display");
+#else
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        QSKIP("Xvfb is not installed");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString sessionDisplay = QStringLiteral(":4099");
+    environment.insert(QStringLiteral("DISPLAY"), sessionDisplay);
+    const QString key = QStringLiteral(LENTEUR_DISPLAY_WIDGET);
+    const Outcome run = runBench(small
+                                         + QStringList{"--widgets", "qtextedit," + key, "--ways",
+                                                       "maison", "--format", "json", "--quiet"},
+                                 environment);
+    QCOMPARE(run.status, 0);
+    const QJsonObject root = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    const QJsonObject context = root.value(QStringLiteral("context")).toObject();
+    const QJsonObject display = context.value(QStringLiteral("display")).toObject();
+    QCOMPARE(display.value(QStringLiteral("platform")).toString(), QStringLiteral("xcb"));
+    QCOMPARE(display.value(QStringLiteral("own_server")).toBool(), true);
+    const QString server = display.value(QStringLiteral("server")).toString();
+    QVERIFY2(QRegularExpression(QStringLiteral("^:[0-9]+$")).match(server).hasMatch(),
+             qPrintable(server));
+    QVERIFY(server != sessionDisplay);
+    QCOMPARE(context.value(QStringLiteral("qt")).toObject().value(QStringLiteral("platform")),
+             QJsonValue(QStringLiteral("xcb")));
+    QStringList platforms;
+    for (const QJsonValue &widget : root.value(QStringLiteral("widgets")).toArray())
+        platforms.append(widget.toObject().value(QStringLiteral("widget")).toString() + u'='
+                         + widget.toObject().value(QStringLiteral("platform")).toString());
+    QCOMPARE(platforms, (QStringList{QStringLiteral("qtextedit=xcb"), key + QStringLiteral("=x11")}));
+    // Gone with the run: Xvfb removes its lock and its socket only when it ends.
+    const QString number = server.mid(1);
+    QVERIFY(!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)));
+    QVERIFY(!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)));
+
+    // The text report says it too.
+    const Outcome text = runBench(small + QStringList{"--widgets", key, "--ways", "maison",
+                                                      "--quiet"},
+                                  environment);
+    QCOMPARE(text.status, 0);
+    QVERIFY2(text.out.contains(QStringLiteral(", affichage xcb sur Xvfb :")), qPrintable(text.out));
+    QVERIFY2(text.out.contains(QStringLiteral(" (lancé par lenteur-bench), ")),
+             qPrintable(text.out));
+    QVERIFY2(text.out.contains(QStringLiteral("Plateformes : %1 x11\n")
+                                       .arg(QString::fromUtf8(LENTEUR_DISPLAY_WIDGET_NAME))),
+             qPrintable(text.out));
+#endif
+}
+
+// Without Xvfb, a run that names a widget needing a display is refused in one line saying what to
+// install; "all" leaves such widgets out, with the reason, and draws the others offscreen.
 void tst_BenchCommand::widgetWithoutDisplay()
 {
 #if !defined(LENTEUR_DISPLAY_WIDGET)
     QSKIP("this build has no widget that needs a display");
 #else
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/nonexistent"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -985,7 +1055,8 @@ void tst_BenchCommand::widgetWithoutDisplay()
             options + QStringList{"--widgets", QStringLiteral(LENTEUR_DISPLAY_WIDGET)}, environment);
     QCOMPARE(named.status, 1);
     QCOMPARE(named.err.count(u'\n'), 1);
-    QVERIFY2(named.err.contains(QStringLiteral("aucun écran accessible")), qPrintable(named.err));
+    for (const char *part : {"« Xvfb » est introuvable", "paquet xvfb", "--display"})
+        QVERIFY2(named.err.contains(QString::fromUtf8(part)), qPrintable(named.err));
 
     const Outcome all
             = runBench(options + QStringList{"--widgets", "all", "--ways", "maison"}, environment);
@@ -994,6 +1065,10 @@ void tst_BenchCommand::widgetWithoutDisplay()
                                     .arg(QString::fromUtf8(LENTEUR_DISPLAY_WIDGET_NAME));
     QVERIFY2(all.out.contains(leftOut), qPrintable(all.out));
     QVERIFY2(all.out.contains(QStringLiteral("aucun écran accessible")), qPrintable(all.out));
+    QVERIFY2(all.out.contains(QStringLiteral(", affichage offscreen, ")), qPrintable(all.out));
+    QVERIFY2(all.err.contains(QStringLiteral("--widgets all : le serveur X virtuel « Xvfb » est "
+                                             "introuvable")),
+             qPrintable(all.err));
 #endif
 }
 

@@ -1,6 +1,8 @@
 #include "controlcatalogue.h"
 #include "manpage.h"
 #include "options.h"
+#include "probetable.h"
+#include "rundisplay.h"
 #include "way.h"
 
 #include <QProcess>
@@ -118,6 +120,8 @@ private Q_SLOTS:
     void largeMatrixDefaults();
     void streamWayKeys_data();
     void streamWayKeys();
+    void runNeedsDisplay_data();
+    void runNeedsDisplay();
 };
 
 void tst_Options::everyOptionIsDocumented_data()
@@ -314,6 +318,46 @@ void tst_Options::streamWayKeys()
     QCOMPARE(parsed.options.notes.size(), note.isEmpty() ? 0 : 1);
     if (!note.isEmpty())
         QVERIFY2(parsed.options.notes.first().contains(note), qPrintable(parsed.options.notes.first()));
+}
+
+void tst_Options::runNeedsDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("built"); // the widgets the row needs this build to have
+    QTest::addColumn<bool>("needed");
+
+    QTest::newRow("the window's widget") << QStringList() << QStringList() << false;
+    QTest::newRow("Qt widgets") << QStringList{"--widgets", "qtextedit,qplaintextedit"}
+                                << QStringList() << false;
+    QTest::newRow("GTK") << QStringList{"--widgets", "qtextedit,gtk"} << QStringList{"gtk"}
+                         << true;
+    QTest::newRow("VTE") << QStringList{"--widgets", "vte"} << QStringList{"vte"} << true;
+    // Qt 5 draws on the platform the run gives it, offscreen as this process's views.
+    QTest::newRow("Qt 5 probe") << QStringList{"--widgets", "qt5textedit"}
+                                << QStringList{"qt5textedit"} << false;
+    QTest::newRow("probe on X") << QStringList{"--widgets", "fltk"} << QStringList{"fltk"} << true;
+    QTest::newRow("all") << QStringList{"--widgets", "all"} << QStringList{"gtk"} << true;
+    // A probe plays no scenario: it draws nothing in one.
+    QTest::newRow("probe in a scenario")
+            << QStringList{"--scenario", "stream", "--widgets", "qtextedit,fltk"}
+            << QStringList{"fltk"} << false;
+    // Left out of all, it draws there only when named.
+    QTest::newRow("the slow probe named")
+            << QStringList{"--widgets", "wxrichtextctrl"} << QStringList{"wxrichtextctrl"} << true;
+}
+
+// Which runs draw on an X server: those that draw a widget that needs one.
+void tst_Options::runNeedsDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, built);
+    QFETCH(bool, needed);
+    for (const QString &key : built)
+        if (!findControlBackend(key) && !findProbe(key))
+            QSKIP(qPrintable(key + QStringLiteral(" is not in this build")));
+    const Parsed parsed = parse(arguments);
+    QVERIFY2(parsed.ok, qPrintable(parsed.error));
+    QCOMPARE(::runNeedsDisplay(parsed.options), needed);
 }
 
 QTEST_APPLESS_MAIN(tst_Options)

@@ -143,6 +143,8 @@ private Q_SLOTS:
     void compareRefusesAnotherText();
     void compareChecksTheContext_data();
     void compareChecksTheContext();
+    void compareMarksDifferentPlatforms_data();
+    void compareMarksDifferentPlatforms();
     void compareRefusesWhatNoRunWrites_data();
     void compareRefusesWhatNoRunWrites();
     void compareShowsNamesEscaped();
@@ -412,6 +414,108 @@ void tst_Reporters::compareChecksTheContext()
                  qPrintable(comparison.warnings.first()));
 }
 
+// Widgets as a run saved them, each a key and the platform it drew on: empty for a run saved
+// before each widget said it.
+using WidgetPlatforms = QList<std::pair<QString, QString>>;
+
+QByteArray savedRunOn(const WidgetPlatforms &widgets, const QString &platform)
+{
+    MatrixReport matrix = singleWidgetMatrix(runOf(1.1));
+    matrix.widgets.clear();
+    for (const auto &[key, widgetPlatform] : widgets) {
+        RunReport run = runOf(1.1);
+        run.widget = key;
+        run.platform = widgetPlatform;
+        matrix.widgets.push_back(run);
+    }
+    QJsonObject context = offscreenContextWith(QStringLiteral("qt"), QStringLiteral("platform"),
+                                               platform);
+    context.insert(QStringLiteral("text"), contextOf(matrix.widgets.front()).value(u"text"));
+    QJsonObject root = QJsonDocument::fromJson(jsonReport(matrix, context, {})).object();
+    if (widgets.front().second.isEmpty()) {
+        QJsonArray saved = root.value(u"widgets").toArray();
+        for (qsizetype i = 0; i < saved.size(); ++i) {
+            QJsonObject widget = saved.at(i).toObject();
+            widget.remove(QStringLiteral("platform"));
+            saved.replace(i, widget);
+        }
+        root.insert(QStringLiteral("widgets"), saved);
+    }
+    return QJsonDocument(root).toJson();
+}
+
+void tst_Reporters::compareMarksDifferentPlatforms_data()
+{
+    QTest::addColumn<QString>("beforePlatform"); // the runs' Qt platforms
+    QTest::addColumn<WidgetPlatforms>("before");
+    QTest::addColumn<QString>("afterPlatform");
+    QTest::addColumn<WidgetPlatforms>("after");
+    QTest::addColumn<QStringList>("marks");
+    QTest::addColumn<QString>("csvPlatforms"); // of the first figure
+
+    const QString offscreen = QStringLiteral("offscreen");
+    const QString xcb = QStringLiteral("xcb");
+    const QString differ = QStringLiteral("Attention : plateformes différentes (offscreen contre "
+                                          "xcb) : les chiffres ne se comparent pas");
+    QTest::newRow("same platforms")
+            << xcb << WidgetPlatforms{{"qtextedit", xcb}} << xcb
+            << WidgetPlatforms{{"qtextedit", xcb}} << QStringList() << QString();
+    QTest::newRow("offscreen against xcb")
+            << offscreen << WidgetPlatforms{{"qtextedit", offscreen}} << xcb
+            << WidgetPlatforms{{"qtextedit", xcb}} << QStringList{differ}
+            << QStringLiteral("offscreen contre xcb");
+    // A run saved before each widget said its platform drew its Qt widgets on the context's.
+    QTest::newRow("Qt widget saved before")
+            << offscreen << WidgetPlatforms{{"qtextedit", ""}} << xcb
+            << WidgetPlatforms{{"qtextedit", xcb}} << QStringList{differ}
+            << QStringLiteral("offscreen contre xcb");
+    // Of another toolkit's widget it cannot tell: the runs' platforms are marked still.
+    QTest::newRow("other toolkit saved before")
+            << offscreen << WidgetPlatforms{{"fltk", ""}} << xcb
+            << WidgetPlatforms{{"fltk", QStringLiteral("x11")}} << QStringList{differ} << QString();
+    QTest::newRow("one widget of two")
+            << xcb << WidgetPlatforms{{"qtextedit", xcb}, {"qplaintextedit", offscreen}} << xcb
+            << WidgetPlatforms{{"qtextedit", xcb}, {"qplaintextedit", xcb}}
+            << QStringList{QStringLiteral("Attention : plateformes différentes pour "
+                                          "QPlainTextEdit (offscreen contre xcb) : les chiffres "
+                                          "ne se comparent pas")}
+            << QString();
+}
+
+// Two runs of different display paths are compared, when allowed, and every format says above
+// the figures that they do not compare.
+void tst_Reporters::compareMarksDifferentPlatforms()
+{
+    QFETCH(QString, beforePlatform);
+    QFETCH(WidgetPlatforms, before);
+    QFETCH(QString, afterPlatform);
+    QFETCH(WidgetPlatforms, after);
+    QFETCH(QStringList, marks);
+    QFETCH(QString, csvPlatforms);
+    CompareSettings settings;
+    settings.allowDifferentContext = true;
+    Comparison comparison;
+    QString error;
+    QVERIFY2(compareRuns(QStringLiteral("avant.json"), savedRunOn(before, beforePlatform),
+                         QStringLiteral("après.json"), savedRunOn(after, afterPlatform), settings,
+                         &comparison, &error),
+             qPrintable(error));
+    QCOMPARE(comparison.platformMarks, marks);
+    for (ReportFormat format : {ReportFormat::Text, ReportFormat::Markdown}) {
+        const QString written = reporterFor(format)->write(comparison);
+        for (const QString &mark : marks)
+            QVERIFY2(written.section(u'\n', 0, 2).contains(mark), qPrintable(written));
+    }
+    const QString csv = reporterFor(ReportFormat::Csv)->write(comparison);
+    QCOMPARE(csv.section(u'\n', 1, 1).section(u',', -2, -2), csvPlatforms);
+    const QJsonObject json = QJsonDocument::fromJson(
+                                     reporterFor(ReportFormat::Json)->write(comparison).toUtf8())
+                                     .object();
+    QCOMPARE(json.value(u"platform_marks").toArray().toVariantList(), QVariant(marks).toList());
+    const QJsonObject figure = json.value(u"figures").toArray().first().toObject();
+    QCOMPARE(figure.value(u"after_platform").toString(), after.front().second);
+}
+
 // A saved run with one of its ways, the home-made way first, the direct load second, changed as
 // told.
 QByteArray runWithWayChanged(qsizetype index, const std::function<void(QJsonObject &)> &change)
@@ -532,7 +636,7 @@ void tst_Reporters::compareInEveryFormat_data()
     QTest::newRow("csv") << ReportFormat::Csv
                          << QStringList{QStringLiteral("widget,way,figure,before_median_ms,"
                                                        "after_median_ms,ratio,ci95_low,ci95_high,"
-                                                       "verdict\n"),
+                                                       "platforms,verdict\n"),
                                         QStringLiteral("qtextedit,maison,shown,"),
                                         QStringLiteral(",regression\n"),
                                         QStringLiteral("qtextedit,direct-chargement,laid_out,"),

@@ -1,6 +1,7 @@
 #include "context.h"
 
 #include "buildinfo.h"
+#include "rundisplay.h"
 #include "windowdesign.h"
 
 #include <QDateTime>
@@ -98,6 +99,7 @@ QJsonObject runContext(const QStringList &arguments)
              QJsonObject{{QStringLiteral("runtime"), QString::fromLatin1(qVersion())},
                          {QStringLiteral("build"), QStringLiteral(QT_VERSION_STR)},
                          {QStringLiteral("platform"), QGuiApplication::platformName()}}},
+            {QStringLiteral("display"), runDisplayObject()},
             {QStringLiteral("screen"), screenObject()},
             {QStringLiteral("font"), fontObject()},
             {QStringLiteral("build"),

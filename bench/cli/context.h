@@ -3,7 +3,8 @@
 #include <QJsonObject>
 #include <QStringList>
 
-// Where and how a run was made: the machine, the system, Qt and its screen, the views' font, the
-// build and the command line, so that a saved run says what its figures belong to. Needs the
-// application: the screen and the font are read from it. contextline.h reads it back.
+// Where and how a run was made: the machine, the system, Qt, the display every widget drew on and
+// its screen, the views' font, the build and the command line, so that a saved run says what its
+// figures belong to. Needs the application: the screen and the font are read from it.
+// contextline.h reads it back.
 QJsonObject runContext(const QStringList &arguments);

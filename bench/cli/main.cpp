@@ -5,7 +5,9 @@
 #include "instructions.h"
 #include "options.h"
 #include "output.h"
+#include "ownxserver.h"
 #include "platformstart.h"
+#include "rundisplay.h"
 #include "textcodec.h"
 
 #include <QApplication>
@@ -94,9 +96,14 @@ int runProgram(int argc, char *argv[])
         const int status = runUnderCallgrind(argv, &error);
         return status >= 0 ? status : fail(error, failedStatus);
     }
-    // Without --display the view is drawn offscreen whatever the session's platform is.
-    if (!options.display)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Every widget of the run on one display, chosen before Qt reads its platform. The server of
+    // our own, if any, outlives the application and every probe, and ends with this function.
+    OwnXServer ownServer;
+    QString note;
+    if (!prepareRunDisplay(options, &ownServer, &error, &note))
+        return fail(error, failedStatus);
+    if (!note.isEmpty())
+        std::fprintf(stderr, "lenteur-bench : %s\n", qPrintable(note));
     if (const QString problem = platformStartProblem(); !problem.isEmpty())
         return fail(options.display ? QStringLiteral("--display : ") + problem : problem,
                     failedStatus);

@@ -162,11 +162,12 @@ const BenchOptionInfo optionTable[] = {
         {.name = "allow-different-context",
          .help = "Avec --compare, compare quand même deux passages de plateformes Qt, d'échelles "
                  "d'écran ou de polices différentes, avec un avertissement",
-         .more = "Sans elle, deux passages que séparent la plateforme (offscreen ou --display), "
+         .more = "Sans elle, deux passages que séparent la plateforme (offscreen ou xcb), "
                  "le rapport de pixels ou le DPI logique de l'écran, QT_SCALE_FACTOR, "
                  "QT_SCREEN_SCALE_FACTORS ou la police des vues sont refusés, statut 1 : ils "
                  "n'ont pas peint le même travail. Un passage enregistré sans ces clés est "
-                 "comparé, avec un avertissement."},
+                 "comparé, avec un avertissement. Avec elle, des widgets dessinés sur deux "
+                 "plateformes sont signalés au-dessus des chiffres, dans chaque format."},
         {.name = "sweep",
          .help = "Balaye les tailles de texte ; avec --output-dir, écrit lenteur-sweep.csv et "
                  "lenteur-sweep.png",
@@ -264,8 +265,13 @@ const BenchOptionInfo optionTable[] = {
                  "donnés sans ses rapports."},
         {.name = "quiet", .help = "N'affiche pas la progression"},
         {.name = "display",
-         .help = "Utilise l'écran réel au lieu de la plateforme offscreen de Qt",
-         .more = "Sans écran accessible, statut 1."},
+         .help = "Dessine tous les widgets du passage sur le serveur X que nomme DISPLAY, en xcb",
+         .more = "Sans elle, un passage de widgets Qt seuls dessine sur la plateforme offscreen "
+                 "de Qt, et un passage qui dessine un widget demandant un serveur X (GTK, VTE, "
+                 "une sonde hors Qt 5) dessine tous ses widgets, ceux de Qt compris, sur un Xvfb "
+                 "que lenteur-bench lance lui-même et arrête en finissant (paquet xvfb). Le "
+                 "contexte du rapport dit où le passage a dessiné, et chaque widget sa "
+                 "plateforme. Sans écran accessible, statut 1."},
 };
 
 // The option an argument names: a long name after "--", a short one after "-".

@@ -14,6 +14,7 @@
 #include "probetable.h"
 #include "progress.h"
 #include "reporter.h"
+#include "rundisplay.h"
 #include "schedule.h"
 #include "sweep.h"
 #include "sweepchart.h"
@@ -175,6 +176,7 @@ int runCommand(const BenchOptions &options, const QStringList &arguments)
     for (RunReport &report : output.matrix.widgets) {
         report.source = loaded.source;
         report.sourceBytes = loaded.sourceBytes;
+        report.platform = widgetPlatform(report.widget);
     }
     std::vector<OutputFile> files;
     if (matrixRun && writesFiles) {

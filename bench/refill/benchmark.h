@@ -121,6 +121,9 @@ struct RunReport
 {
     QString widget; // the key of the widget's backend
     QString appendName; // what the widget's fastest append is
+    // What the widget drew on: Qt's platform for a Qt widget, x11 for another toolkit on the X
+    // server; empty when the run did not say.
+    QString platform;
     QString source;
     qint64 sourceBytes = 0;
     Elapsed load; // of the source, as the load command loads it

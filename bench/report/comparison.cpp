@@ -1,6 +1,7 @@
 #include "comparison.h"
 
 #include "contextline.h"
+#include "controlcatalogue.h"
 #include "jsonreport.h"
 #include "readback.h"
 #include "statistics.h"
@@ -83,6 +84,23 @@ QString currentWayKey(const QString &key)
     return way ? streamWayKey(*way) : key;
 }
 
+// What a widget drew on, as its run says. A run saved before each widget said it drew its Qt 6
+// widgets on the platform its context names; of another toolkit's it cannot tell.
+QString platformOf(const QJsonObject &widget, const QJsonObject &root)
+{
+    const QJsonValue own = widget.value(QStringLiteral("platform"));
+    if (own.isString() || widget.contains(QStringLiteral("platform")))
+        return own.toString();
+    if (widgetToolkit(widget.value(QStringLiteral("widget")).toString()) != QLatin1String("Qt 6"))
+        return QString();
+    return root.value(QStringLiteral("context"))
+            .toObject()
+            .value(QStringLiteral("qt"))
+            .toObject()
+            .value(QStringLiteral("platform"))
+            .toString();
+}
+
 // Every way of every widget of a report, keyed "widget/way".
 std::vector<std::pair<QString, QJsonObject>> waysOf(const QJsonObject &root)
 {
@@ -90,12 +108,14 @@ std::vector<std::pair<QString, QJsonObject>> waysOf(const QJsonObject &root)
     for (const QJsonValue &widgetValue : root.value(QStringLiteral("widgets")).toArray()) {
         const QJsonObject widget = widgetValue.toObject();
         const QString key = widget.value(QStringLiteral("widget")).toString();
+        const QString platform = platformOf(widget, root);
         for (const QJsonValue &way : widget.value(QStringLiteral("ways")).toArray()) {
             QJsonObject object = way.toObject();
             object.insert(QStringLiteral("way"),
                           currentWayKey(object.value(QStringLiteral("way")).toString()));
             object.insert(QStringLiteral("widget_key"), key);
             object.insert(QStringLiteral("widget_name"), widget.value(QStringLiteral("name")));
+            object.insert(QStringLiteral("widget_platform"), platform);
             ways.emplace_back(key + u'/' + object.value(QStringLiteral("way")).toString(), object);
         }
     }
@@ -181,7 +201,65 @@ bool sameContext(const QString &beforeName, const QJsonObject &old, const QStrin
     return false;
 }
 
+// One line for each pair of platforms that differ, naming its widgets unless it holds them all;
+// with no widget that says, the runs' own platforms, when they differ.
+QStringList platformMarksOf(const std::vector<ComparedFigure> &figures, const QJsonObject &old,
+                            const QJsonObject &fresh)
+{
+    QStringList widgets;
+    QStringList pairs;
+    std::vector<QStringList> pairWidgets;
+    for (const ComparedFigure &figure : figures) {
+        if (!widgets.contains(figure.widgetName))
+            widgets.append(figure.widgetName);
+        if (!figure.platformsDiffer())
+            continue;
+        const QString pair = platformPairText(figure);
+        qsizetype index = pairs.indexOf(pair);
+        if (index < 0) {
+            pairs.append(pair);
+            pairWidgets.emplace_back();
+            index = pairs.size() - 1;
+        }
+        if (!pairWidgets[size_t(index)].contains(figure.widgetName))
+            pairWidgets[size_t(index)].append(figure.widgetName);
+    }
+    const auto platform = [](const QJsonObject &root) {
+        return comparableAspects(root.value(QStringLiteral("context")).toObject()).front().value;
+    };
+    if (pairs.isEmpty() && !platform(old).isEmpty() && !platform(fresh).isEmpty()
+        && platform(old) != platform(fresh)) {
+        pairs.append(QStringLiteral("%1 contre %2")
+                             .arg(escapedText(platform(old)), escapedText(platform(fresh))));
+        pairWidgets.push_back(widgets);
+    }
+    QStringList marks;
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        const QStringList &names = pairWidgets[size_t(i)];
+        const QString whose = names.size() == widgets.size()
+                ? QString()
+                : QStringLiteral(" pour %1").arg(escapedText(names.join(QStringLiteral(", "))));
+        marks.append(QStringLiteral("Attention : plateformes différentes%1 (%2) : les chiffres ne "
+                                    "se comparent pas")
+                             .arg(whose, pairs[i]));
+    }
+    return marks;
+}
+
 } // namespace
+
+bool ComparedFigure::platformsDiffer() const
+{
+    return !beforePlatform.isEmpty() && !afterPlatform.isEmpty() && beforePlatform != afterPlatform;
+}
+
+QString platformPairText(const ComparedFigure &figure)
+{
+    return figure.platformsDiffer() ? QStringLiteral("%1 contre %2")
+                                              .arg(escapedText(figure.beforePlatform),
+                                                   escapedText(figure.afterPlatform))
+                                    : QString();
+}
 
 bool compareRuns(const QString &beforeName, const QByteArray &before, const QString &afterName,
                  const QByteArray &after, const CompareSettings &settings, Comparison *comparison,
@@ -228,7 +306,9 @@ bool compareRuns(const QString &beforeName, const QByteArray &before, const QStr
                          freshWay.value(QStringLiteral("widget_name")).toString(),
                          freshWay.value(QStringLiteral("way")).toString(),
                          freshWay.value(QStringLiteral("name")).toString(), figureName, median(a),
-                         median(b), change, verdictOf(change, settings.threshold)});
+                         median(b), change, verdictOf(change, settings.threshold),
+                         oldWay.value(QStringLiteral("widget_platform")).toString(),
+                         freshWay.value(QStringLiteral("widget_platform")).toString()});
             }
         }
     }
@@ -236,6 +316,7 @@ bool compareRuns(const QString &beforeName, const QByteArray &before, const QStr
         *error = QStringLiteral("aucune voie mesurée dans les deux passages");
         return false;
     }
+    comparison->platformMarks = platformMarksOf(comparison->figures, old, fresh);
     return true;
 }
 

@@ -33,6 +33,12 @@ struct ComparedFigure
     double afterMedianMs = 0;
     RatioEstimate change; // after / before, of the medians of the wall times
     Verdict verdict = Verdict::NoSignificantChange;
+    // What the widget drew on in each run; empty where the run does not say.
+    QString beforePlatform;
+    QString afterPlatform;
+
+    // Both known and different: the two times are of two different display paths.
+    bool platformsDiffer() const;
 };
 
 struct Comparison
@@ -43,6 +49,9 @@ struct Comparison
     std::vector<ComparedFigure> figures; // in the new run's order of widgets and ways
     // French lines for stderr: what of the two contexts differs, or could not be checked.
     QStringList warnings;
+    // French lines every report writes above its figures, one for each pair of platforms the
+    // widgets drew on that differ: those figures do not compare.
+    QStringList platformMarks;
 
     bool regressed() const;
 };
@@ -50,7 +59,7 @@ struct Comparison
 // Compares two saved runs of lenteur-bench (JSON reports, one widget or many) way by way: for
 // each way of each widget both ran and each figure, the change of the median wall time with its
 // 95 % interval and a verdict; a change whose interval lies wholly above 1 + threshold is a
-// regression. Refuses, with one French line in error, a file that is not such a report, two
+// regression; widgets that drew on different platforms are marked. Refuses, with one French line in error, a file that is not such a report, two
 // schemas that differ, two runs of different texts, two runs of different Qt platforms, screen
 // scales or fonts (unless allowed), or two runs with no way in common. A run that does not
 // record one of those is compared, with a warning.
@@ -66,3 +75,5 @@ QString verdictText(Verdict verdict);
 QString verdictKey(Verdict verdict);
 // "widget, way, figure" of each regression, escaped, for the line that ends a report for people.
 QStringList regressionNames(const Comparison &comparison);
+// "offscreen contre xcb" for a figure whose platforms differ, escaped; empty otherwise.
+QString platformPairText(const ComparedFigure &figure);

@@ -1,5 +1,8 @@
 #include "contextline.h"
 
+#include "benchmark.h"
+#include "controlcatalogue.h"
+
 #include <QJsonObject>
 #include <QStringList>
 
@@ -51,22 +54,51 @@ QString platformText(const QJsonObject &context)
 
 } // namespace
 
+QString displayText(const QJsonObject &context)
+{
+    const QJsonValue value = context.value(QStringLiteral("display"));
+    if (!value.isObject())
+        return QString();
+    const QJsonObject display = value.toObject();
+    const QString platform = display.value(QStringLiteral("platform")).toString();
+    const QString server = display.value(QStringLiteral("server")).toString();
+    if (server.isEmpty())
+        return platform;
+    return display.value(QStringLiteral("own_server")).toBool()
+            ? QStringLiteral("%1 sur Xvfb %2 (lancé par lenteur-bench)").arg(platform, server)
+            : QStringLiteral("%1 sur %2").arg(platform, server);
+}
+
+QString widgetPlatformsLine(const std::vector<RunReport> &widgets)
+{
+    QStringList platforms;
+    for (const RunReport &run : widgets)
+        if (!run.platform.isEmpty())
+            platforms.append(QStringLiteral("%1 %2").arg(controlName(run.widget), run.platform));
+    return platforms.isEmpty() ? QString()
+                               : QStringLiteral("Plateformes : %1")
+                                         .arg(platforms.join(QStringLiteral(" ; ")));
+}
+
 QString contextLine(const QJsonObject &context)
 {
     const QJsonObject cpu = context.value(QStringLiteral("cpu")).toObject();
     const QJsonObject qt = context.value(QStringLiteral("qt")).toObject();
     const QJsonObject build = context.value(QStringLiteral("build")).toObject();
     const QJsonObject project = context.value(QStringLiteral("project")).toObject();
-    return QStringLiteral("%1, %2 (%3, %4 cœurs), %5, Qt %6 (%7), écran %8, police %9, "
-                          "construction %10, %11, Lenteur %12 (%13)")
+    const QString display = displayText(context);
+    return QStringLiteral("%1, %2 (%3, %4 cœurs), %5, Qt %6 (%7)%8, écran %9, police %10, "
+                          "construction %11, %12, Lenteur %13 (%14)")
             .arg(context.value(QStringLiteral("date")).toString(),
                  context.value(QStringLiteral("host")).toString(),
                  cpu.value(QStringLiteral("model")).toString(),
                  QString::number(cpu.value(QStringLiteral("cores")).toInt()),
                  context.value(QStringLiteral("os")).toString(),
                  qt.value(QStringLiteral("runtime")).toString(),
-                 qt.value(QStringLiteral("platform")).toString(), scaleText(context),
-                 fontText(context))
+                 qt.value(QStringLiteral("platform")).toString(),
+                 display.isEmpty() ? QString() : QStringLiteral(", affichage ") + display,
+                 scaleText(context))
+            .arg(fontText(context))
             .arg(build.value(QStringLiteral("type")).toString(),
                  build.value(QStringLiteral("compiler")).toString(),
                  project.value(QStringLiteral("version")).toString(),

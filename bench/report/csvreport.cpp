@@ -191,7 +191,8 @@ QString scenarioCsvReport(const ScenarioReport &report)
 QString comparisonCsvReport(const Comparison &comparison)
 {
     QString text = quotedCsvLine(QStringLiteral("widget,way,figure,before_median_ms,"
-                                                "after_median_ms,ratio,ci95_low,ci95_high,verdict")
+                                                "after_median_ms,ratio,ci95_low,ci95_high,platforms,"
+                                                "verdict")
                                          .split(u','));
     for (const ComparedFigure &figure : comparison.figures) {
         const RatioEstimate &change = figure.change;
@@ -201,7 +202,7 @@ QString comparisonCsvReport(const Comparison &comparison)
                                number(figure.beforeMedianMs, 3), number(figure.afterMedianMs, 3),
                                number(change.ratio, 4), interval ? number(change.low, 4) : QString(),
                                interval ? number(change.high, 4) : QString(),
-                               verdictKey(figure.verdict)});
+                               platformPairText(figure), verdictKey(figure.verdict)});
     }
     return text;
 }

@@ -197,6 +197,8 @@ QJsonObject widgetObject(const RunReport &run)
     const bool loaded = run.load.wallMs > 0;
     return {{QStringLiteral("widget"), run.widget},
             {QStringLiteral("name"), controlName(run.widget)},
+            {QStringLiteral("platform"),
+             run.platform.isEmpty() ? QJsonValue() : QJsonValue(run.platform)},
             {QStringLiteral("append"), run.appendName},
             {QStringLiteral("lines"), run.lines},
             {QStringLiteral("sha256"), run.textDigest},
@@ -483,7 +485,9 @@ QByteArray comparisonJsonReport(const Comparison &comparison)
                 {QStringLiteral("confidence"), orNull(change.hasInterval(), change.confidence)},
                 {QStringLiteral("samples"), change.samples},
                 {QStringLiteral("method"), QLatin1String(intervalMethodKey(change.method))},
-                {QStringLiteral("verdict"), verdictKey(figure.verdict)}});
+                {QStringLiteral("verdict"), verdictKey(figure.verdict)},
+                {QStringLiteral("before_platform"), textOrNull(figure.beforePlatform)},
+                {QStringLiteral("after_platform"), textOrNull(figure.afterPlatform)}});
     }
     const QJsonObject root{
             {QStringLiteral("schema"), QString::fromLatin1(comparisonJsonSchema)},
@@ -493,7 +497,9 @@ QByteArray comparisonJsonReport(const Comparison &comparison)
             {QStringLiteral("threshold"), comparison.threshold},
             {QStringLiteral("regressed"), comparison.regressed()},
             {QStringLiteral("figures"), figures},
-            {QStringLiteral("warnings"), QJsonArray::fromStringList(comparison.warnings)}};
+            {QStringLiteral("warnings"), QJsonArray::fromStringList(comparison.warnings)},
+            {QStringLiteral("platform_marks"),
+             QJsonArray::fromStringList(comparison.platformMarks)}};
     return QJsonDocument(root).toJson();
 }
 

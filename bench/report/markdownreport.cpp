@@ -100,6 +100,8 @@ QString markdownReport(const MatrixReport &run, const QJsonObject &context)
     QString text = QStringLiteral("**Contexte** : %1, graine %2\n\n")
                            .arg(escaped(contextLine(context)))
                            .arg(run.settings.seed);
+    if (const QString platforms = widgetPlatformsLine(run.widgets); !platforms.isEmpty())
+        text += escaped(platforms) + QStringLiteral("\n\n");
     text += waysTable(run);
     text += QStringLiteral("\nRapports : médiane des rapports de chaque tour, intervalle à 95 % "
                            "(test des signes) sur les paires.\n\n");

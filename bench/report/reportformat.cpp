@@ -68,10 +68,14 @@ QString changeText(const RatioEstimate &change)
 
 QString comparisonTitle(const Comparison &comparison)
 {
-    return QStringLiteral("Comparaison de %1 (avant) et %2 (après), médianes du temps mur, "
-                          "intervalle à 95 %, seuil de ralentissement %3 %\n")
-            .arg(comparison.beforeName, comparison.afterName,
-                 QString::number(comparison.threshold * 100, 'f', 1));
+    QString title = QStringLiteral("Comparaison de %1 (avant) et %2 (après), médianes du temps "
+                                   "mur, intervalle à 95 %, seuil de ralentissement %3 %\n")
+                            .arg(comparison.beforeName, comparison.afterName,
+                                 QString::number(comparison.threshold * 100, 'f', 1));
+    // Before the figures, which it is about.
+    for (const QString &mark : comparison.platformMarks)
+        title += mark + u'\n';
+    return title;
 }
 
 QStringList comparedCells(const ComparedFigure &figure)

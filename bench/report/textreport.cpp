@@ -194,6 +194,8 @@ QString textReport(const RunReport &run, const QJsonObject &context)
     if (const QString note = waysLeftOutNote(run); !note.isEmpty())
         text += note + u'\n';
     text += QStringLiteral("\nContexte : %1\n").arg(contextLine(context));
+    if (const QString platforms = widgetPlatformsLine({run}); !platforms.isEmpty())
+        text += platforms + u'\n';
     text += buttonsTable(run) + comparisonTable(run) + ratiosTable(run) + instructionsTable(run)
             + figuresText(run);
     return text;
@@ -425,6 +427,8 @@ QString matrixTextReport(const MatrixReport &matrix, const QJsonObject &context)
                            .arg(first.sourceBytes)
                            .arg(first.lines);
     text += QStringLiteral("Contexte : %1\n").arg(contextLine(context));
+    if (const QString platforms = widgetPlatformsLine(matrix.widgets); !platforms.isEmpty())
+        text += platforms + u'\n';
     text += QStringLiteral("\nMatrice des widgets : %1 tour(s) d'échauffement par widget seul, "
                            "puis les remplissages chronométrés de tous les widgets et de toutes "
                            "les voies à chaque tour, les voies d'un rapport côte à côte dans un "
