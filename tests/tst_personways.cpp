@@ -22,8 +22,11 @@ Q_DECLARE_METATYPE(FindMode)
 
 namespace {
 
-// Three short lines, the word "chat" in both cases: at 3 in the first, at 16 as "Chat".
-const QString fixture = QStringLiteral("un chat dort\nle Chat mange\nfin");
+// Three short lines, the word "chat" in both cases: at 3 in the first, at 23 as "Chat" after
+// accents and a character beyond the BMP, two UTF-16 units, which the widgets that count bytes
+// or characters must convert.
+const QString fixture
+        = QString::fromUtf8("un chat dort\n\u00e9t\u00e9 \U0001F600 le Chat mange\nfin");
 
 // One row of a case table for every backend, named "backend: case".
 template<class Row> void addRowsForEveryBackend(const char *name, const Row &addColumns)
@@ -101,6 +104,8 @@ private Q_SLOTS:
     void findNext();
     void findAll_data();
     void findAll();
+    void badExpressionIsRefused_data();
+    void badExpressionIsRefused();
     void fontPixelsRoundTrip_data();
     void fontPixelsRoundTrip();
     void showsEndOnlyAtTheEnd_data();
@@ -164,7 +169,7 @@ void tst_PersonWays::placeCaret_data()
     QTest::addColumn<int>("position");
 
     addRowsForEveryBackend("start", [](QTestData &row) { row << 0; });
-    addRowsForEveryBackend("second line", [](QTestData &row) { row << 16; });
+    addRowsForEveryBackend("second line", [](QTestData &row) { row << 23; });
     addRowsForEveryBackend("end", [](QTestData &row) { row << int(fixture.size()); });
 }
 
@@ -202,14 +207,15 @@ void tst_PersonWays::findNext_data()
         int caret, first, length, second;
     } cases[] = {
             {"literal lower case", "chat", FindMode::Literal, 0, 3, 4, -1},
-            {"literal upper case", "Chat", FindMode::Literal, 0, 16, 4, -1},
+            {"literal upper case", "Chat", FindMode::Literal, 0, 23, 4, -1},
             {"literal none", "chien", FindMode::Literal, 0, -1, 0, -1},
-            {"caseless both", "CHAT", FindMode::CaseInsensitive, 0, 3, 4, 16},
-            {"caseless after the caret", "chat", FindMode::CaseInsensitive, 5, 16, 4, -1},
-            {"literal at the caret", "Chat", FindMode::Literal, 16, 16, 4, -1},
-            {"expression", "m.nge", FindMode::RegularExpression, 0, 21, 5, -1},
-            {"expression case counts", "C[a-z]+t", FindMode::RegularExpression, 0, 16, 4, -1},
-            {"expression over two", "[cC]hat", FindMode::RegularExpression, 0, 3, 4, 16},
+            {"caseless both", "CHAT", FindMode::CaseInsensitive, 0, 3, 4, 23},
+            {"caseless after the caret", "chat", FindMode::CaseInsensitive, 5, 23, 4, -1},
+            {"literal at the caret", "Chat", FindMode::Literal, 23, 23, 4, -1},
+            {"expression", "m.nge", FindMode::RegularExpression, 0, 28, 5, -1},
+            {"expression case counts", "C[a-z]+t", FindMode::RegularExpression, 0, 23, 4, -1},
+            {"expression over two", "[cC]hat", FindMode::RegularExpression, 0, 3, 4, 23},
+            {"accented", "\u00e9t\u00e9", FindMode::Literal, 0, 13, 3, -1},
     };
     for (const auto &c : cases)
         addRowsForEveryBackend(c.name, [&c](QTestData &row) {
@@ -288,6 +294,27 @@ void tst_PersonWays::findAll()
     // A second find replaces the first's matches rather than adding to them.
     QCOMPARE(ways.findAll(pattern, mode), count);
     QCOMPARE(ways.plainText(), fixture);
+}
+
+void tst_PersonWays::badExpressionIsRefused_data()
+{
+    QTest::addColumn<QString>("backend");
+
+    addRowsForEveryBackend("open group", [](QTestData &) {});
+}
+
+// An expression the widget cannot compile is an error the run shows, not a find of nothing.
+void tst_PersonWays::badExpressionIsRefused()
+{
+    PersonWays &ways = control().personWays();
+    if (!ways.offersFind(FindMode::RegularExpression))
+        return;
+    const QString open = QStringLiteral("(chat");
+    QVERIFY_THROWS_EXCEPTION(Exception, ways.findNext(open, FindMode::RegularExpression));
+    QVERIFY_THROWS_EXCEPTION(Exception, ways.findAll(open, FindMode::RegularExpression));
+    // The same text as written is found.
+    QCOMPARE(ways.findAll(open, FindMode::Literal), 0);
+    QCOMPARE(ways.findAll(QStringLiteral("(chat|Chat)"), FindMode::RegularExpression), 2);
 }
 
 void tst_PersonWays::fontPixelsRoundTrip_data()

@@ -23,8 +23,11 @@ constexpr long utf16Index = QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16;
 constexpr long findIndicator = QsciScintillaBase::INDIC_CONTAINER;
 // Scintilla's sizes are hundredths of points.
 constexpr double sizeMultiplier = QsciScintillaBase::SC_FONT_SIZE_MULTIPLIER;
-// What SCI_SEARCHINTARGET answers for a regular expression that does not compile.
+// How Scintilla says a regular expression did not compile: SCI_SEARCHINTARGET answers -2 with
+// its own expressions, and with C++11's finds nothing but sets this status, SC_STATUS_WARN_REGEX,
+// which QScintilla's header leaves out.
 constexpr long badExpression = -2;
+constexpr long badExpressionStatus = 1001;
 
 // Scintilla's C++ lexer with the rule set's keywords only, so that it colours what the other
 // widgets' highlighters do.
@@ -430,11 +433,14 @@ QScintillaControl::ByteMatch QScintillaControl::searchBytes(const QByteArray &pa
                                                             long to) const
 {
     send(QsciScintillaBase::SCI_SETTARGETRANGE, from, to);
+    send(QsciScintillaBase::SCI_SETSTATUS, 0);
     const long start = m_edit->SendScintilla(QsciScintillaBase::SCI_SEARCHINTARGET,
                                              uintptr_t(pattern.size()), pattern.constData());
-    if (start == badExpression)
+    if (start == badExpression || send(QsciScintillaBase::SCI_GETSTATUS) == badExpressionStatus) {
+        send(QsciScintillaBase::SCI_SETSTATUS, 0);
         throw Exception(QStringLiteral("expression régulière invalide « %1 » pour Scintilla")
                                 .arg(QString::fromUtf8(pattern)));
+    }
     if (start < 0)
         return {};
     return {start, send(QsciScintillaBase::SCI_GETTARGETEND)};
