@@ -341,6 +341,8 @@ void tst_Options::runNeedsDisplay_data()
     QTest::newRow("probe in a scenario")
             << QStringList{"--scenario", "stream", "--widgets", "qtextedit,fltk"}
             << QStringList{"fltk"} << false;
+    QTest::newRow("a person typing") << QStringList{"--scenario", "type"} << QStringList()
+                                     << true;
     // Left out of all, it draws there only when named.
     QTest::newRow("the slow probe named")
             << QStringList{"--widgets", "wxrichtextctrl"} << QStringList{"wxrichtextctrl"} << true;

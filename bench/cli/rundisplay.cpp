@@ -52,6 +52,9 @@ bool probeNeedsDisplay(const ProbeInfo &probe)
 
 bool runNeedsDisplay(const BenchOptions &options)
 {
+    // A person types and watches the screen through the X server's own extensions.
+    if (options.personScenario)
+        return true;
     const QStringList displayWidgets = displayBackends();
     for (const QString &key : options.widgets) {
         if (const ProbeInfo *probe = findProbe(key)) {

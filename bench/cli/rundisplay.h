@@ -14,9 +14,10 @@ struct ProbeInfo;
 // ones too: the user's with --display, else an Xvfb of lenteur-bench's own. Any other run draws
 // offscreen, unless --display asks for the user's server.
 
-// Whether the run draws a widget that cannot draw without an X server: a widget whose
-// declaration says display=yes, or a probe whose toolkit draws on X alone. A probe left out of
-// "all", or of a scenario, which probes do not play, draws nothing.
+// Whether the run needs an X server: a person's scenario, which types and watches through it, or
+// a widget that cannot draw without one: a widget whose declaration says display=yes, or a probe
+// whose toolkit draws on X alone. A probe left out of "all", or of a scenario, which probes do
+// not play, draws nothing.
 bool runNeedsDisplay(const BenchOptions &options);
 
 // Whether the probe's toolkit draws only on an X server. The Qt 5 probes draw on the platform
