@@ -12,7 +12,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-run() { "$here/on_xvfb.sh" "$bench" --display --quiet --size 20000 --widgets qplaintextedit "$@"; }
+# The suite draws Qt offscreen; a person acts through the X server, where every widget draws.
+run() { QT_QPA_PLATFORM=xcb "$here/on_xvfb.sh" "$bench" --display --quiet --size 20000 --widgets qplaintextedit "$@"; }
 
 run --scenario type --format json >type.json
 mkdir out
