@@ -154,6 +154,7 @@ private Q_SLOTS:
     void compareReadsAnOldWayKey();
     void streamPercentileFromFewBatches_data();
     void streamPercentileFromFewBatches();
+    void streamNeverWarmedUpSaysSo();
 };
 
 void tst_Reporters::everyFormatGivesTheRatio_data()
@@ -763,6 +764,28 @@ void tst_Reporters::streamPercentileFromFewBatches()
     QCOMPARE(row.at(header.indexOf(QStringLiteral("latency_p95_ms"))).isEmpty(), !hasP95);
     QCOMPARE(row.at(header.indexOf(QStringLiteral("latency_p99_ms"))).isEmpty(), !hasP99);
     QCOMPARE(row.at(header.indexOf(QStringLiteral("latency_samples"))), QString::number(batches));
+}
+
+// A way too slow to fill the view to its cap before the stream ended measured nothing: the text
+// names it, rather than leave a row of dashes, and only it.
+void tst_Reporters::streamNeverWarmedUpSaysSo()
+{
+    ScenarioOutput output;
+    StreamResult slow;
+    slow.widget = QStringLiteral("qscintilla");
+    slow.way = StreamWay::AppendLine;
+    slow.batches = 125;
+    slow.warmupBatches = 50;
+    slow.warmupMs = -1;
+    StreamResult fast = slow;
+    fast.way = StreamWay::AppendBatch;
+    fast.warmupMs = 1000;
+    fast.painted = 125;
+    fast.latencyMs.assign(125, 5);
+    output.report.streams = {slow, fast};
+    const QString text = reporterFor(ReportFormat::Text)->write(output);
+    QVERIFY2(text.contains(QStringLiteral("rien de mesuré : QScintilla ajout-ligne\n")),
+             qPrintable(text));
 }
 
 QTEST_MAIN(tst_Reporters)

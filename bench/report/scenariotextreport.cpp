@@ -33,6 +33,23 @@ QString valueHeader(const ScenarioReport &report)
     return report.settings.axis.name.isEmpty() ? QString() : report.settings.axis.name;
 }
 
+// The rows none of whose rounds filled the view to its cap before the stream ended: nothing of
+// them was measured, which a row of dashes alone would not say.
+QString neverWarmText(const ScenarioReport &report)
+{
+    QStringList rows;
+    for (const StreamRow &row : streamRows(report))
+        if (std::all_of(row.rounds.begin(), row.rounds.end(),
+                        [](const StreamResult *run) { return run->warmupMs < 0; }))
+            rows.append(QStringLiteral("%1 %2").arg(controlName(row.widget), streamWayKey(row.way))
+                        + (row.value.isEmpty() ? QString() : u' ' + row.value));
+    if (rows.isEmpty())
+        return {};
+    return QStringLiteral("Mise en régime jamais finie, le plafond pas atteint avant la fin du "
+                          "flux, rien de mesuré : %1\n")
+            .arg(rows.join(QStringLiteral(", ")));
+}
+
 QString streamTable(const ScenarioReport &report)
 {
     const int names = nameColumn(report);
@@ -40,7 +57,7 @@ QString streamTable(const ScenarioReport &report)
     QString text = cell(QStringLiteral("Widget"), names) + cell(QStringLiteral("Voie"), -15)
             + (axis ? cell(valueHeader(report), -12) : QString())
             + QStringLiteral("  Latence ms : médiane          p95          p99    max  Traitement ms  "
-                             "Montrés  Sans peinture  > 16,7 ms  > 100 ms  CPU %  Lignes/s     Mo\n");
+                             "    Montrés  Sans peinture  > 16,7 ms  > 100 ms  CPU %  Lignes/s     Mo\n");
     // A percentile from too few batches is the longest of them, and says so.
     std::vector<PercentileCell> percentiles;
     for (const StreamRow &row : streamRows(report)) {
@@ -51,7 +68,7 @@ QString streamTable(const ScenarioReport &report)
                 + (axis ? cell(row.value, -12) : QString()) + cell(figureOrDash(row.medianOf(latencyP50)), 24)
                 + cell(percentileText(p95), 13) + cell(percentileText(p99), 13)
                 + cell(figureOrDash(row.medianOf(latencyMax)), 7) + cell(figureOrDash(row.medianOf(handlingMedian), 2), 15)
-                + cell(QStringLiteral("%1/%2").arg(row.shown()).arg(row.batches()), 9)
+                + cell(QStringLiteral("%1/%2").arg(row.shown()).arg(row.batches()), 11)
                 + cell(QString::number(row.unchanged()), 15)
                 + cell(figureOrDash(row.medianOf(framesOverOne), 0), 11)
                 + cell(figureOrDash(row.medianOf(stallsOver100ms), 0), 10)
@@ -60,7 +77,7 @@ QString streamTable(const ScenarioReport &report)
                 + cell(figureOrDash(row.medianOf(memoryMegabytes)), 7) + u'\n';
     }
     const QString footnote = maximumFootnote(percentiles);
-    return footnote.isEmpty() ? text : text + footnote + u'\n';
+    return text + (footnote.isEmpty() ? QString() : footnote + u'\n') + neverWarmText(report);
 }
 
 // What the harness's own code took of the latencies it reports, at worst over every stream, set
