@@ -557,6 +557,12 @@ void tst_ProbeCore::refusesBadArguments_data()
             << QStringList{"--font-family", "DejaVu\nSans"} << "caractère de contrôle";
     QTest::newRow("family with a tab")
             << QStringList{"--font-family", "DejaVu\tSans"} << "caractère de contrôle";
+    // A person types into the text: there is no refill to ask for, and a text to load.
+    QTest::newRow("person without text") << QStringList{"--person"} << "--person attend --text";
+    QTest::newRow("person with a way")
+            << QStringList{"--person", "--text", "t.txt", "--way", "direct-ajout=1"} << "--way";
+    QTest::newRow("person and conformance")
+            << QStringList{"--person", "--conformance", "--text", "t.txt"} << "--conformance";
 }
 
 void tst_ProbeCore::refusesBadArguments()

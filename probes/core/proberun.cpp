@@ -83,17 +83,30 @@ int checkRefillMemory(ProbeWidget &widget, JsonLines &out)
     return memory.isFlat() ? 0 : 1;
 }
 
+// Reads the text, where one is asked for, then opens the widget; null once the reason why not is
+// the last line written.
+std::unique_ptr<ProbeWidget> openWidget(const ProbeOptions &options, WidgetOpener open,
+                                        ProbeText *text, JsonLines &out)
+{
+    std::string error;
+    if (text && !readProbeText(options.textPath, text, &error)) {
+        out.error(error);
+        return nullptr;
+    }
+    std::unique_ptr<ProbeWidget> widget = open(options, &error);
+    if (!widget)
+        out.error(error);
+    return widget;
+}
+
 // The table of the requests' semantics on the probe's widget, then its memory over refills: a
 // line a case; fails if one does.
 int runConformanceTable(const ProbeOptions &options, const ProbeIdentity &identity,
                         WidgetOpener open, JsonLines &out)
 {
-    std::string error;
-    const std::unique_ptr<ProbeWidget> widget = open(options, &error);
-    if (!widget) {
-        out.error(error);
+    const std::unique_ptr<ProbeWidget> widget = openWidget(options, open, nullptr, out);
+    if (!widget)
         return 1;
-    }
     ProbeRequests *requests = widget->requests();
     if (!requests) {
         out.error(widget->requestsMissing());
@@ -105,6 +118,27 @@ int runConformanceTable(const ProbeOptions &options, const ProbeIdentity &identi
     failed += checkRefillMemory(*widget, out);
     out.done();
     return failed == 0 ? 0 : 1;
+}
+
+// The view as a person finds it: the text in the widget's own load, laid out whole, its caret
+// still and the focus in it; then the benchmark's commands until it ends the probe.
+int servePersonView(const ProbeOptions &options, WidgetOpener open, JsonLines &out)
+{
+    ProbeText text;
+    const std::unique_ptr<ProbeWidget> widget = openWidget(options, open, &text, out);
+    if (!widget)
+        return 1;
+    PersonWidget *person = widget->person();
+    if (!person) {
+        out.error(widget->personMissing());
+        return 1;
+    }
+    person->stopCaretBlink();
+    widget->load(text);
+    if (!widget->laysOutWhenShown())
+        widget->layOut();
+    person->focusView();
+    return servePerson(*person, 0, stdout);
 }
 
 } // namespace
@@ -154,6 +188,10 @@ bool parseProbeOptions(const std::vector<std::string> &arguments, ProbeOptions *
             options->conformance = true;
             continue;
         }
+        if (name == "--person") {
+            options->person = true;
+            continue;
+        }
         if (i + 1 >= arguments.size()) {
             *error = "option sans valeur ou inconnue : " + name;
             return false;
@@ -188,6 +226,14 @@ bool parseProbeOptions(const std::vector<std::string> &arguments, ProbeOptions *
             return false;
         }
     }
+    if (options->person) {
+        if (options->conformance || !options->ways.empty() || options->textPath.empty()) {
+            *error = "--person attend --text, sans --way ni --conformance : la personne tape "
+                     "dans le texte, qu'aucun rechargement ne remplace";
+            return false;
+        }
+        return true;
+    }
     if (options->conformance) {
         if (!options->textPath.empty() || !options->ways.empty()) {
             *error = "--conformance se passe de --text et de --way : il n'a rien à chronométrer";
@@ -212,6 +258,11 @@ std::string probeUsage(const ProbeIdentity &identity)
     usage.append(" --conformance [--view LxH] [--font-family NOM]\n");
     usage.append("        ")
             .append(std::string(program.size(), ' '))
+            .append(" [--font-pixels N]\n");
+    usage.append("        ").append(program);
+    usage.append(" --person --text FICHIER [--view LxH] [--font-family NOM]\n");
+    usage.append("        ")
+            .append(std::string(program.size(), ' '))
             .append(" [--font-pixels N]\n\n");
     usage.append("Mesure ").append(identity.name);
     usage.append(" dans un processus à part :\nlenteur-bench le lance et lit ses lignes JSON.\n\n");
@@ -233,6 +284,10 @@ std::string probeUsage(const ProbeIdentity &identity)
                  "  --slow-ms MS        la limite d'un rechargement lent, 0 sans limite (0)\n"
                  "  --conformance       la table des requêtes sur le widget, puis sa mémoire sur\n"
                  "                      des rechargements répétés ; statut 1 si un cas échoue\n"
+                 "  --person            le texte chargé, la vue attend ce que fait une personne :\n"
+                 "                      lenteur-bench tape et défile par le serveur X, et demande\n"
+                 "                      une commande par ligne sur l'entrée (paints, text,\n"
+                 "                      caret N, top, groove, ends, end)\n"
                  "  --help              cette aide\n");
     return usage;
 }
@@ -245,6 +300,11 @@ bool ProbeWidget::timedRefill(ProbeWay, const ProbeText &, RefillDeadline &, Pro
 std::string ProbeWidget::requestsMissing() const
 {
     return "ce widget n'a pas de sélection où insérer";
+}
+
+std::string ProbeWidget::personMissing() const
+{
+    return "cette sonde ne joue pas ce que fait une personne";
 }
 
 void DirectProbeWidget::fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline)
@@ -337,16 +397,12 @@ int runProbe(int argc, char *argv[], const ProbeIdentity &identity, WidgetOpener
         }
         if (options.conformance)
             return runConformanceTable(options, identity, open, out);
+        if (options.person)
+            return servePersonView(options, open, out);
         ProbeText text;
-        if (!readProbeText(options.textPath, &text, &error)) {
-            out.error(error);
+        const std::unique_ptr<ProbeWidget> widget = openWidget(options, open, &text, out);
+        if (!widget)
             return 1;
-        }
-        const std::unique_ptr<ProbeWidget> widget = open(options, &error);
-        if (!widget) {
-            out.error(error);
-            return 1;
-        }
         out.header(identity.key, identity.name, widget->toolkitVersion(), widget->appendName(),
                    drawnFont(options, *widget), std::int64_t(text.lines.size()), text.bytes);
         out.readBack(widget->load(text));

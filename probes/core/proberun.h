@@ -4,6 +4,7 @@
 #include "conformance.h"
 #include "fontfamily.h"
 #include "refilldeadline.h"
+#include "personserve.h"
 #include "probetext.h"
 #include "waytable.h"
 
@@ -38,6 +39,9 @@ bool probeWayFromKey(const std::string &key, ProbeWay *way);
 // or, for the table of the requests' semantics on its widget and the check that refills leave
 // its memory flat, with no text and no way:
 //   --conformance [--view WIDTHxHEIGHT] [--font-family NAME] [--font-pixels N]
+// or, for what a person does in its view, typed and scrolled through the X server by the benchmark,
+// which then asks the probe on its stdin (personserve.h):
+//   --person --text PATH [--view WIDTHxHEIGHT] [--font-family NAME] [--font-pixels N]
 // or --help for the usage. The view's size and font default to the window's large view's, which
 // the benchmark's own views have and which it always passes; the family, to the one the window's
 // font falls back to on a machine set up as the setup script does, since which family Qt draws
@@ -60,6 +64,7 @@ struct ProbeOptions
     double slowMs = 0;
     std::vector<std::pair<ProbeWay, int>> ways; // each with its timed refills, in running order
     bool conformance = false; // the table of the requests' semantics instead of refills
+    bool person = false; // the view served to a person's input instead of refills
     bool help = false; // the usage, and nothing else
 };
 // False with a French line in error on a bad argument.
@@ -131,6 +136,11 @@ public:
     // selection to replace, as a terminal, and then requestsMissing says why, in French.
     virtual ProbeRequests *requests() { return nullptr; }
     virtual std::string requestsMissing() const;
+
+    // The widget as a person meets it, for --person; null where the probe cannot play that, and
+    // then personMissing says why, in French.
+    virtual PersonWidget *person() { return nullptr; }
+    virtual std::string personMissing() const;
 };
 
 // A probe's widget refilled by the probe's own calls into its toolkit, one for each way: this base
@@ -187,5 +197,6 @@ std::string probeUsage(const ProbeIdentity &identity);
 // A probe's whole run, for its main(): reads the options and the text, opens the widget, loads
 // it, runs the rounds, and writes every figure on stdout as JSON lines, an error as the last
 // line. With --conformance, the table of the requests' semantics and the memory over repeated
-// refills instead; with --help, the usage alone. Returns the process's exit status.
+// refills instead; with --person, the text loaded and laid out, the view served to the
+// benchmark's person until it ends; with --help, the usage alone. Returns the process's exit status.
 int runProbe(int argc, char *argv[], const ProbeIdentity &identity, WidgetOpener open);

@@ -2,38 +2,68 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Scrollbar.H>
 #include <FL/Fl_Text_Display.H>
+#include <FL/Fl_Text_Editor.H>
 #include <FL/x.H>
 #include <fontconfig/fontconfig.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
 constexpr double firstPaintSeconds = 5;
 
+// The buffer's position, in bytes of UTF-8, of a position in characters; past the end, the end.
+int byteOfCharacter(const Fl_Text_Buffer &buffer, int characterPosition)
+{
+    int at = 0;
+    for (int i = 0; i < characterPosition && at < buffer.length(); ++i)
+        at = buffer.next_char(at);
+    return at;
+}
+
 } // namespace
 
-// The display, counting its paints: a refill that painted nothing did not show its text.
-class PaintCountingDisplay final : public Fl_Text_Display
+// The display, counting its paints, a refill that painted nothing did not show its text, and
+// telling their ends.
+template<class Display> class PaintCounting final : public Display
 {
 public:
-    using Fl_Text_Display::Fl_Text_Display;
+    PaintCounting(int x, int y, int width, int height, int *paints,
+                  const std::function<void()> *ended)
+        : Display(x, y, width, height), m_paints(paints), m_ended(ended)
+    {
+    }
 
-    int paints() const { return m_paints; }
+    Fl_Scrollbar *verticalBar() const { return this->mVScrollBar; }
 
 protected:
     void draw() override
     {
-        Fl_Text_Display::draw();
-        ++m_paints;
+        Display::draw();
+        ++*m_paints;
+        if (*m_ended)
+            (*m_ended)();
     }
 
 private:
-    int m_paints = 0;
+    int *m_paints;
+    const std::function<void()> *m_ended;
 };
+
+template<class Display>
+Fl_Text_Display *makeDisplay(const ProbeOptions &options, int *paints,
+                             const std::function<void()> *ended, Fl_Scrollbar **verticalBar)
+{
+    auto *display = new PaintCounting<Display>(0, 0, options.viewWidth, options.viewHeight, paints,
+                                               ended);
+    *verticalBar = display->verticalBar();
+    return display;
+}
 
 // The requests' calls over the buffer, whose positions count bytes of UTF-8: each is turned into
 // characters and back by walking the text, which only the table of semantics does.
@@ -105,10 +135,7 @@ private:
     // A position past the end is the end.
     int byteAt(int characterPosition) const
     {
-        int at = 0;
-        for (int i = 0; i < characterPosition && at < m_buffer.length(); ++i)
-            at = m_buffer.next_char(at);
-        return at;
+        return byteOfCharacter(m_buffer, characterPosition);
     }
 
     Fl_Text_Buffer &m_buffer;
@@ -138,7 +165,9 @@ FltkTextWidget::FltkTextWidget(const ProbeOptions &options)
       m_window(std::make_unique<Fl_Double_Window>(options.viewWidth, options.viewHeight,
                                                   "Lenteur, FLTK"))
 {
-    m_display = new PaintCountingDisplay(0, 0, options.viewWidth, options.viewHeight);
+    m_display = options.person
+            ? makeDisplay<Fl_Text_Editor>(options, &m_paints, &m_paintEnded, &m_verticalBar)
+            : makeDisplay<Fl_Text_Display>(options, &m_paints, &m_paintEnded, &m_verticalBar);
     m_display->buffer(&m_buffer);
     // FLTK draws through Xft, which reads a free font's name as a style letter, a space for the
     // regular one, and a family fontconfig matches: the run's family, in place of Helvetica's
@@ -186,11 +215,11 @@ bool FltkTextWidget::waitUntilPainted()
 {
     const auto deadline
             = std::chrono::steady_clock::now() + std::chrono::duration<double>(firstPaintSeconds);
-    while (m_display->paints() == 0 && std::chrono::steady_clock::now() < deadline)
+    while (m_paints == 0 && std::chrono::steady_clock::now() < deadline)
         Fl::wait(0.05);
     // The events the first paint left, so that none is handled inside a timed refill.
     Fl::check();
-    return m_display->paints() > 0;
+    return m_paints > 0;
 }
 
 std::string FltkTextWidget::toolkitVersion() const
@@ -273,11 +302,65 @@ bool FltkTextWidget::insertBySevenSteps(const ProbeText &text, RefillDeadline &d
 
 void FltkTextWidget::show()
 {
-    const int before = m_display->paints();
+    const int before = m_paints;
     m_display->redraw();
     Fl::flush();
     // Fl::flush hands the drawing to Xlib; the server has shown it once it answers.
     XSync(fl_display, False);
-    if (m_display->paints() == before)
+    if (m_paints == before)
         throw ProbeError("FLTK : la vue ne s'est pas peinte");
+}
+
+unsigned long FltkTextWidget::xWindow() const
+{
+    return fl_xid(m_window.get());
+}
+
+void FltkTextWidget::focusView()
+{
+    m_display->take_focus();
+}
+
+void FltkTextWidget::setPaintEnded(std::function<void()> ended)
+{
+    m_paintEnded = std::move(ended);
+}
+
+void FltkTextWidget::pump(double ms)
+{
+    // Waits on the X connection: an event wakes it at once.
+    Fl::wait(ms / 1000);
+}
+
+std::string FltkTextWidget::text()
+{
+    return requests()->text();
+}
+
+bool FltkTextWidget::placeCaret(int position)
+{
+    m_display->insert_position(byteOfCharacter(m_buffer, position));
+    m_display->show_insert_position();
+    return true;
+}
+
+void FltkTextWidget::scrollToTop()
+{
+    m_display->insert_position(0);
+    m_display->scroll(1, 0);
+}
+
+PersonGroove FltkTextWidget::scrollBarGroove()
+{
+    // A widget's place is in its window's coordinates already.
+    if (!m_verticalBar || !m_verticalBar->visible())
+        return {};
+    return {m_verticalBar->x(), m_verticalBar->y(), m_verticalBar->w(), m_verticalBar->h()};
+}
+
+bool FltkTextWidget::showsEnd()
+{
+    int x = 0;
+    int y = 0;
+    return m_display->position_to_xy(m_buffer.length(), &x, &y) != 0;
 }

@@ -4,17 +4,20 @@
 
 #include <FL/Fl_Text_Buffer.H>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 class Fl_Double_Window;
+class Fl_Scrollbar;
+class Fl_Text_Display;
 class FltkRequests;
-class PaintCountingDisplay;
 
 // FLTK's Fl_Text_Display over its Fl_Text_Buffer, alone in an Fl_Double_Window the size of the
 // window's large view, wrapping at its width as the Qt views do. FLTK draws nothing until its
-// loop flushes: a refill paints once, when shown, as the Qt views do with painting off.
-class FltkTextWidget final : public DirectProbeWidget
+// loop flushes: a refill paints once, when shown, as the Qt views do with painting off. For a
+// person, who types, it is an Fl_Text_Editor: the same display, with the editor's keys.
+class FltkTextWidget final : public DirectProbeWidget, public PersonWidget
 {
 public:
     // Null with a French line in error when no X display answers: FLTK would end the process.
@@ -33,6 +36,20 @@ public:
     // count of display lines: nothing is left to lay out once it has painted.
     bool laysOutWhenShown() const override { return true; }
     ProbeRequests *requests() override;
+    PersonWidget *person() override { return this; }
+
+    // As a person meets it: FLTK's caret does not blink, and the end of a paint is the end of the
+    // display's draw().
+    unsigned long xWindow() const override;
+    void stopCaretBlink() override { }
+    void focusView() override;
+    void setPaintEnded(std::function<void()> ended) override;
+    void pump(double ms) override;
+    std::string text() override;
+    bool placeCaret(int position) override;
+    void scrollToTop() override;
+    PersonGroove scrollBarGroove() override;
+    bool showsEnd() override;
 
 protected:
     void empty(const ProbeText &text) override;
@@ -51,6 +68,9 @@ private:
     // The buffer outlives the display, which unregisters from it when it goes.
     Fl_Text_Buffer m_buffer;
     std::unique_ptr<Fl_Double_Window> m_window;
-    PaintCountingDisplay *m_display = nullptr; // the window's child
+    Fl_Text_Display *m_display = nullptr; // the window's child
+    Fl_Scrollbar *m_verticalBar = nullptr; // the display's
+    int m_paints = 0; // of the display, counted at the end of its draw()
+    std::function<void()> m_paintEnded;
     std::unique_ptr<FltkRequests> m_requests;
 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -43,6 +44,15 @@ bool loopIsIdle()
 gboolean countDraw(GtkWidget *, cairo_t *, void *draws)
 {
     ++*static_cast<int *>(draws);
+    return FALSE;
+}
+
+// Connected after the view's own handler, which is where its paint ends.
+gboolean tellDrawEnded(GtkWidget *, cairo_t *, void *ended)
+{
+    const auto &tell = *static_cast<std::function<void()> *>(ended);
+    if (tell)
+        tell();
     return FALSE;
 }
 
@@ -159,11 +169,15 @@ Gtk3TextWidget::Gtk3TextWidget(const ProbeOptions &options)
     gtk_window_set_default_size(GTK_WINDOW(m_window), options.viewWidth, options.viewHeight);
     // The window is the probe's until its end, whoever asks to close it.
     g_signal_connect(m_window, "delete-event", G_CALLBACK(gtk_true), nullptr);
-    GtkWidget *scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+    m_scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+    // A person drags the scroll bar in the groove it always shows, as the Qt views' is: an
+    // overlaid one shows only once the pointer comes near.
+    if (options.person)
+        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(m_scrolled), FALSE);
     m_view = gtk_text_view_new();
     gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(m_view), GTK_WRAP_WORD_CHAR);
-    gtk_container_add(GTK_CONTAINER(scrolled), m_view);
-    gtk_container_add(GTK_CONTAINER(m_window), scrolled);
+    gtk_container_add(GTK_CONTAINER(m_scrolled), m_view);
+    gtk_container_add(GTK_CONTAINER(m_window), m_scrolled);
     m_buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(m_view));
 
     m_font = gtk_css_provider_new();
@@ -174,6 +188,7 @@ Gtk3TextWidget::Gtk3TextWidget(const ProbeOptions &options)
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 
     g_signal_connect(m_view, "draw", G_CALLBACK(countDraw), &m_draws);
+    g_signal_connect_after(m_view, "draw", G_CALLBACK(tellDrawEnded), &m_paintEnded);
     gtk_widget_show_all(m_window);
 }
 
@@ -323,4 +338,76 @@ void Gtk3TextWidget::layOut()
     // GTK 4's view in lenteur-bench's process; a timer that comes due afterwards is not layout.
     if (!iterateUntil(loopIsIdle, layoutLimit))
         throw ProbeError("GTK 3 : la vue n'a pas mesuré toutes ses lignes en 60 s");
+}
+
+unsigned long Gtk3TextWidget::xWindow() const
+{
+    return gdk_x11_window_get_xid(gtk_widget_get_window(m_window));
+}
+
+void Gtk3TextWidget::stopCaretBlink()
+{
+    g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", FALSE, nullptr);
+}
+
+void Gtk3TextWidget::focusView()
+{
+    gtk_widget_grab_focus(m_view);
+}
+
+void Gtk3TextWidget::setPaintEnded(std::function<void()> ended)
+{
+    m_paintEnded = std::move(ended);
+}
+
+void Gtk3TextWidget::pump(double ms)
+{
+    // One iteration that waits: GDK's source wakes it for an X event, the timer at the latest.
+    bool passed = false;
+    const guint deadline = g_timeout_add(guint(std::max(ms, 1.0)), noteDeadline, &passed);
+    g_main_context_iteration(nullptr, TRUE);
+    while (g_main_context_pending(nullptr))
+        g_main_context_iteration(nullptr, FALSE);
+    if (!passed)
+        g_source_remove(deadline);
+}
+
+std::string Gtk3TextWidget::text()
+{
+    return requests()->text();
+}
+
+bool Gtk3TextWidget::placeCaret(int position)
+{
+    GtkTextIter at;
+    gtk_text_buffer_get_iter_at_offset(m_buffer, &at, position);
+    gtk_text_buffer_place_cursor(m_buffer, &at);
+    gtk_text_view_scroll_mark_onscreen(GTK_TEXT_VIEW(m_view), gtk_text_buffer_get_insert(m_buffer));
+    return true;
+}
+
+void Gtk3TextWidget::scrollToTop()
+{
+    placeCaret(0);
+    GtkAdjustment *vertical = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(m_view));
+    gtk_adjustment_set_value(vertical, gtk_adjustment_get_lower(vertical));
+}
+
+PersonGroove Gtk3TextWidget::scrollBarGroove()
+{
+    GtkWidget *bar = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(m_scrolled));
+    if (!bar || !gtk_widget_is_visible(bar))
+        return {};
+    int x = 0;
+    int y = 0;
+    if (!gtk_widget_translate_coordinates(bar, m_window, 0, 0, &x, &y))
+        return {};
+    return {x, y, gtk_widget_get_allocated_width(bar), gtk_widget_get_allocated_height(bar)};
+}
+
+bool Gtk3TextWidget::showsEnd()
+{
+    GtkAdjustment *vertical = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(m_view));
+    return gtk_adjustment_get_value(vertical) + gtk_adjustment_get_page_size(vertical)
+            >= gtk_adjustment_get_upper(vertical) - 1;
 }

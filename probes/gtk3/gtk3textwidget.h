@@ -2,6 +2,7 @@
 
 #include "proberun.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,7 +17,7 @@ class Gtk3Requests;
 // then characters, at its width, in the run's font family at the view's size in pixels. GTK
 // draws from its loop only: a refill paints nothing until shown, and the view measures the lines
 // it does not show from idle handlers once it has painted.
-class Gtk3TextWidget final : public DirectProbeWidget
+class Gtk3TextWidget final : public DirectProbeWidget, public PersonWidget
 {
 public:
     // Null with a French line in error when no X display answers: GTK 3 would end the process.
@@ -40,6 +41,20 @@ public:
     // Runs GTK's loop until it has nothing left to do: the idle handlers have measured every line.
     void layOut() override;
     ProbeRequests *requests() override;
+    PersonWidget *person() override { return this; }
+
+    // As a person meets it: the X window of the GtkWindow, the view's ends of paint after its
+    // own draw handler.
+    unsigned long xWindow() const override;
+    void stopCaretBlink() override;
+    void focusView() override;
+    void setPaintEnded(std::function<void()> ended) override;
+    void pump(double ms) override;
+    std::string text() override;
+    bool placeCaret(int position) override;
+    void scrollToTop() override;
+    PersonGroove scrollBarGroove() override;
+    bool showsEnd() override;
 
 protected:
     void empty(const ProbeText &text) override;
@@ -54,9 +69,11 @@ private:
     std::int64_t lineCount() const;
 
     GtkWidget *m_window = nullptr;
+    GtkWidget *m_scrolled = nullptr; // the window's, around the view
     GtkWidget *m_view = nullptr; // the window's, within its scrolled window
     GtkTextBuffer *m_buffer = nullptr; // the view's
     GtkCssProvider *m_font = nullptr;
     int m_draws = 0; // of the view, counted by its "draw" handler
+    std::function<void()> m_paintEnded; // after the view's own draw handler, once set
     std::unique_ptr<Gtk3Requests> m_requests;
 };

@@ -454,3 +454,60 @@ void TkTextWidget::layOut()
     // lines at a time otherwise.
     call({m_words->view.get(), m_words->sync.get()});
 }
+
+unsigned long TkTextWidget::xWindow() const
+{
+    return m_xWindow;
+}
+
+void TkTextWidget::stopCaretBlink()
+{
+    run({".t", "configure", "-insertofftime", "0"});
+}
+
+void TkTextWidget::focusView()
+{
+    run({"focus", "-force", ".t"});
+    // The wrapper is made when the main window is mapped, which it is once painted.
+    const std::string frame = utf8Text(run({"wm", "frame", "."}));
+    m_xWindow = std::stoul(frame, nullptr, 16);
+}
+
+void TkTextWidget::pump(double ms)
+{
+    // A timer bounds the wait; an X event, or an idle callback due, ends it sooner.
+    bool passed = false;
+    const Tcl_TimerToken timer = Tcl_CreateTimerHandler(
+            std::max(1, int(ms)), [](ClientData passed) { *static_cast<bool *>(passed) = true; },
+            &passed);
+    Tcl_DoOneEvent(TCL_ALL_EVENTS);
+    while (Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT)) { }
+    if (!passed)
+        Tcl_DeleteTimerHandler(timer);
+}
+
+std::string TkTextWidget::text()
+{
+    return requests()->text();
+}
+
+bool TkTextWidget::placeCaret(int position)
+{
+    run({".t", "mark", "set", "insert", "1.0 + " + std::to_string(position) + " chars"});
+    run({".t", "see", "insert"});
+    return true;
+}
+
+void TkTextWidget::scrollToTop()
+{
+    run({".t", "mark", "set", "insert", "1.0"});
+    run({".t", "yview", "moveto", "0"});
+}
+
+bool TkTextWidget::showsEnd()
+{
+    // Empty where the last character is not in view.
+    int parts = 0;
+    Tcl_ListObjLength(nullptr, run({".t", "bbox", "end-1c"}), &parts);
+    return parts > 0;
+}

@@ -18,7 +18,7 @@ typedef struct _XDisplay Display;
 // words at its width as the Qt views do, driven through Tcl's C API. Tk paints in idle callbacks
 // and measures the heights of lines in the background after a change: a refill paints once, when
 // shown, and is laid out once the widget has caught up with its line heights.
-class TkTextWidget final : public DirectProbeWidget
+class TkTextWidget final : public DirectProbeWidget, public PersonWidget
 {
 public:
     // Null with a French line in error when Tk cannot start, as without an X display.
@@ -40,6 +40,22 @@ public:
     bool laysOutWhenShown() const override { return false; }
     void layOut() override;
     ProbeRequests *requests() override;
+    PersonWidget *person() override { return this; }
+
+    // As a person meets it, in the main window's wrapper, the window Tk's window manager frame
+    // puts on the screen. Tk paints from idle callbacks with no hook at their end: the benchmark
+    // has only the screen's answers. The text widget shows no scroll bar of its own.
+    unsigned long xWindow() const override;
+    bool tellsPaints() const override { return false; }
+    void stopCaretBlink() override;
+    void focusView() override;
+    void setPaintEnded(std::function<void()>) override { }
+    void pump(double ms) override;
+    std::string text() override;
+    bool placeCaret(int position) override;
+    void scrollToTop() override;
+    PersonGroove scrollBarGroove() override { return {}; }
+    bool showsEnd() override;
 
 protected:
     // Refuses a text that prepareRefill did not make Tcl objects of.
@@ -83,4 +99,5 @@ private:
     std::vector<TclObject> m_linesWithBreak;
     std::unique_ptr<TkRequests> m_requests;
     std::string m_drawnFamily;
+    unsigned long m_xWindow = 0; // the main window's wrapper, once asked
 };

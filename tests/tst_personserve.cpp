@@ -1,0 +1,231 @@
+#include "personserve.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+#include <QTest>
+
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace {
+
+// A widget that records what the commands asked of it.
+class FakeWidget final : public PersonWidget
+{
+public:
+    unsigned long xWindow() const override { return 4194311; }
+    bool tellsPaints() const override { return paintsTold; }
+    void stopCaretBlink() override { }
+    void focusView() override { }
+    void setPaintEnded(std::function<void()> ended) override { paintEnded = std::move(ended); }
+    void pump(double) override { ++pumps; }
+    std::string text() override { return content; }
+    bool placeCaret(int position) override
+    {
+        caret = position;
+        return hasCaret;
+    }
+    void scrollToTop() override { atTop = true; }
+    PersonGroove scrollBarGroove() override { return groove; }
+    bool showsEnd() override { return endShows; }
+
+    std::string content = "ab\n\"é\"";
+    bool paintsTold = true;
+    bool hasCaret = true;
+    bool endShows = false;
+    bool atTop = false;
+    int caret = -1;
+    int pumps = 0;
+    PersonGroove groove{520, 2, 16, 470};
+    std::function<void()> paintEnded;
+};
+
+// What the probe wrote, its lines.
+QStringList linesOf(std::FILE *file)
+{
+    std::rewind(file);
+    QByteArray written;
+    char buffer[4096];
+    for (size_t size; (size = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        written.append(buffer, qsizetype(size));
+    return QString::fromUtf8(written).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class tst_PersonServe : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void answersCommands_data();
+    void answersCommands();
+    void tellsWhatItDid();
+    void takesPaintsOnce();
+    void saysReady_data();
+    void saysReady();
+    void servesUntilTheEnd_data();
+    void servesUntilTheEnd();
+};
+
+void tst_PersonServe::answersCommands_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("hasCaret");
+    QTest::addColumn<bool>("hasGroove");
+    QTest::addColumn<QString>("answer"); // the line, or the start of an error
+    QTest::addColumn<bool>("ends");
+
+    QTest::newRow("text, quoted whole") << "text" << true << true
+                                        << R"({"text":"ab\u000a\"é\""})" << false;
+    QTest::newRow("caret placed") << "caret 12" << true << true << R"({"placed":true})" << false;
+    QTest::newRow("caret at the start") << "caret 0" << true << true << R"({"placed":true})"
+                                        << false;
+    QTest::newRow("no caret to place") << "caret 3" << false << true << R"({"placed":false})"
+                                       << false;
+    QTest::newRow("top") << "top" << true << true << R"({"top":true})" << false;
+    QTest::newRow("groove") << "groove" << true << true << R"({"groove":[520,2,16,470]})"
+                            << false;
+    QTest::newRow("no scroll bar") << "groove" << true << false << R"({"groove":[]})" << false;
+    QTest::newRow("end shown") << "ends" << true << true << R"({"shows_end":false})" << false;
+    QTest::newRow("end") << "end" << true << true << QString() << true;
+    // A driver that says what the probe cannot read is stopped on the spot, saying why.
+    QTest::newRow("caret negative") << "caret -1" << true << true << R"({"error":"« caret »)"
+                                    << true;
+    QTest::newRow("caret not a number") << "caret dix" << true << true
+                                        << R"({"error":"« caret »)" << true;
+    QTest::newRow("caret without position") << "caret " << true << true
+                                            << R"({"error":"« caret »)" << true;
+    QTest::newRow("caret with trailing words") << "caret 1 2" << true << true
+                                               << R"({"error":"« caret »)" << true;
+    QTest::newRow("unknown") << "scroll" << true << true
+                             << R"({"error":"commande inconnue « scroll »)" << true;
+}
+
+void tst_PersonServe::answersCommands()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, hasCaret);
+    QFETCH(bool, hasGroove);
+    QFETCH(QString, answer);
+    QFETCH(bool, ends);
+    FakeWidget widget;
+    widget.hasCaret = hasCaret;
+    if (!hasGroove)
+        widget.groove = {};
+    PersonServer server(widget);
+    const PersonServer::Answer given = server.answer(command.toStdString());
+    const QString line = QString::fromStdString(given.line);
+    if (answer.startsWith(u"{\"error\""))
+        QVERIFY2(line.startsWith(answer), qPrintable(line));
+    else
+        QCOMPARE(line, answer);
+    QCOMPARE(given.ends, ends);
+    // Every answer is one JSON object, on one line.
+    if (!line.isEmpty()) {
+        QVERIFY(QJsonDocument::fromJson(line.toUtf8()).isObject());
+        QVERIFY(!line.contains(u'\n'));
+    }
+}
+
+void tst_PersonServe::tellsWhatItDid()
+{
+    FakeWidget widget;
+    widget.endShows = true;
+    PersonServer server(widget);
+    server.answer("caret 7");
+    QCOMPARE(widget.caret, 7);
+    QVERIFY(!widget.atTop);
+    server.answer("top");
+    QVERIFY(widget.atTop);
+    QCOMPARE(QString::fromStdString(server.answer("ends").line), R"({"shows_end":true})");
+}
+
+void tst_PersonServe::takesPaintsOnce()
+{
+    FakeWidget widget;
+    PersonServer server(widget);
+    QVERIFY(widget.paintEnded);
+    const double before = personClockMs();
+    widget.paintEnded();
+    widget.paintEnded();
+    const double after = personClockMs();
+    const QJsonArray paints = QJsonDocument::fromJson(
+                                      QByteArray::fromStdString(server.answer("paints").line))
+                                      .object()
+                                      .value(u"paints")
+                                      .toArray();
+    QCOMPARE(paints.size(), 2);
+    // On the clock the benchmark reads, in order.
+    QVERIFY(before <= paints[0].toDouble());
+    QVERIFY(paints[0].toDouble() <= paints[1].toDouble());
+    QVERIFY(paints[1].toDouble() <= after);
+    QCOMPARE(QString::fromStdString(server.answer("paints").line), R"({"paints":[]})");
+}
+
+void tst_PersonServe::saysReady_data()
+{
+    QTest::addColumn<bool>("paintsTold");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("paints told") << true << R"({"window":4194311,"ready":true,"paints_told":true})";
+    QTest::newRow("no paint hook")
+            << false << R"({"window":4194311,"ready":true,"paints_told":false})";
+}
+
+void tst_PersonServe::saysReady()
+{
+    QFETCH(bool, paintsTold);
+    QFETCH(QString, line);
+    FakeWidget widget;
+    widget.paintsTold = paintsTold;
+    QCOMPARE(QString::fromStdString(PersonServer(widget).readyLine()), line);
+}
+
+void tst_PersonServe::servesUntilTheEnd_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("answers"); // after the ready line; an error by its start
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("end of input") << QByteArray("top\nends\n")
+                                  << QStringList{R"({"top":true})", R"({"shows_end":false})"} << 0;
+    QTest::newRow("end, then nothing read") << QByteArray("top\nend\ntop\n")
+                                            << QStringList{R"({"top":true})"} << 0;
+    QTest::newRow("blank lines and CR LF") << QByteArray("\r\n\ntop\r\n")
+                                           << QStringList{R"({"top":true})"} << 0;
+    QTest::newRow("last command without its break")
+            << QByteArray("caret 2") << QStringList{R"({"placed":true})"} << 0;
+    QTest::newRow("unknown command") << QByteArray("top\nbogus\ntop\n")
+                                     << QStringList{R"({"top":true})", R"({"error")"} << 1;
+    QTest::newRow("no input") << QByteArray() << QStringList{} << 0;
+}
+
+void tst_PersonServe::servesUntilTheEnd()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, answers);
+    QFETCH(int, status);
+    int pipe[2];
+    QCOMPARE(::pipe(pipe), 0);
+    QCOMPARE(::write(pipe[1], input.constData(), size_t(input.size())), ssize_t(input.size()));
+    ::close(pipe[1]);
+    std::FILE *out = std::tmpfile();
+    QVERIFY(out);
+    FakeWidget widget;
+    QCOMPARE(servePerson(widget, pipe[0], out), status);
+    ::close(pipe[0]);
+    const QStringList lines = linesOf(out);
+    std::fclose(out);
+    QVERIFY(widget.pumps > 0);
+    QCOMPARE(lines.size(), answers.size() + 1);
+    QCOMPARE(lines.front(), R"({"window":4194311,"ready":true,"paints_told":true})");
+    for (qsizetype i = 0; i < answers.size(); ++i)
+        QVERIFY2(lines[i + 1].startsWith(answers[i]), qPrintable(lines[i + 1]));
+}
+
+QTEST_GUILESS_MAIN(tst_PersonServe)
+#include "tst_personserve.moc"
