@@ -17,6 +17,8 @@ constexpr double stillMs = 250;
 constexpr double settleLimitMs = 10000;
 // How long the screen is watched with nothing sent.
 constexpr double idleLookMs = 300;
+// How many times the screen is looked at before one that changes by itself is taken to.
+constexpr int idleLooks = 3;
 // After the last input, answers stop once the screen has held still this long, or at the limit.
 constexpr double drainStillMs = 400;
 constexpr double drainLimitMs = 10000;
@@ -73,9 +75,16 @@ void drive(PersonDriver &driver, PersonTarget &target, const PersonPlan &plan,
     const quint32 window = target.xWindow();
     driver.focus(window);
     driver.watch(window);
-    Changes before;
-    waitStill(driver, stillMs, settleLimitMs, &before);
-    driver.takeChanges(idleLookMs, &record->unprompted);
+    // A change with nothing sent may be the end of what came before (a scroll bar that fades
+    // once shown), not an animation: the screen is given a few chances to hold still.
+    for (int look = 0; look < idleLooks; ++look) {
+        Changes before;
+        waitStill(driver, stillMs, settleLimitMs, &before);
+        record->unprompted.clear();
+        driver.takeChanges(idleLookMs, &record->unprompted);
+        if (record->unprompted.empty())
+            break;
+    }
     const double start = monotonicMs();
     for (const PlannedInput &input : plan.inputs) {
         // Once the end shows, what would move the view further is dropped; what ends a gesture
