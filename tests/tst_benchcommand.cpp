@@ -119,7 +119,7 @@ void tst_BenchCommand::badArguments_data()
     QTest::newRow("unknown widget") << QStringList{"--widgets", "qtextedit,gtk9"} << "gtk9";
     QTest::newRow("sweep backwards")
             << QStringList{"--sweep-from", "8192", "--sweep-to", "4096"} << "--sweep-from";
-    QTest::newRow("unknown scenario") << QStringList{"--scenario", "scroll"} << "scroll";
+    QTest::newRow("unknown scenario") << QStringList{"--scenario", "defilement"} << "defilement";
     QTest::newRow("stream option without a scenario") << QStringList{"--rate", "100"} << "--rate";
     QTest::newRow("rate of nothing")
             << QStringList{"--scenario", "stream", "--rate", "0"} << "--rate";
