@@ -56,7 +56,9 @@ quint32 ViewTarget::xWindow() const
 
 QRect ViewTarget::viewRect() const
 {
-    return WindowDesign::largeViewGeometry();
+    // A widget of another toolkit shows in a window of its own, the view's size, at its origin.
+    const QRect geometry = WindowDesign::largeViewGeometry();
+    return m_control.widget() ? geometry : QRect(QPoint(0, 0), geometry.size());
 }
 
 // What the load and the focus set off is drawn before anything is measured.
