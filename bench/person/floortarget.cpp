@@ -123,4 +123,5 @@ QString FloorTarget::text()
 
 void FloorTarget::scrollToTop()
 {
+    ask("top");
 }

@@ -39,6 +39,7 @@ public:
     // Its caret stays where its typing left it: it is placed by the keys, not by a call.
     bool placeCaret(int) override { return false; }
     QString text() override;
+    // Its caret to the start and its first line at the top, between two actions.
     void scrollToTop() override;
     QRect scrollBarGroove() const override { return {}; }
 
