@@ -32,6 +32,9 @@ public:
     // The ends of the draws since the last call, in ms on the monotonic clock.
     std::vector<double> takePaints();
     std::string text() const { return m_text.text(); }
+    // The caret to the text's start and its first line at the top, as a driver asks between two
+    // actions, so that each scrolls from the top.
+    void showTop() { redraw(m_text.toTextStart()); }
 
 private:
     struct Cell

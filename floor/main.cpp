@@ -41,6 +41,7 @@ Une fois sa fenêtre dessinée, il écrit sur sa sortie la ligne JSON
   text    son texte entier, lignes jointes par LF : {"text":"..."}
   paints  les fins de ses dessins depuis la dernière demande, en ms sur
           l'horloge monotone : {"paints":[...]}
+  top     le curseur au début du texte, sa première ligne en haut : {"top":true}
   end     s'arrête, comme à la fin de son entrée
 )";
 
@@ -143,6 +144,10 @@ Answer answer(const std::string &command, FloorWindow &window)
         writeLine("{\"text\":" + JsonLines::quoted(window.text()) + "}");
     else if (command == "paints")
         writeLine(paintsLine(window.takePaints()));
+    else if (command == "top") {
+        window.showTop();
+        writeLine("{\"top\":true}");
+    }
     else if (command == "end")
         return Answer::End;
     else if (!command.empty())

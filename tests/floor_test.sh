@@ -67,6 +67,15 @@ IFS=, read -r -a paints <<<"${BASH_REMATCH[1]}"
 ask paints
 [ "$line" = '{"paints":[]}' ] || fail "les fins de dessin demandées restent : $line"
 
+# Back to the top, as between two actions: the view drawn again, the text unchanged.
+xdotool key --window "$window" Page_Down
+ask top
+[ "$line" = '{"top":true}' ] || fail "top répond $line"
+ask paints
+[[ $line =~ ^\{\"paints\":\[[0-9.]+ ]] || fail "top ne redessine pas : $line"
+ask text
+[ "$line" = "$expected" ] || fail "top change le texte : $line"
+
 echo end >&"${FLOOR[1]}"
 status=0
 wait "$pid" || status=$?
