@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <unistd.h>
@@ -69,6 +70,8 @@ private Q_SLOTS:
     void saysReady();
     void servesUntilTheEnd_data();
     void servesUntilTheEnd();
+    void countsUtf16Units_data();
+    void countsUtf16Units();
 };
 
 void tst_PersonServe::answersCommands_data()
@@ -225,6 +228,30 @@ void tst_PersonServe::servesUntilTheEnd()
     QCOMPARE(lines.front(), R"({"window":4194311,"ready":true,"paints_told":true})");
     for (qsizetype i = 0; i < answers.size(); ++i)
         QVERIFY2(lines[i + 1].startsWith(answers[i]), qPrintable(lines[i + 1]));
+}
+
+void tst_PersonServe::countsUtf16Units_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("characters");
+
+    QTest::newRow("ascii") << "abc\ndef" << 5;
+    QTest::newRow("accents") << "déjà vu" << 4;
+    QTest::newRow("beyond the plane") << QStringLiteral("a\U0001F600b\U0001F600c") << 4;
+    QTest::newRow("past the end") << "ab" << 7;
+    QTest::newRow("start") << "\U0001F600" << 0;
+}
+
+void tst_PersonServe::countsUtf16Units()
+{
+    QFETCH(QString, text);
+    QFETCH(int, characters);
+    // As QString counts the characters before the position.
+    const QList<uint> codePoints = text.toUcs4();
+    const QString before
+            = QString::fromUcs4(reinterpret_cast<const char32_t *>(codePoints.constData()),
+                                std::min<qsizetype>(characters, codePoints.size()));
+    QCOMPARE(utf16Position(text.toStdString(), characters), int(before.size()));
 }
 
 QTEST_GUILESS_MAIN(tst_PersonServe)

@@ -84,6 +84,20 @@ private:
 
 } // namespace
 
+int utf16Position(const std::string &utf8, int characters)
+{
+    int units = 0;
+    size_t at = 0;
+    for (int i = 0; i < characters && at < utf8.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        // Four bytes make a character beyond the Basic Multilingual Plane, two UTF-16 units.
+        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        units += length == 4 ? 2 : 1;
+        at += length;
+    }
+    return units;
+}
+
 double personClockMs()
 {
     return std::chrono::duration<double, std::milli>(

@@ -88,6 +88,10 @@ private:
     std::vector<double> m_paints;
 };
 
+// The position, in UTF-16 units, of the character at characters in a UTF-8 text, for a widget
+// whose positions count UTF-16 units as Qt's and a page's do; past the end, the end.
+int utf16Position(const std::string &utf8, int characters);
+
 // Now on the monotonic clock, in ms: the benchmark's and its driver's clock, the same in every
 // process of the machine.
 double personClockMs();

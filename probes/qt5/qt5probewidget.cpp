@@ -1,6 +1,7 @@
 #include "qt5probewidget.h"
 
 #include "paintwatch.h"
+#include "personways.h"
 #include "qt5proberequests.h"
 #include "qtfatalerror.h"
 #include "richeditcontrol.h"
@@ -12,12 +13,14 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
-
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -248,4 +251,90 @@ void Qt5ProbeWidget::syncWithDisplay() const
     // request sent before, the paint's among them. Offscreen, it asks nothing and there is
     // nothing to wait for.
     (void)QCursor::pos();
+}
+
+PersonWays &Qt5ProbeWidget::ways() const
+{
+    return m_control->personWays();
+}
+
+PersonWidget *Qt5ProbeWidget::person()
+{
+    return m_control->personWaysMissing().isEmpty() ? this : nullptr;
+}
+
+std::string Qt5ProbeWidget::personMissing() const
+{
+    return "Qt 5 : " + m_control->personWaysMissing().toStdString();
+}
+
+unsigned long Qt5ProbeWidget::xWindow() const
+{
+    return ways().xWindow();
+}
+
+void Qt5ProbeWidget::stopCaretBlink()
+{
+    QApplication::setCursorFlashTime(0);
+    ways().stopCaretBlink();
+}
+
+void Qt5ProbeWidget::focusView()
+{
+    ways().focusView();
+}
+
+void Qt5ProbeWidget::setPaintEnded(std::function<void()> ended)
+{
+    m_paintEnded = std::move(ended);
+    // The watch tells a paint as it begins; it has ended where the loop turns next, once the
+    // frame has gone to the X server: the zero timer posted then runs there.
+    m_paints->setOnPaint([this] {
+        if (std::exchange(m_paintQueued, true))
+            return;
+        QTimer::singleShot(0, m_window.get(), [this] {
+            m_paintQueued = false;
+            if (m_paintEnded)
+                m_paintEnded();
+        });
+    });
+}
+
+void Qt5ProbeWidget::pump(double ms)
+{
+    // Waits for an event, an X one or the timer's at the latest, then handles what it set off.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(std::max(1, int(ms)));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+}
+
+std::string Qt5ProbeWidget::text()
+{
+    return ways().plainText().toStdString();
+}
+
+bool Qt5ProbeWidget::placeCaret(int position)
+{
+    // The person ways count UTF-16 units, the command characters.
+    return ways().placeCaret(utf16Position(text(), position));
+}
+
+void Qt5ProbeWidget::scrollToTop()
+{
+    ways().scrollToTop();
+}
+
+PersonGroove Qt5ProbeWidget::scrollBarGroove()
+{
+    const QRect groove = ways().scrollBarGroove();
+    if (groove.isEmpty())
+        return {};
+    return {groove.x(), groove.y(), groove.width(), groove.height()};
+}
+
+bool Qt5ProbeWidget::showsEnd()
+{
+    return ways().showsEnd();
 }

@@ -5,10 +5,12 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 class PaintWatch;
+class PersonWays;
 class QApplication;
 class QWidget;
 class Qt5ProbeRequests;
@@ -18,8 +20,9 @@ class RichEditControl;
 // large view and refilled through its own DirectWays as lenteur-bench refills it on Qt 6: painting
 // off, emptied, filled, painting on and one immediate repaint, which the backend's paint watch
 // sees. The application runs on the platform Qt 5 picks, as lenteur-bench's views do on Qt 6:
-// offscreen when lenteur-bench draws offscreen, else the X display.
-class Qt5ProbeWidget final : public DirectProbeWidget
+// offscreen when lenteur-bench draws offscreen, else the X display. A person meets it through
+// the backend's own person ways, as on Qt 6, its paint ending where the loop turns after it.
+class Qt5ProbeWidget final : public DirectProbeWidget, public PersonWidget
 {
 public:
     // Makes the backend's control in the window given.
@@ -48,6 +51,20 @@ public:
     bool laysOutWhenShown() const override;
     void layOut() override;
     ProbeRequests *requests() override;
+    // Null where the backend offers no person ways, as its person ways say.
+    PersonWidget *person() override;
+    std::string personMissing() const override;
+
+    unsigned long xWindow() const override;
+    void stopCaretBlink() override;
+    void focusView() override;
+    void setPaintEnded(std::function<void()> ended) override;
+    void pump(double ms) override;
+    std::string text() override;
+    bool placeCaret(int position) override;
+    void scrollToTop() override;
+    PersonGroove scrollBarGroove() override;
+    bool showsEnd() override;
 
 protected:
     // Painting off, the text converted once, the control emptied.
@@ -60,6 +77,7 @@ protected:
 
 private:
     DirectWays &direct() const;
+    PersonWays &ways() const;
     // Runs a per-line way of the backend on the control's deadline, armed with what remains of
     // the probe's, and tells the probe's where the control's stopped.
     template<class Way> auto onControlDeadline(RefillDeadline &deadline, Way way);
@@ -76,6 +94,8 @@ private:
     std::unique_ptr<RichEditControl> m_control; // its widget is the window's child
     std::unique_ptr<PaintWatch> m_paints;
     std::unique_ptr<Qt5ProbeRequests> m_requests;
+    std::function<void()> m_paintEnded;
+    bool m_paintQueued = false;
     const std::string m_library;
     const ProbeText *m_converted = nullptr;
     WholeText m_whole;

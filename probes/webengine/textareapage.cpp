@@ -185,6 +185,39 @@ window.lenteur = {
         return [view.selectionStart, view.selectionEnd];
     },
     replaceSelection: replaceSelection,
+
+    // What a person meets: the caret placed, in UTF-16 code units, and scrolled into view, which
+    // the textarea does as it takes the focus again; the view's first line at the top; the groove
+    // of its scroll bar, in the window's coordinates, the page filling the window.
+    focus() {
+        view.focus();
+    },
+    placeCaret(position) {
+        view.setSelectionRange(position, position);
+        view.blur();
+        view.focus();
+        return true;
+    },
+    scrollToTop() {
+        view.setSelectionRange(0, 0);
+        view.scrollTop = 0;
+    },
+    groove() {
+        const box = view.getBoundingClientRect();
+        const style = getComputedStyle(view);
+        const top = parseFloat(style.borderTopWidth);
+        const right = parseFloat(style.borderRightWidth);
+        const bottom = parseFloat(style.borderBottomWidth);
+        const left = parseFloat(style.borderLeftWidth);
+        const width = view.offsetWidth - view.clientWidth - left - right;
+        if (width <= 0)
+            return [];
+        return [Math.round(box.right - right - width), Math.round(box.top + top),
+                Math.round(width), Math.round(view.offsetHeight - top - bottom)];
+    },
+    showsEnd() {
+        return view.scrollTop + view.clientHeight >= view.scrollHeight - 1;
+    },
 };
 
 new QWebChannel(qt.webChannelTransport, channel => {

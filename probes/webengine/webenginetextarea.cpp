@@ -24,6 +24,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +137,12 @@ WebEngineTextArea::WebEngineTextArea(const ProbeOptions &options)
       m_channel(std::make_unique<QWebChannel>()),
       m_view(std::make_unique<QWebEngineView>())
 {
+    // A page's caret cannot be stopped by its style: CSS's caret-color hides it, blinking still.
+    // Qt WebEngine gives Chromium's renderer the blink of Qt's own cursor when the page is made,
+    // and a flash time of 0 is no blink: a caret that blinks nonetheless shows in the benchmark
+    // as a screen that changes by itself.
+    if (options.person)
+        QApplication::setCursorFlashTime(0);
     m_page = new QWebEnginePage(m_profile.get(), m_view.get());
     m_view->setPage(m_page);
     QObject::connect(m_page, &QWebEnginePage::renderProcessTerminated, m_reports.get(), [this] {
@@ -332,4 +339,61 @@ ProbeRequests *WebEngineTextArea::requests()
     if (!m_requests)
         m_requests = std::make_unique<WebEngineRequests>(*this);
     return m_requests.get();
+}
+
+unsigned long WebEngineTextArea::xWindow() const
+{
+    return m_view->winId();
+}
+
+void WebEngineTextArea::stopCaretBlink()
+{
+    // Set before the page was made, as Chromium takes it (see the constructor).
+    QApplication::setCursorFlashTime(0);
+}
+
+void WebEngineTextArea::focusView()
+{
+    m_view->setFocus();
+    call("focus");
+}
+
+void WebEngineTextArea::pump(double ms)
+{
+    // Waits for an event, an X one or the timer's at the latest, then handles what it set off.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(std::max(1, int(ms)));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+    checkRenderer();
+}
+
+std::string WebEngineTextArea::text()
+{
+    return call("text").toString().toStdString();
+}
+
+bool WebEngineTextArea::placeCaret(int position)
+{
+    // The textarea counts UTF-16 code units, the command characters.
+    return call("placeCaret", {utf16Position(text(), position)}).toBool();
+}
+
+void WebEngineTextArea::scrollToTop()
+{
+    call("scrollToTop");
+}
+
+PersonGroove WebEngineTextArea::scrollBarGroove()
+{
+    const QVariantList groove = call("groove").toList();
+    if (groove.size() != 4)
+        return {};
+    return {groove[0].toInt(), groove[1].toInt(), groove[2].toInt(), groove[3].toInt()};
+}
+
+bool WebEngineTextArea::showsEnd()
+{
+    return call("showsEnd").toBool();
 }

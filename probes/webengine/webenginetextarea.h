@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,7 +24,9 @@ class WebEngineRequests;
 // renderer process of its own, which Qt WebEngine reaches asynchronously: every refill runs whole
 // in the page's script, which times it until painted, and the probe reads the renderer's CPU time
 // around it. Every other call waits for the page's answer in a local loop, untimed.
-class WebEngineTextArea final : public ProbeWidget
+// A person meets it in the view's window; the page's paints end in its renderer, where no hook of
+// the probe's sees them.
+class WebEngineTextArea final : public ProbeWidget, public PersonWidget
 {
 public:
     // Null with a French line in error when no display answers or the page does not paint in
@@ -50,6 +53,19 @@ public:
     bool timedRefill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline,
                      ProbeRefill *refill) override;
     ProbeRequests *requests() override;
+
+    PersonWidget *person() override { return this; }
+    unsigned long xWindow() const override;
+    bool tellsPaints() const override { return false; }
+    void stopCaretBlink() override;
+    void focusView() override;
+    void setPaintEnded(std::function<void()>) override { }
+    void pump(double ms) override;
+    std::string text() override;
+    bool placeCaret(int position) override;
+    void scrollToTop() override;
+    PersonGroove scrollBarGroove() override;
+    bool showsEnd() override;
 
     // Calls the page's lenteur.FUNCTION with those arguments, and waits in a local loop for what
     // it returns: for the untimed calls only, the requests' among them.

@@ -9,10 +9,13 @@
 #include <wx/utils.h>
 #include <wx/versioninfo.h>
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -32,6 +35,16 @@ gboolean noteDraw(GtkWidget *, cairo_t *, gpointer paints)
     return FALSE; // the view draws itself next
 }
 
+// Connected after the handlers of the widget that holds the control, wxWidgets' paint among
+// them: where its paint ends.
+gboolean tellDrawEnded(GtkWidget *, cairo_t *, gpointer ended)
+{
+    const auto &tell = *static_cast<std::function<void()> *>(ended);
+    if (tell)
+        tell();
+    return FALSE;
+}
+
 std::string versionText(int major, int minor, int micro)
 {
     return std::to_string(major) + '.' + std::to_string(minor) + '.' + std::to_string(micro);
@@ -45,6 +58,7 @@ WxProbeWidget::WxProbeWidget(std::unique_ptr<WxSession> session, const ProbeOpti
       m_height(options.viewHeight),
       m_fontFamily(options.fontFamily),
       m_fontPixels(options.fontPixels),
+      m_person(options.person),
       m_frame(new wxFrame(nullptr, wxID_ANY, "Lenteur, wxWidgets"))
 {
 }
@@ -116,6 +130,12 @@ void WxProbeWidget::countDraws(GtkWidget *widget)
 bool WxProbeWidget::present(wxWindow *control, std::string *error)
 {
     m_control = control;
+    GtkWidget *holder = static_cast<GtkWidget *>(control->GetHandle());
+    g_signal_connect_after(holder, "draw", G_CALLBACK(tellDrawEnded), &m_paintEnded);
+    // A person drags the scroll bar in the groove it always shows: an overlaid one shows only
+    // once the pointer comes near.
+    if (m_person && GTK_IS_SCROLLED_WINDOW(holder))
+        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(holder), FALSE);
     m_frame->SetClientSize(m_width, m_height);
     m_frame->Show();
     if (!runUntilPainted(0)) {
@@ -193,4 +213,71 @@ const WxText &WxProbeWidget::wxText(const ProbeText &text)
     m_text.whole = wxString::FromUTF8(text.whole);
     m_madeFrom = &text;
     return m_text;
+}
+
+unsigned long WxProbeWidget::xWindow() const
+{
+    return gdk_x11_window_get_xid(
+            gtk_widget_get_window(static_cast<GtkWidget *>(m_frame->GetHandle())));
+}
+
+void WxProbeWidget::stopCaretBlink()
+{
+    // wxWidgets' native controls blink as GTK's settings say, and its generic caret by them too.
+    g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", FALSE, nullptr);
+}
+
+void WxProbeWidget::focusView()
+{
+    m_control->SetFocus();
+}
+
+void WxProbeWidget::setPaintEnded(std::function<void()> ended)
+{
+    m_paintEnded = std::move(ended);
+}
+
+void WxProbeWidget::pump(double ms)
+{
+    // One iteration that waits: GDK's source wakes it for an X event, the timer at the latest;
+    // then what wxWidgets queued and its idle events.
+    bool expired = false;
+    const guint deadline = g_timeout_add(guint(std::max(ms, 1.0)), noteExpiry, &expired);
+    g_main_context_iteration(nullptr, TRUE);
+    while (g_main_context_pending(nullptr))
+        g_main_context_iteration(nullptr, FALSE);
+    if (!expired)
+        g_source_remove(deadline);
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+    WxSession::throwIfFailed();
+}
+
+std::string WxProbeWidget::text()
+{
+    return requests()->text();
+}
+
+PersonGroove WxProbeWidget::scrollBarGroove()
+{
+    GtkWidget *holder = static_cast<GtkWidget *>(m_control->GetHandle());
+    if (!GTK_IS_SCROLLED_WINDOW(holder))
+        return {};
+    GtkWidget *bar = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(holder));
+    int x = 0;
+    int y = 0;
+    if (!bar || !gtk_widget_is_visible(bar)
+        || !gtk_widget_translate_coordinates(bar, gtk_widget_get_toplevel(bar), 0, 0, &x, &y))
+        return {};
+    return {x, y, gtk_widget_get_allocated_width(bar), gtk_widget_get_allocated_height(bar)};
+}
+
+bool WxProbeWidget::showsEnd()
+{
+    GtkWidget *holder = static_cast<GtkWidget *>(m_control->GetHandle());
+    if (!GTK_IS_SCROLLED_WINDOW(holder))
+        return false;
+    GtkAdjustment *vertical = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(holder));
+    return gtk_adjustment_get_value(vertical) + gtk_adjustment_get_page_size(vertical)
+            >= gtk_adjustment_get_upper(vertical) - 1;
 }

@@ -5,6 +5,7 @@
 #include <wx/font.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,8 +28,10 @@ struct WxText
 // A wxWidgets control alone in a wxFrame whose client area is the size of the window's large
 // view, in a session of its own. It paints from GTK 3's frame clock, as wxWidgets on GTK 3 does:
 // showing asks for a paint, runs GLib's loop until the control has painted, and syncs with the X
-// server; a paint that never comes fails the probe.
-class WxProbeWidget : public DirectProbeWidget
+// server; a paint that never comes fails the probe. A person meets it in the frame's X window,
+// its caret still and its scroll bar not overlaid; its paint ends after the GTK widget that holds
+// the control has drawn, wxWidgets' paint handlers within.
+class WxProbeWidget : public DirectProbeWidget, public PersonWidget
 {
 public:
     ~WxProbeWidget() override;
@@ -42,6 +45,16 @@ public:
     // What the control left for later, from GLib's sources or from wxWidgets' idle events, done:
     // their loop runs until nothing is left to do.
     void layOut() override;
+
+    PersonWidget *person() override { return this; }
+    unsigned long xWindow() const override;
+    void stopCaretBlink() override;
+    void focusView() override;
+    void setPaintEnded(std::function<void()> ended) override;
+    void pump(double ms) override;
+    std::string text() override;
+    PersonGroove scrollBarGroove() override;
+    bool showsEnd() override;
 
 protected:
     WxProbeWidget(std::unique_ptr<WxSession> session, const ProbeOptions &options);
@@ -75,9 +88,11 @@ private:
     int m_height;
     std::string m_fontFamily;
     int m_fontPixels;
+    bool m_person;
     wxFrame *m_frame;
     wxWindow *m_control = nullptr;
     int m_paints = 0;
+    std::function<void()> m_paintEnded;
     const ProbeText *m_madeFrom = nullptr;
     WxText m_text;
 };

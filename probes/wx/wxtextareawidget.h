@@ -99,6 +99,13 @@ public:
             m_requests = std::make_unique<WxTextAreaRequests<Area>>(*m_area);
         return m_requests.get();
     }
+    bool placeCaret(int position) override
+    {
+        m_area->SetInsertionPoint(position);
+        m_area->ShowPosition(position);
+        return true;
+    }
+    void scrollToTop() override { placeCaret(0); }
 
 protected:
     using WxProbeWidget::WxProbeWidget;

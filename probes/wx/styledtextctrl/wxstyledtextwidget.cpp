@@ -7,6 +7,19 @@
 
 #include <cmath>
 
+namespace {
+
+// Scintilla's position, in bytes of UTF-8, of a position in characters; past the end, the end,
+// where Scintilla's relative position gives 0.
+int byteOfCharacter(wxStyledTextCtrl &edit, int characterPosition)
+{
+    if (characterPosition >= edit.CountCharacters(0, edit.GetLength()))
+        return edit.GetLength();
+    return edit.PositionRelative(0, characterPosition);
+}
+
+} // namespace
+
 // The requests' calls over Scintilla, whose positions count bytes of UTF-8: each is turned into
 // characters and back by Scintilla's own count, which only the table of semantics does.
 class WxStyledTextRequests final : public ProbeRequests
@@ -47,13 +60,7 @@ public:
 
 private:
     int characters(int bytePosition) { return m_edit.CountCharacters(0, bytePosition); }
-    // A position past the end is the end, where Scintilla's relative position gives 0.
-    int byteAt(int characterPosition)
-    {
-        if (characterPosition >= characters(m_edit.GetLength()))
-            return m_edit.GetLength();
-        return m_edit.PositionRelative(0, characterPosition);
-    }
+    int byteAt(int characterPosition) { return byteOfCharacter(m_edit, characterPosition); }
 
     wxStyledTextCtrl &m_edit;
 };
@@ -193,4 +200,22 @@ void WxStyledTextWidget::layOut()
     // scrolling; what it leaves for its idle events runs next.
     m_edit->EnsureVisible(m_edit->GetLineCount() - 1);
     WxProbeWidget::layOut();
+}
+
+void WxStyledTextWidget::stopCaretBlink()
+{
+    WxProbeWidget::stopCaretBlink();
+    m_edit->SetCaretPeriod(0);
+}
+
+bool WxStyledTextWidget::placeCaret(int position)
+{
+    m_edit->GotoPos(byteOfCharacter(*m_edit, position));
+    return true;
+}
+
+void WxStyledTextWidget::scrollToTop()
+{
+    m_edit->GotoPos(0);
+    m_edit->SetFirstVisibleLine(0);
 }

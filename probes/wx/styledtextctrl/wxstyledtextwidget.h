@@ -27,6 +27,11 @@ public:
     void layOut() override;
     ProbeRequests *requests() override;
 
+    // Scintilla blinks its caret on a timer of its own.
+    void stopCaretBlink() override;
+    bool placeCaret(int position) override;
+    void scrollToTop() override;
+
 protected:
     void empty(const ProbeText &text) override;
     void loadWhole(const ProbeText &text) override;
