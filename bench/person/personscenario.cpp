@@ -140,8 +140,8 @@ void PersonRunner::typeOn(PersonTarget &target, int round, bool placesCaret, Per
         const int position = placePosition(expected, place.where);
         if (placesCaret && !target.placeCaret(position)) {
             PersonResult result = resultOf(target, round, action);
-            result.reason = QStringLiteral("ce widget n'a pas de curseur où taper (un terminal "
-                                           "affiche ce que son programme écrit)");
+            result.reason = QStringLiteral("ce widget ne prend de touches qu'à la fin de son "
+                                           "texte, où son programme écrit (un terminal)");
             m_progress.advance(target.key());
             report->results.push_back(result);
             continue;

@@ -234,6 +234,32 @@ const QString &VteTerminalControl::heldText() const
     return m_text;
 }
 
+bool VteTerminalControl::placeCaret(int position)
+{
+    if (position != heldText().size())
+        return false;
+    if (!vte_terminal_get_pty(m_terminal)) {
+        GError *error = nullptr;
+        VtePty *pty = vte_pty_new_sync(VTE_PTY_DEFAULT, nullptr, &error);
+        if (!pty) {
+            g_clear_error(&error);
+            return false;
+        }
+        vte_terminal_set_pty(m_terminal, pty);
+        g_object_unref(pty);
+    }
+    vte_terminal_set_input_enabled(m_terminal, TRUE);
+    scrollToEnd();
+    return true;
+}
+
+QString VteTerminalControl::plainText() const
+{
+    if (vte_terminal_get_pty(m_terminal))
+        m_textKnown = false;
+    return heldText();
+}
+
 void VteTerminalControl::clear()
 {
     reset();

@@ -94,9 +94,14 @@ public:
     void focusView() override;
     // VTE's own blink, off from the start: said again.
     void stopCaretBlink() override;
-    // A terminal's cursor is its program's, where the output stops: none to place.
-    bool placeCaret(int) override { return false; }
-    QString plainText() const override { return text(); }
+    // A terminal's cursor is its program's, where the output stops: a person types there alone,
+    // at the text's end, and sees what the terminal's line discipline echoes, as at a shell's
+    // prompt. Placed there, the terminal is given a pseudo-terminal of its own, with no program
+    // behind it: the kernel echoes each key VTE writes to it, and VTE reads the echo back as a
+    // terminal reads its program's output. Anywhere else, nothing is placed.
+    bool placeCaret(int position) override;
+    // Read again where a pseudo-terminal may have echoed keys since the text was last read.
+    QString plainText() const override;
     // The scrolled window's scroll bar, never an overlay.
     QRect scrollBarGroove() const override;
     void scrollToTop() override;
