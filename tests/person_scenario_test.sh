@@ -13,18 +13,24 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 
 # The suite draws Qt offscreen; a person acts through the X server, where every widget draws.
-run() { QT_QPA_PLATFORM=xcb "$here/on_xvfb.sh" "$bench" --display --quiet --size 20000 --widgets qplaintextedit "$@"; }
+run() { QT_QPA_PLATFORM=xcb "$here/on_xvfb.sh" "$bench" --display --quiet --size 20000 "$@"; }
 
-run --scenario type --format json >type.json
+run --scenario type --format json --widgets qplaintextedit >type.json
+# A terminal takes keys at its end alone, echoed back through its pseudo-terminal.
+if "$bench" --help | grep -q '\bvte\b'; then
+    run --scenario type --format json --widgets vte >terminal.json
+else
+    echo '{"person":{"results":[]}}' >terminal.json
+fi
 mkdir out
-run --scenario scroll --format json --output-dir "$work/out" >scroll.json
+run --scenario scroll --format json --widgets qplaintextedit --output-dir "$work/out" >scroll.json
 [ -s out/lenteur-scenario-scroll.png ] || { echo "FAIL: no scroll chart"; exit 1; }
 # Nothing is written where the run was started from but what was asked.
-[ "$(ls)" = "$(printf 'out\nscroll.json\ntype.json')" ] || { echo "FAIL: unasked files: $(ls)"; exit 1; }
+[ "$(ls)" = "$(printf 'out\nscroll.json\nterminal.json\ntype.json')" ] || { echo "FAIL: unasked files: $(ls)"; exit 1; }
 
-python3 - type.json scroll.json <<'PY'
+python3 - type.json scroll.json terminal.json <<'PY'
 import json, sys
-typed, scrolled = (json.load(open(p))["person"] for p in sys.argv[1:3])
+typed, scrolled, terminal = (json.load(open(p))["person"] for p in sys.argv[1:4])
 
 def rows(report, widget):
     return [r for r in report["results"] if r["widget"] == widget]
@@ -59,5 +65,10 @@ for name in ("page", "glisser", "ctrl-fin"):
     check(actions[name]["end_reached_ms"] is not None, "%s reached the end" % name)
 check(actions["page"]["inputs"] < scrolled["settings"]["page_steps"], "the page stopped at the end")
 check(len(rows(scrolled, "plancher")) == 5, "the floor scrolled too")
+vte = {r["action"]: r for r in rows(terminal, "vte")}
+if vte:
+    check("reason" in vte["debut"] and "reason" in vte["milieu"], "a terminal typed at its start")
+    check(vte["fin"].get("text_held") is True, "the terminal echoed what was typed: %s" % vte["fin"])
+    check(vte["fin"]["unanswered"] == 0, "every key echoed on the terminal's screen")
 print("person scenarios: ok")
 PY

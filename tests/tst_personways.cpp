@@ -173,7 +173,8 @@ void tst_PersonWays::placeCaret_data()
     addRowsForEveryBackend("end", [](QTestData &row) { row << int(fixture.size()); });
 }
 
-// Only a widget with no selection, a terminal, has no caret to place; the text stays as it is.
+// A widget with no selection, a terminal, takes keys only where its output ends: its caret is
+// placed at the end alone. The text stays as it is.
 void tst_PersonWays::placeCaret()
 {
     QFETCH(int, position);
@@ -181,8 +182,9 @@ void tst_PersonWays::placeCaret()
     PersonWays &ways = edit.personWays();
     const bool placed = ways.placeCaret(position);
     QCOMPARE(ways.plainText(), fixture);
-    QCOMPARE(placed, edit.selectionMissing().isEmpty());
-    if (!placed)
+    const bool terminal = !edit.selectionMissing().isEmpty();
+    QCOMPARE(placed, !terminal || position == int(fixture.size()));
+    if (!placed || terminal)
         return;
     const Selection caret = edit.selection();
     QCOMPARE(caret.start, position);
