@@ -3,6 +3,8 @@
 #include "wxsession.h"
 
 #include <wx/app.h>
+#include <wx/window.h>
+#include <wx/caret.h>
 #include <wx/fontutil.h>
 #include <wx/frame.h>
 #include <wx/settings.h>
@@ -223,8 +225,10 @@ unsigned long WxProbeWidget::xWindow() const
 
 void WxProbeWidget::stopCaretBlink()
 {
-    // wxWidgets' native controls blink as GTK's settings say, and its generic caret by them too.
+    // wxWidgets' native controls blink as GTK's settings say; its own carets, the rich text
+    // control's among them, on a timer of their own, which a blink time of 0 never starts.
     g_object_set(gtk_settings_get_default(), "gtk-cursor-blink", FALSE, nullptr);
+    wxCaret::SetBlinkTime(0);
 }
 
 void WxProbeWidget::focusView()
