@@ -25,3 +25,5 @@ int personCommand(const BenchOptions &options, const QStringList &arguments);
 
 // Compares two saved runs; regressedStatus when a way slowed beyond the threshold.
 int compareCommand(const BenchOptions &options);
+// For each use of a text view, what came within 10 % of the best in the saved scenario runs.
+int answerCommand(const BenchOptions &options);

@@ -75,6 +75,13 @@ int runProgram(int argc, char *argv[])
         printText(QStringLiteral("lenteur-bench %1\n").arg(QStringLiteral(LENTEUR_VERSION)));
         return 0;
     }
+    if (options.answer) {
+        try {
+            return answerCommand(options);
+        } catch (const Exception &e) {
+            return fail(e.message(), failedStatus);
+        }
+    }
     if (options.compare) {
         try {
             return compareCommand(options);

@@ -154,6 +154,14 @@ const BenchOptionInfo optionTable[] = {
                  "un verdict : plus rapide, plus lente ou sans changement significatif. Deux "
                  "passages de textes ou de schémas différents sont refusés, comme deux passages "
                  "de contextes différents sans --allow-different-context."},
+        {.name = "answer",
+         .help = "La réponse tirée de passages de scénarios enregistrés en JSON : --answer "
+                 "FICHIER...",
+         .more = "Pour un journal, un éditeur de gros fichiers, la sortie d'un terminal et un "
+                 "champ de formulaire, les widgets et voies à 10 % du meilleur dans le passage "
+                 "qui le mesure, avec leur chiffre et leurs réglages : un flux non suivi pour un "
+                 "journal, suivi pour un terminal ; une ouverture, un défilement ou une frappe "
+                 "dans 64 Kio ou plus pour un éditeur ; une frappe dans moins pour un champ."},
         {.name = "threshold",
          .value = "FRACTION",
          .help = "Avec --compare, le ralentissement dont tout l'intervalle doit passer au-delà "
@@ -413,6 +421,7 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
     options->help = isSet("help");
     options->version = isSet("version");
     options->compare = isSet("compare");
+    options->answer = isSet("answer");
     options->allowDifferentContext = isSet("allow-different-context");
     if (!readFormat(values, options, error))
         return false;
@@ -426,6 +435,15 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
     if (std::find(positional.begin(), positional.end(), std::string()) != positional.end()) {
         *error = QStringLiteral("nom de fichier vide");
         return false;
+    }
+    if (options->answer) {
+        if (options->compare || positional.empty()) {
+            *error = QStringLiteral("--answer attend un ou plusieurs passages de scénarios en "
+                                    "JSON, et pas --compare");
+            return false;
+        }
+        options->compared = positional;
+        return true;
     }
     if (options->compare) {
         if (positional.size() != 2) {

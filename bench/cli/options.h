@@ -39,7 +39,9 @@ struct BenchOptions
     bool counts = false; // under callgrind, instructions counted inside each refill
     bool quiet = false;
     bool compare = false;
-    std::vector<std::string> compared; // with compare: the old run's file, then the new one's
+    bool answer = false; // --answer: the answer gathered from saved scenario runs, in positional
+    std::vector<std::string> compared; // with compare: the old run's file, then the new one's; with
+                                       // answer: the saved runs
     double threshold = 0.05; // a slowdown --compare fails on, when its whole interval is past it
     bool keepMismatched = false; // a widget that read back another text keeps its ratios
     bool allowDifferentContext = false; // --compare: platforms, scales or fonts that differ

@@ -1,5 +1,6 @@
 #include "csvreport.h"
 
+#include "answer.h"
 #include "personreport.h"
 #include "comparison.h"
 #include "jsonreport.h"
@@ -225,4 +226,9 @@ QString CsvReporter::write(const PersonOutput &output) const
 QString CsvReporter::write(const Comparison &comparison) const
 {
     return comparisonCsvReport(comparison);
+}
+
+QString CsvReporter::write(const Answer &answer) const
+{
+    return answerCsv(answer);
 }

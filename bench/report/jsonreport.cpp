@@ -1,5 +1,6 @@
 #include "jsonreport.h"
 
+#include "answer.h"
 #include "personreport.h"
 #include "comparison.h"
 #include "controlcatalogue.h"
@@ -521,4 +522,9 @@ QString JsonReporter::write(const PersonOutput &output) const
 QString JsonReporter::write(const Comparison &comparison) const
 {
     return QString::fromUtf8(comparisonJsonReport(comparison));
+}
+
+QString JsonReporter::write(const Answer &answer) const
+{
+    return QString::fromUtf8(answerJson(answer));
 }

@@ -33,6 +33,7 @@ public:
     QString write(const ScenarioOutput &output) const override;
     QString write(const PersonOutput &output) const override;
     QString write(const Comparison &comparison) const override;
+    QString write(const Answer &answer) const override;
 };
 
 // The name of a figure and a clock in files.

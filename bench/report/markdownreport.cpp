@@ -1,5 +1,6 @@
 #include "markdownreport.h"
 
+#include "answer.h"
 #include "personreport.h"
 #include "comparison.h"
 #include "contextline.h"
@@ -191,4 +192,9 @@ QString MarkdownReporter::write(const PersonOutput &output) const
 QString MarkdownReporter::write(const Comparison &comparison) const
 {
     return comparisonMarkdownReport(comparison);
+}
+
+QString MarkdownReporter::write(const Answer &answer) const
+{
+    return answerMarkdown(answer);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+struct Answer;
 struct Comparison;
 
 // The forms a report takes: for people, tidy rows, the whole run under the schema, tables to
@@ -64,6 +65,7 @@ public:
     virtual QString write(const ScenarioOutput &output) const = 0;
     virtual QString write(const PersonOutput &output) const = 0;
     virtual QString write(const Comparison &comparison) const = 0;
+    virtual QString write(const Answer &answer) const = 0;
 };
 
 // The writer of a format.

@@ -1,5 +1,6 @@
 #include "textreport.h"
 
+#include "answer.h"
 #include "personreport.h"
 #include "comparison.h"
 #include "contextline.h"
@@ -507,4 +508,9 @@ QString TextReporter::write(const PersonOutput &output) const
 QString TextReporter::write(const Comparison &comparison) const
 {
     return comparisonTextReport(comparison);
+}
+
+QString TextReporter::write(const Answer &answer) const
+{
+    return answerText(answer);
 }

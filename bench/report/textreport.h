@@ -33,4 +33,5 @@ public:
     QString write(const ScenarioOutput &output) const override;
     QString write(const PersonOutput &output) const override;
     QString write(const Comparison &comparison) const override;
+    QString write(const Answer &answer) const override;
 };
