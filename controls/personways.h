@@ -19,6 +19,10 @@ public:
     // Qt widget's top-level window (Qt draws a top-level in one native window), a window of
     // another toolkit its own. 0 when the view is not on an X server (offscreen).
     virtual quint32 xWindow() const = 0;
+    // What draws the window's pixels, as the reports name it: Qt's raster painter for the Qt
+    // widgets, Qt Quick's scene graph backend, GTK 4's renderer (which GSK_RENDERER chooses, and
+    // which decides much of GTK's latency on a server without a GPU).
+    virtual QString renderer() const = 0;
     // Gives the view the focus within its window, so that the keys the X server delivers to the
     // window reach it; the window's own focus is the X server's, given by the one who types.
     virtual void focusView() = 0;

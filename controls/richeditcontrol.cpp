@@ -53,6 +53,7 @@ public:
     }
 
     quint32 xWindow() const override { refuse(); }
+    QString renderer() const override { refuse(); }
     void focusView() override { refuse(); }
     void stopCaretBlink() override { refuse(); }
     bool placeCaret(int) override { refuse(); }

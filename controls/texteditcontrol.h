@@ -121,6 +121,7 @@ public:
     }
 
     quint32 xWindow() const override { return xWindowOf(m_edit); }
+    QString renderer() const override { return qtWidgetRenderer(); }
     void focusView() override { m_edit->setFocus(Qt::OtherFocusReason); }
     // The editor reads the flash time when it gains the focus: one it has already blinks on
     // until it loses the focus and gains it again.

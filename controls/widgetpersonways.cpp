@@ -58,3 +58,8 @@ PersonWays::Chord qtUndoChord()
 {
     return PersonWays::controlChord(PersonWays::KeysymZ);
 }
+
+QString qtWidgetRenderer()
+{
+    return QStringLiteral("raster");
+}

@@ -13,6 +13,8 @@ class QWidget;
 // The native window of the widget's top-level, where Qt draws on an X server ("xcb"); 0 on any
 // other platform, offscreen among them.
 quint32 xWindowOf(const QWidget *widget);
+// What draws a Qt widget's window: the raster painter, into a backing store put on the X server.
+QString qtWidgetRenderer();
 // The groove of a shown scroll bar, as its style lays it out, in its top-level window's
 // coordinates: what a person's drag of the thumb runs along. Empty where the bar is hidden.
 QRect scrollBarGrooveInWindow(const QScrollBar *bar);

@@ -414,6 +414,11 @@ void tst_PersonWays::xWindowOnlyOnX()
     RichEditControl &edit = control();
     const bool onX = !edit.widget() || QGuiApplication::platformName() == QLatin1String("xcb");
     QCOMPARE(edit.personWays().xWindow() != 0, onX);
+    // What draws it is named, a GTK window's once it is shown: a GSK renderer's class.
+    const QString renderer = edit.personWays().renderer();
+    QVERIFY(!renderer.isEmpty());
+    if (!edit.widget())
+        QVERIFY2(renderer.startsWith(QLatin1String("Gsk")), qPrintable(renderer));
 }
 
 void tst_PersonWays::caretStopsBlinking_data()

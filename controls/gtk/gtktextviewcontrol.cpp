@@ -440,6 +440,11 @@ bool GtkTextViewControl::modifiedFlag()
     return gtk_text_buffer_get_modified(m_buffer);
 }
 
+QString GtkTextViewControl::renderer() const
+{
+    return gskRendererOfGtkWindow(m_window);
+}
+
 quint32 GtkTextViewControl::xWindow() const
 {
     return xWindowOfGtkWindow(m_window);

@@ -84,6 +84,7 @@ public:
 
     // The X window of the GTK window's surface, once it is shown; 0 where GDK draws elsewhere.
     quint32 xWindow() const override;
+    QString renderer() const override;
     void focusView() override;
     // GtkSettings' "gtk-cursor-blink", which every GTK text widget of the process follows.
     void stopCaretBlink() override;

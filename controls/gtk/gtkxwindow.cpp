@@ -34,3 +34,9 @@ int pangoFontPixels(const PangoFontDescription *font)
     return int(
             std::lround(pango_font_description_get_size_is_absolute(font) ? size : size * 96 / 72));
 }
+
+QString gskRendererOfGtkWindow(GtkWidget *window)
+{
+    GskRenderer *renderer = gtk_native_get_renderer(GTK_NATIVE(window));
+    return renderer ? QString::fromLatin1(G_OBJECT_TYPE_NAME(renderer)) : QString();
+}

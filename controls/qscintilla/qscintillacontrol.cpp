@@ -371,6 +371,11 @@ bool QScintillaControl::modifiedFlag()
     return m_markedModified || send(QsciScintillaBase::SCI_GETMODIFY) != 0;
 }
 
+QString QScintillaControl::renderer() const
+{
+    return qtWidgetRenderer();
+}
+
 quint32 QScintillaControl::xWindow() const
 {
     return xWindowOf(m_edit);

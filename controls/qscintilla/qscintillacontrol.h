@@ -65,6 +65,7 @@ public:
     bool setHighlighting(bool on) override;
 
     quint32 xWindow() const override;
+    QString renderer() const override;
     void focusView() override;
     // SCI_SETCARETPERIOD 0: Scintilla's own blink, which the application's flash time does not
     // reach.

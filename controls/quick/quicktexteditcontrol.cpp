@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QQuickWidget>
@@ -388,6 +389,18 @@ void QuickTextEditControl::setModifiedFlag(bool modified)
 bool QuickTextEditControl::modifiedFlag()
 {
     return m_document->isModified();
+}
+
+QString QuickTextEditControl::renderer() const
+{
+    switch (QQuickWindow::graphicsApi()) {
+    case QSGRendererInterface::Software:
+        return QStringLiteral("Qt Quick, logiciel");
+    case QSGRendererInterface::OpenGL:
+        return QStringLiteral("Qt Quick, OpenGL");
+    default:
+        return QStringLiteral("Qt Quick");
+    }
 }
 
 quint32 QuickTextEditControl::xWindow() const

@@ -76,6 +76,8 @@ public:
     bool setHighlighting(bool on) override;
 
     quint32 xWindow() const override;
+    // Qt Quick's scene graph backend: software, or OpenGL.
+    QString renderer() const override;
     // The widget's focus, and within its scene the TextEdit's active focus.
     void focusView() override;
     // TextEdit blinks as QStyleHints::cursorFlashTime says when it gains the active focus.

@@ -437,6 +437,11 @@ void VteTerminalControl::replaceText(const QString &text)
     resetTo(singleBreaks(text));
 }
 
+QString VteTerminalControl::renderer() const
+{
+    return gskRendererOfGtkWindow(m_window);
+}
+
 quint32 VteTerminalControl::xWindow() const
 {
     return xWindowOfGtkWindow(m_window);

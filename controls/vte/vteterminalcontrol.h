@@ -91,6 +91,7 @@ public:
     void setMonospace(bool) override { }
 
     quint32 xWindow() const override;
+    QString renderer() const override;
     void focusView() override;
     // VTE's own blink, off from the start: said again.
     void stopCaretBlink() override;
