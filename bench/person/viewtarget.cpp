@@ -44,9 +44,13 @@ QString ViewTarget::key() const
     return m_view->backend().key;
 }
 
+// The platform and what draws on it, as the two decide where the time after a paint goes: GTK 4's
+// renderer, which GSK_RENDERER chooses for a run, above all on a server without a GPU.
 QString ViewTarget::platform() const
 {
-    return QGuiApplication::platformName();
+    const QString renderer = m_ways.renderer();
+    return renderer.isEmpty() ? QGuiApplication::platformName()
+                              : QGuiApplication::platformName() + QStringLiteral(", ") + renderer;
 }
 
 quint32 ViewTarget::xWindow() const
