@@ -13,6 +13,7 @@
 #include "viewtarget.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 int personCommand(const BenchOptions &options, const QStringList &arguments)
 {
@@ -32,10 +33,18 @@ int personCommand(const BenchOptions &options, const QStringList &arguments)
     const QStringList widgets = options.widgets.isEmpty()
             ? QStringList{windowControlBackend().key}
             : matrixWidgets(options, &leftOut, &probed);
-    for (const QString &key : probed)
-        leftOut.emplace_back(findProbe(key)->name,
-                             QStringLiteral("une sonde ne joue pas encore ce que fait une "
-                                            "personne : ses entrées n'y sont pas menées"));
+    // A probe plays in a process of its own, once its executable is found.
+    std::vector<PersonProbe> probes;
+    for (const QString &key : probed) {
+        const ProbeInfo &probe = *findProbe(key);
+        const QString executable = probeExecutable(probe);
+        if (QFileInfo::exists(executable))
+            probes.push_back({probe, executable});
+        else
+            leftOut.emplace_back(probe.name,
+                                 QStringLiteral("sonde introuvable à côté de lenteur-bench : « %1 »")
+                                         .arg(executable));
+    }
     std::vector<const ControlBackend *> backends;
     for (const QString &key : widgets) {
         const ControlBackend *backend = findControlBackend(key);
@@ -46,12 +55,13 @@ int personCommand(const BenchOptions &options, const QStringList &arguments)
     }
     const ScenarioText text = scenarioText(options);
     Progress progress(options.quiet);
-    progress.plan(plannedPersonRuns(int(backends.size()), settings));
+    progress.plan(plannedPersonRuns(int(backends.size() + probes.size()), settings));
     PersonOutput output;
-    output.report = runPersonScenario(backends, text.bytes, settings, progress);
+    output.report = runPersonScenario(backends, text.bytes, settings, progress, probes);
     progress.finish();
     PersonReport &report = output.report;
-    report.leftOut = leftOut;
+    // Those left out before the run first, then the probes that failed in it.
+    report.leftOut.insert(report.leftOut.begin(), leftOut.begin(), leftOut.end());
     report.source = text.source;
     report.sourceBytes = text.bytes.size();
     output.context = runContext(arguments);

@@ -9,6 +9,7 @@
 #include "personplan.h"
 #include "personrun.h"
 #include "personways.h"
+#include "probetarget.h"
 #include "runprogress.h"
 #include "statistics.h"
 #include "textcodec.h"
@@ -99,6 +100,7 @@ public:
     }
 
     void runWidget(const ControlBackend &backend, int round, PersonReport *report);
+    void runProbe(const PersonProbe &probe, int round, PersonReport *report);
     void runFloor(int round, PersonReport *report);
 
 private:
@@ -226,6 +228,22 @@ void PersonRunner::runWidget(const ControlBackend &backend, int round, PersonRep
         scrollOn(*target, round, hasCaret, report);
 }
 
+void PersonRunner::runProbe(const PersonProbe &probe, int round, PersonReport *report)
+{
+    // A probe that fails, starting or midway, is left out once with why; what it measured stays.
+    try {
+        ProbeTarget target(probe.info, probe.executable, floorTextPath());
+        if (m_settings.scenario == PersonScenario::Type)
+            typeOn(target, round, true, report);
+        else
+            scrollOn(target, round, target.placeCaret(0), report);
+    } catch (const Exception &e) {
+        const auto named = [&](const auto &out) { return out.first == probe.info.name; };
+        if (std::none_of(report->leftOut.begin(), report->leftOut.end(), named))
+            report->leftOut.emplace_back(probe.info.name, e.message());
+    }
+}
+
 QString PersonRunner::floorTextPath()
 {
     if (!m_floorText) {
@@ -301,18 +319,22 @@ int plannedPersonRuns(int widgets, const PersonSettings &settings)
 
 PersonReport runPersonScenario(const std::vector<const ControlBackend *> &backends,
                                const QByteArray &text, const PersonSettings &settings,
-                               RunProgress &progress)
+                               RunProgress &progress, const std::vector<PersonProbe> &probes)
 {
     PersonReport report;
     report.settings = settings;
     PersonRunner runner(settings, text, progress);
     std::vector<const ControlBackend *> order = backends;
+    std::vector<PersonProbe> probeOrder = probes;
     for (int round = 0; round < settings.rounds; ++round) {
         for (const ControlBackend *backend : order)
             runner.runWidget(*backend, round, &report);
+        for (const PersonProbe &probe : probeOrder)
+            runner.runProbe(probe, round, &report);
         if (settings.floor)
             runner.runFloor(round, &report);
         std::reverse(order.begin(), order.end());
+        std::reverse(probeOrder.begin(), probeOrder.end());
     }
     report.recommendation = recommendPerson(report);
     return report;
