@@ -160,7 +160,9 @@ void tst_BenchView::terminalStreamWaitsForWhatItRead()
     StreamSettings settings;
     settings.rate = 2000;
     settings.seconds = 0.5;
-    settings.cap = 0; // no warm-up: every batch measured
+    // Five batches of 200 lines, as a terminal fed from a slow timer; no warm-up, each measured.
+    settings.flushMs = 100;
+    settings.cap = 0;
     const StreamResult result = runStream(view, QStringList{QStringLiteral("une ligne de journal")},
                                           StreamWay::AppendBatch, settings);
     QCOMPARE(result.unchanged, 0);

@@ -266,14 +266,15 @@ StreamResult StreamRun::run()
     // interval later.
     const int endMs = int(producingMs() + 2 * m_intervalMs);
     // Precise: a single shot of seconds is coarse by default, and may fire a twentieth early,
-    // which would end the stream before its last batches arrive.
+    // which would end the stream before its last batches arrive. The drain's deadline needs no
+    // such precision.
     QTimer::singleShot(endMs, Qt::PreciseTimer, this, [&] {
         // What arrived but was never taken, the loop held up, counts as never painted.
         m_ledger.stopProducing();
         m_takeTimer.stop();
         finishWhenDrained();
     });
-    QTimer::singleShot(int(producingMs()) + int(m_intervalMs) + drainMs, Qt::PreciseTimer, &m_loop,
+    QTimer::singleShot(int(producingMs()) + int(m_intervalMs) + drainMs, &m_loop,
                        &QEventLoop::quit);
     m_loop.exec();
     const double wallMs = nowMs();
