@@ -60,6 +60,12 @@ public:
     // The window given a new size, as a window manager does.
     virtual Stamp resize(std::uint32_t window, int width, int height) = 0;
 
+    // Owns the CLIPBOARD selection, holding utf8, as the application a person copied from: the
+    // requests of a paste are answered while the driver reads its events (takeChanges and every
+    // input), in INCR pieces where the text is larger than a request. False where the server
+    // gave the selection to another.
+    virtual bool offerClipboard(const std::string &utf8) = 0;
+
     // The watched windows' changes received within waitMs (0: those already there), appended to
     // changes in the order they came.
     virtual void takeChanges(double waitMs, std::vector<Stamp> *changes) = 0;

@@ -68,6 +68,7 @@ bool XcbPersonDriver::start(std::string *error)
             *error = "écran X : le serveur refuse la fenêtre ou le clavier du pilote";
         return false;
     }
+    m_clipboard = std::make_unique<XcbClipboard>(m_connection, m_stampWindow);
     m_shiftKeycode = m_keyboard.find(shiftKeysym).keycode;
     m_controlKeycode = m_keyboard.find(controlKeysym).keycode;
     // The first time read sets where the server's clock is, before any event can tell another.
@@ -284,6 +285,11 @@ double XcbPersonDriver::serverNowMs()
     return stamped([] {}).serverMs;
 }
 
+bool XcbPersonDriver::offerClipboard(const std::string &utf8)
+{
+    return m_clipboard->offer(utf8);
+}
+
 void XcbPersonDriver::takeChanges(double waitMs, std::vector<Stamp> *changes)
 {
     readEvents(waitMs, [] { return false; });
@@ -324,6 +330,8 @@ void XcbPersonDriver::readEvents(double waitMs, const std::function<bool()> &don
 void XcbPersonDriver::handle(const xcb_generic_event_t *event, double clientMs)
 {
     const std::uint8_t type = event->response_type & 0x7f;
+    if (m_clipboard && m_clipboard->handle(event))
+        return;
     if (type == m_damageEvent) {
         const auto *notify = reinterpret_cast<const xcb_damage_notify_event_t *>(event);
         // One from a damage unwatched since it was sent is of no window watched now.

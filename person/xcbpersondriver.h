@@ -1,11 +1,13 @@
 #pragma once
 
 #include "keyboardmap.h"
+#include "xcbclipboard.h"
 #include "persondriver.h"
 #include "servertime.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -38,6 +40,8 @@ public:
     Stamp release(int button) override;
     Stamp move(std::uint32_t window, int x, int y) override;
     Stamp resize(std::uint32_t window, int width, int height) override;
+
+    bool offerClipboard(const std::string &utf8) override;
 
     void takeChanges(double waitMs, std::vector<Stamp> *changes) override;
     double serverNowMs() override;
@@ -73,6 +77,8 @@ private:
     std::uint64_t m_keyboardChanges = 0;
     std::uint8_t m_shiftKeycode = 0;
     std::uint8_t m_controlKeycode = 0;
+
+    std::unique_ptr<XcbClipboard> m_clipboard;
 
     std::set<std::uint32_t> m_damages;
     std::vector<Stamp> m_changes;

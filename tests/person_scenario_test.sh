@@ -72,3 +72,61 @@ if vte:
     check(vte["fin"]["unanswered"] == 0, "every key echoed on the terminal's screen")
 print("person scenarios: ok")
 PY
+
+# The widget's own find, edits through the clipboard and the keys, the view resized: each action
+# measured to the screen, the text read back where the action changes it, the floor saying why it
+# does none of them.
+on() { QT_QPA_PLATFORM=xcb "$here/on_xvfb.sh" "$bench" --display --quiet --size 20000 \
+         --widgets qplaintextedit --format json --scenario "$@"; }
+on search >search.json
+on resize >resize.json
+on edit >edit.json
+python3 - search.json resize.json edit.json <<'PY'
+import json, sys
+searched, resized, edited = (json.load(open(p))["person"] for p in sys.argv[1:4])
+
+def check(condition, what):
+    if not condition:
+        sys.exit("FAIL: " + what)
+
+def actions(report):
+    return {r["action"]: r for r in report["results"] if r["widget"] == "qplaintextedit"}
+
+def measured(rows, names, what):
+    check(sorted(rows) == sorted(names), "%s: the actions %s" % (what, sorted(rows)))
+    for name, r in rows.items():
+        check("reason" not in r, "%s %s: %s" % (what, name, r.get("reason")))
+        check(r["unanswered"] == 0, "%s %s: every input answered on the screen" % (what, name))
+
+for report, what in ((searched, "search"), (resized, "resize"), (edited, "edit")):
+    floor = [r for r in report["results"] if r["widget"] == "plancher"]
+    check(floor and all("reason" in r for r in floor), "%s: the floor says why it cannot" % what)
+    check(report["recommendation"][0]["widget"] == "qplaintextedit", "%s: recommended" % what)
+
+found = actions(searched)
+measured(found, ["%s-%s" % (k, m) for k in ("suivant", "tous") for m in ("litteral", "casse", "regex")],
+         "search")
+for mode in ("litteral", "casse", "regex"):
+    check(found["suivant-" + mode]["inputs"] == searched["settings"]["search_steps"], "each F3 measured")
+    check(found["tous-" + mode]["matches"] > 1, "the word found many times")
+    check(found["tous-" + mode]["call"]["count"] == searched["settings"]["search_alls"],
+          "each findAll's own time")
+check(found["tous-litteral"]["matches"] == found["tous-regex"]["matches"],
+      "the word and its expression find the same")
+
+sized = actions(resized)
+measured(sized, ["largeur", "retour-ligne", "police"], "resize")
+check(sized["largeur"]["inputs"] == 2 * resized["settings"]["resize_steps"], "every width measured")
+for r in sized.values():
+    check(r["to_laid_out"]["count"] == r["inputs"], "laid out after each change")
+
+changed = actions(edited)
+measured(changed, ["coller-100k", "annuler-100k", "coller-1m", "annuler-1m", "ici-et-la", "en-tete",
+                   "tout-selectionner", "supprimer"], "edit")
+for name in ("coller-100k", "annuler-100k", "coller-1m", "annuler-1m", "ici-et-la", "en-tete",
+             "supprimer"):
+    check(changed[name]["text_held"] is True, "%s: the text read back: %s"
+          % (name, changed[name].get("text_difference")))
+check(changed["ici-et-la"]["inputs"] == edited["settings"]["random_edits"], "every random edit")
+print("person scenarios search, resize, edit: ok")
+PY

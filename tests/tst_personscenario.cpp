@@ -1,3 +1,4 @@
+#include "personactions.h"
 #include "personplan.h"
 #include "personreport.h"
 #include "personscenario.h"
@@ -18,6 +19,17 @@ private Q_SLOTS:
     void textDifference();
     void recommendationLeavesTheFloorOut();
     void roundsPoolAndPercentilesNeedTheirSamples();
+    void scenarioKeys();
+    void callsAreInputsOfTheirPlan();
+    void resizeWidths_data();
+    void resizeWidths();
+    void editPlaces_data();
+    void editPlaces();
+    void frequentWord_data();
+    void frequentWord();
+    void pastedText_data();
+    void pastedText();
+    void callsAndLayoutPoolInTheReports();
 };
 
 void tst_PersonScenario::plans_data()
@@ -185,6 +197,183 @@ void tst_PersonScenario::roundsPoolAndPercentilesNeedTheirSamples()
     QVERIFY(p99 > 0);
     QVERIFY(!csv.at(1).split(u',').at(p99).isEmpty());
     QVERIFY(csv.at(2).split(u',').at(p99).isEmpty());
+}
+
+void tst_PersonScenario::scenarioKeys()
+{
+    const QStringList keys = personScenarioKeys();
+    QCOMPARE(keys, QStringList({QStringLiteral("type"), QStringLiteral("scroll"),
+                                QStringLiteral("search"), QStringLiteral("edit"),
+                                QStringLiteral("resize"), QStringLiteral("start")}));
+    for (const QString &key : keys)
+        QCOMPARE(personScenarioKey(*personScenarioOfKey(key)), key);
+    QVERIFY(!personScenarioOfKey(QStringLiteral("stream")));
+    // Each scenario beyond typing and scrolling names its actions, which the floor's rows and a
+    // widget that cannot be made carry.
+    for (PersonScenario scenario : {PersonScenario::Search, PersonScenario::Edit,
+                                    PersonScenario::Resize, PersonScenario::Start})
+        QVERIFY(!PersonActions::actionKeys(scenario).isEmpty());
+    QCOMPARE(PersonActions::actionKeys(PersonScenario::Search).size(), 6);
+    QVERIFY(PersonActions::actionKeys(PersonScenario::Edit).contains(QStringLiteral("coller-1m")));
+}
+
+void tst_PersonScenario::callsAreInputsOfTheirPlan()
+{
+    int ran = 0;
+    std::vector<std::function<void()>> calls(4, [&ran] { ++ran; });
+    PersonPlan plan = callPlan(QStringLiteral("suivant-litteral"), calls, 10);
+    plan.addCall([&ran] { ran += 10; }, 1000, false);
+    QCOMPARE(plan.measuredInputs(), 4);
+    QCOMPARE(plan.calls.size(), size_t(5));
+    // Each input names its own call, in order, at the plan's rate.
+    for (size_t i = 0; i < plan.inputs.size(); ++i) {
+        const PlannedInput &input = plan.inputs.at(i);
+        QCOMPARE(input.kind, PlannedInput::Kind::Call);
+        QCOMPARE(input.call, int(i));
+        plan.calls.at(size_t(input.call))();
+    }
+    QCOMPARE(plan.inputs.at(3).atMs, 300.0);
+    QVERIFY(!plan.inputs.back().measured);
+    QCOMPARE(ran, 14);
+}
+
+void tst_PersonScenario::resizeWidths_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("steps");
+
+    QTest::newRow("the view's width") << 536 << 10;
+    QTest::newRow("an odd width") << 301 << 7;
+    QTest::newRow("one step") << 400 << 1;
+}
+
+void tst_PersonScenario::resizeWidths()
+{
+    QFETCH(int, width);
+    QFETCH(int, steps);
+
+    const std::vector<int> widths = ::resizeWidths(width, steps);
+    QCOMPARE(widths.size(), size_t(2 * steps));
+    // Down to half in steps, each a change, then back up to the width it started at.
+    QCOMPARE(widths.at(size_t(steps) - 1), width / 2);
+    QCOMPARE(widths.back(), width);
+    for (int i = 1; i < steps; ++i)
+        QVERIFY(widths.at(size_t(i)) < widths.at(size_t(i) - 1));
+    for (size_t i = size_t(steps); i < widths.size(); ++i)
+        QVERIFY(widths.at(i) > widths.at(i - 1));
+}
+
+void tst_PersonScenario::editPlaces_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("columns");
+
+    QTest::newRow("lines' starts") << QStringLiteral("abc\ndefgh\n\nij") << 0;
+    QTest::newRow("within lines") << QStringLiteral("abcdefghij\nklm\nno") << 3;
+    QTest::newRow("empty text") << QString() << 5;
+}
+
+void tst_PersonScenario::editPlaces()
+{
+    QFETCH(QString, text);
+    QFETCH(int, columns);
+
+    const std::vector<int> places = ::editPlaces(text, 200, 7, columns);
+    QCOMPARE(places.size(), size_t(200));
+    // Seeded: the same places every run, others with another seed.
+    QCOMPARE(::editPlaces(text, 200, 7, columns), places);
+    QVERIFY(text.isEmpty() || ::editPlaces(text, 200, 8, columns) != places);
+    // Each place is where a character typed lands: within its line's first columns, counting
+    // the characters typed before it.
+    QString edited = text;
+    for (int place : places) {
+        QVERIFY(place >= 0 && place <= edited.size());
+        const qsizetype lineStart = edited.lastIndexOf(u'\n', place - 1) + 1;
+        QVERIFY2(place - lineStart <= columns, qPrintable(QString::number(place)));
+        edited.insert(place, u'x');
+    }
+}
+
+void tst_PersonScenario::frequentWord_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("the most often") << QStringLiteral("texte lent, texte vite; texte. lenteur")
+                                    << QStringLiteral("texte") << 3;
+    // Only whole words count: "textes" is not "texte".
+    QTest::newRow("whole words") << QStringLiteral("textes textes texte") << QStringLiteral("textes")
+                                 << 2;
+    QTest::newRow("too short") << QStringLiteral("le le le la") << QString() << 0;
+    // A word with a letter beyond ASCII is left out whole, not cut at that letter.
+    QTest::newRow("ASCII words") << QStringLiteral("fenêtre fenêtre fenêtre window window")
+                                 << QStringLiteral("window") << 2;
+}
+
+void tst_PersonScenario::frequentWord()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, word);
+    QFETCH(int, count);
+
+    int found = -1;
+    QCOMPARE(::frequentWord(text, 5, &found), word);
+    QCOMPARE(found, count);
+}
+
+void tst_PersonScenario::pastedText_data()
+{
+    QTest::addColumn<int>("bytes");
+
+    QTest::newRow("100 KiB") << 100 * 1024;
+    QTest::newRow("1 MiB") << 1024 * 1024;
+    QTest::newRow("less than a line") << 10;
+}
+
+void tst_PersonScenario::pastedText()
+{
+    QFETCH(int, bytes);
+
+    const QString text = ::pastedText(bytes);
+    QCOMPARE(text.toUtf8().size(), bytes);
+    QVERIFY(text.endsWith(u'\n'));
+    for (const QString &line : text.split(u'\n'))
+        QVERIFY(line.size() < 60);
+}
+
+void tst_PersonScenario::callsAndLayoutPoolInTheReports()
+{
+    PersonReport report;
+    report.settings.scenario = PersonScenario::Resize;
+    PersonResult first = result(QStringLiteral("qtextedit"), 0, {4, 5});
+    first.action = QStringLiteral("police");
+    first.callMs = {1, 2};
+    first.toLaidOutMs = {40, 50};
+    first.detail = QStringLiteral("de 11 à 16 pixels");
+    PersonResult second = first;
+    second.round = 1;
+    second.callMs = {3, 9};
+    second.detail.clear();
+    report.results = {first, second};
+
+    const std::vector<PersonRow> rows = personRows(report);
+    QCOMPARE(rows.size(), size_t(1));
+    QCOMPARE(rows.at(0).call.count, 4);
+    QCOMPARE(rows.at(0).call.maximum, 9.0);
+    QCOMPARE(rows.at(0).toLaidOut.count, 4);
+    QCOMPARE(rows.at(0).detail, first.detail);
+
+    const QString text = personTextReport(report, QJsonObject());
+    QVERIFY(text.contains(QStringLiteral("Mise en page")));
+    QVERIFY(text.contains(first.detail));
+    const QStringList csv = personCsvReport(report).split(u'\n');
+    const QStringList header = csv.at(0).split(u',');
+    const qsizetype call = header.indexOf(QStringLiteral("call_max_ms"));
+    QVERIFY(call > 0);
+    QCOMPARE(csv.at(1).split(u',').at(call), QStringLiteral("9.000"));
+    const QByteArray json = personJsonReport(report, QJsonObject());
+    QVERIFY(json.contains("\"to_laid_out\""));
 }
 
 QTEST_MAIN(tst_PersonScenario)

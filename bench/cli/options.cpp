@@ -212,9 +212,17 @@ const BenchOptionInfo optionTable[] = {
                  "ajoute à mesure, et chaque lot est mesuré de son arrivée à sa peinture ; open : "
                  "le fichier ouvert dans une vue neuve par son chargement en un appel, jusqu'à "
                  "la première peinture, la mise en page entière et le saut à la fin, puis la vue "
-                 "vidée et détruite. Sur chaque widget de --widgets, par tours (--rounds) ; avec "
-                 "--output-dir, écrit lenteur-scenario-NOM.png.",
-         .choices = scenarioKeys},
+                 "vidée et détruite. Ce que fait une personne, par le serveur X (XTEST, DAMAGE), "
+                 "jusqu'à l'écran : type : des touches au début, au milieu, à la fin ; scroll : "
+                 "ligne, page, molette, glisser, Ctrl+Fin ; search : la recherche du widget "
+                 "(suivante et toutes, littérale, sans la casse, expression régulière) ; edit : "
+                 "collages de 100 Kio et 1 Mio par le presse-papiers et leur annulation, des "
+                 "caractères à des places tirées au sort et en tête, tout sélectionner, "
+                 "supprimer ; resize : la largeur réduite de moitié et rendue, le retour à la "
+                 "ligne ôté et remis, la police agrandie ; start : un processus neuf jusqu'à la "
+                 "première peinture du fichier, et sa mémoire. Sur chaque widget de --widgets, "
+                 "par tours (--rounds) ; avec --output-dir, écrit lenteur-scenario-NOM.png.",
+         .choices = [] { return scenarioKeys() + personScenarioKeys(); }},
         {.name = "stream-ways",
          .value = "LISTE",
          .help = "Avec --scenario stream, les voies d'ajout, séparées par des virgules : %1",

@@ -31,6 +31,9 @@ public:
     void beginPaints(bool watchEnd) override;
     void runUntil(const std::function<bool()> &done) override;
     void wake() override;
+    // The floor runs in a process of its own, with no call of this one to run: none is planned
+    // on it, and one would run where it is posted.
+    void post(std::function<void()> call) override { call(); }
     std::vector<double> endPaints(double *harnessMs) override;
     // The floor cannot tell where its view stands: an action until the end runs whole there.
     bool endShown() const override { return false; }

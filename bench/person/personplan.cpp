@@ -1,5 +1,8 @@
 #include "personplan.h"
 
+#include <QHash>
+#include <QRandomGenerator>
+
 #include <algorithm>
 
 namespace {
@@ -41,6 +44,17 @@ PlannedInput moveInput(int x, int y, double atMs, bool measured)
 constexpr double settleMs = 100;
 
 } // namespace
+
+void PersonPlan::addCall(std::function<void()> call, double atMs, bool measured)
+{
+    PlannedInput input;
+    input.kind = PlannedInput::Kind::Call;
+    input.call = int(calls.size());
+    input.atMs = atMs;
+    input.measured = measured;
+    calls.push_back(std::move(call));
+    inputs.push_back(input);
+}
 
 int PersonPlan::measuredInputs() const
 {
@@ -119,4 +133,78 @@ PersonPlan dragPlan(const QRect &groove, int steps, double perSecond)
     plan.inputs.push_back(pointerInput(PlannedInput::Kind::Release, 1,
                                        start + steps * plan.intervalMs, false));
     return plan;
+}
+
+PersonPlan callPlan(const QString &action, std::vector<std::function<void()>> calls,
+                    double perSecond)
+{
+    PersonPlan plan;
+    plan.action = action;
+    plan.intervalMs = intervalOf(perSecond);
+    for (size_t i = 0; i < calls.size(); ++i)
+        plan.addCall(std::move(calls[i]), double(i) * plan.intervalMs);
+    return plan;
+}
+
+std::vector<int> resizeWidths(int width, int steps)
+{
+    std::vector<int> widths;
+    const int half = width / 2;
+    for (int i = 1; i <= steps; ++i)
+        widths.push_back(width - (width - half) * i / steps);
+    for (int i = steps - 1; i >= 0; --i)
+        widths.push_back(width - (width - half) * i / steps);
+    return widths;
+}
+
+std::vector<int> editPlaces(const QString &text, int count, quint32 seed, int columns)
+{
+    std::vector<int> lengths{0};
+    for (QChar c : text) {
+        if (c == u'\n')
+            lengths.push_back(0);
+        else
+            ++lengths.back();
+    }
+    QRandomGenerator random(seed);
+    std::vector<int> places;
+    places.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const size_t line = random.bounded(quint32(lengths.size()));
+        const int column = int(random.bounded(quint32(std::min(lengths[line], columns) + 1)));
+        int place = column;
+        for (size_t before = 0; before < line; ++before)
+            place += lengths[before] + 1;
+        places.push_back(place);
+        ++lengths[line];
+    }
+    return places;
+}
+
+QString frequentWord(const QString &text, int minimum, int *count)
+{
+    QHash<QStringView, int> counts;
+    QStringView best;
+    int bestCount = 0;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool letter = i < text.size() && text.at(i).isLetter();
+        if (letter && start < 0)
+            start = i;
+        if (letter || start < 0)
+            continue;
+        const QStringView word = QStringView(text).mid(start, i - start);
+        start = -1;
+        const bool ascii = std::all_of(word.begin(), word.end(),
+                                       [](QChar c) { return c.unicode() < 0x80; });
+        if (word.size() < minimum || !ascii)
+            continue;
+        const int seen = ++counts[word];
+        if (seen > bestCount) {
+            best = word;
+            bestCount = seen;
+        }
+    }
+    *count = bestCount;
+    return best.toString();
 }

@@ -6,6 +6,7 @@
 #include "persontarget.h"
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -22,6 +23,15 @@ constexpr int idleLooks = 3;
 // After the last input, answers stop once the screen has held still this long, or at the limit.
 constexpr double drainStillMs = 400;
 constexpr double drainLimitMs = 10000;
+// How long a call may run on the target's thread before the driver goes on without its stamp: a
+// whole text's layout again, on the slowest widget, takes seconds.
+constexpr double callLimitMs = 60000;
+// A paced plan's wait for each input's answer, and the stillness that ends it: the rest of the
+// frame's changes, so that none is taken for the next input's answer. An unmeasured input (the
+// caret placed) may change nothing, and is waited for less.
+constexpr double pacedLimitMs = 2000;
+constexpr double pacedUnmeasuredLimitMs = 200;
+constexpr double pacedStillMs = 10;
 
 using Changes = std::vector<PersonDriver::Stamp>;
 
@@ -41,6 +51,47 @@ void waitStill(PersonDriver &driver, double stillForMs, double limitMs, Changes 
     }
 }
 
+// What a call left once it ran on the target's thread; read by the driver once done is set.
+struct CallStamp
+{
+    double clientMs = -1;
+    double ms = 0;
+    std::atomic<bool> done{false};
+};
+
+PersonDriver::Stamp runCall(PersonDriver &driver, PersonTarget &target,
+                            const std::function<void()> &call, double *callMs, Changes *answers)
+{
+    auto stamp = std::make_shared<CallStamp>();
+    target.post([call, stamp] {
+        const double began = monotonicMs();
+        call();
+        stamp->ms = monotonicMs() - began;
+        stamp->clientMs = began;
+        stamp->done = true;
+    });
+    const double posted = monotonicMs();
+    while (!stamp->done && monotonicMs() - posted < callLimitMs)
+        driver.takeChanges(1, answers);
+    if (!stamp->done)
+        return {-1, -1};
+    *callMs = stamp->ms;
+    return {stamp->clientMs, -1};
+}
+
+// Waits for a change at or after since, and with still, then for the screen to hold still a
+// moment.
+void waitAnswer(PersonDriver &driver, double since, double limitMs, Changes *answers,
+                bool still = true)
+{
+    const double begin = monotonicMs();
+    const auto answered = [&] { return !answers->empty() && answers->back().clientMs >= since; };
+    while (!answered() && monotonicMs() - begin < limitMs)
+        driver.takeChanges(1, answers);
+    if (answered() && still)
+        waitStill(driver, pacedStillMs, limitMs, answers);
+}
+
 PersonDriver::Stamp send(PersonDriver &driver, quint32 window, const PlannedInput &input)
 {
     switch (input.kind) {
@@ -56,6 +107,10 @@ PersonDriver::Stamp send(PersonDriver &driver, quint32 window, const PlannedInpu
         return driver.release(input.button);
     case PlannedInput::Kind::Move:
         return driver.move(window, input.x, input.y);
+    case PlannedInput::Kind::Resize:
+        return driver.resize(window, input.x, input.y);
+    case PlannedInput::Kind::Call:
+        break;
     }
     return {};
 }
@@ -65,6 +120,8 @@ struct DriverRecord
     Changes unprompted;
     std::vector<PersonDriver::Stamp> inputs;
     Changes answers;
+    std::vector<double> callMs;
+    std::vector<double> laidOutMs;
     double sendingMs = 0;
     double firstInputMs = -1;
 };
@@ -96,10 +153,41 @@ void drive(PersonDriver &driver, PersonTarget &target, const PersonPlan &plan,
              wait = start + input.atMs - monotonicMs())
             driver.takeChanges(wait, &record->answers);
         const double began = monotonicMs();
-        const PersonDriver::Stamp stamp = send(driver, window, input);
-        record->sendingMs += monotonicMs() - began;
-        if (!input.measured)
+        double callMs = -1;
+        const PersonDriver::Stamp stamp = input.kind == PlannedInput::Kind::Call
+                ? runCall(driver, target, plan.calls.at(input.call), &callMs, &record->answers)
+                : send(driver, window, input);
+        if (input.kind != PlannedInput::Kind::Call)
+            record->sendingMs += monotonicMs() - began;
+        // The server changes a window's pixels itself as it takes a new size (where it grows,
+        // its background): no answer of the toolkit's. Those changes come before the answer to a
+        // round trip after the resize; the toolkit's come after it has read the new size.
+        if (input.kind == PlannedInput::Kind::Resize) {
+            driver.serverNowMs();
+            Changes serverOwn;
+            driver.takeChanges(0, &serverOwn);
+        }
+        // The layout is finished from the first answer on, not after the frame's stillness,
+        // which would count in its time.
+        if (plan.paced)
+            waitAnswer(driver, stamp.clientMs,
+                       input.measured ? pacedLimitMs : pacedUnmeasuredLimitMs, &record->answers,
+                       !(input.measured && plan.finishLayout));
+        // A call that never ran has no time to measure from.
+        if (!input.measured || stamp.clientMs < 0)
             continue;
+        if (input.kind == PlannedInput::Kind::Call)
+            record->callMs.push_back(callMs);
+        if (plan.finishLayout) {
+            double layoutMs = -1;
+            const PersonDriver::Stamp laying
+                    = runCall(driver, target, plan.finishLayout, &layoutMs, &record->answers);
+            record->laidOutMs.push_back(laying.clientMs < 0 ? -1
+                                                           : laying.clientMs + layoutMs
+                                                                   - stamp.clientMs);
+            waitAnswer(driver, laying.clientMs + layoutMs, pacedUnmeasuredLimitMs,
+                       &record->answers);
+        }
         if (record->firstInputMs < 0)
             record->firstInputMs = stamp.clientMs;
         record->inputs.push_back(stamp);
@@ -125,6 +213,8 @@ ActionOutcome runAction(PersonDriver &driver, PersonTarget &target, const Person
     target.runUntil([&done] { return done.load(); });
     driving.join();
     const std::vector<double> paints = target.endPaints(&outcome.watchMs);
+    outcome.toLaidOutMs = record.laidOutMs;
+    outcome.callMs = record.callMs;
 
     InputLedger ledger;
     for (const PersonDriver::Stamp &change : record.unprompted)

@@ -12,6 +12,11 @@ struct PersonPlan;
 struct ActionOutcome
 {
     std::vector<InputLedger::Latency> latencies; // one per measured input sent
+    // Of each measured call, its own time on the target's thread, in the order of the inputs.
+    std::vector<double> callMs;
+    // With the plan's finishLayout, of each measured input: to the end of that call, made once
+    // the input was answered; -1 where it never ran.
+    std::vector<double> toLaidOutMs;
     std::vector<double> frameIntervalsMs;
     double spanMs = -1; // from the first input to the last answer
     // From the first input to the end of the paint that first showed the text's end, for an action
@@ -28,4 +33,6 @@ struct ActionOutcome
 // Waits for the screen to hold still (what came before is drawn), looks at it for a while with
 // nothing sent (the changes then are unprompted), sends the plan's inputs at their times from a
 // thread of its own while the target runs its loop, then waits for the answers to stop coming.
+// A call goes to the target's thread and the driver waits, reading the screen's changes, until it
+// has run: the call's stamp, taken there just before it, is its input's time.
 ActionOutcome runAction(PersonDriver &driver, PersonTarget &target, const PersonPlan &plan);

@@ -5,6 +5,7 @@
 #include "exception.h"
 #include "floortarget.h"
 #include "latencyspread.h"
+#include "personactions.h"
 #include "persondriver.h"
 #include "personplan.h"
 #include "personrun.h"
@@ -49,42 +50,17 @@ int placePosition(const QString &text, decltype(Place::where) where)
     return int(position);
 }
 
-PersonResult resultOf(const PersonTarget &target, int round, const QString &action)
+// The action a widget's row carries where the widget could not be made at all.
+QString firstAction(PersonScenario scenario)
 {
-    PersonResult result;
-    result.widget = target.key();
-    result.platform = target.platform();
-    result.round = round;
-    result.action = action;
-    return result;
-}
-
-void take(const ActionOutcome &outcome, const PersonPlan &plan, PersonResult *result)
-{
-    result->intervalMs = plan.intervalMs;
-    result->inputs = int(outcome.latencies.size());
-    for (const InputLedger::Latency &latency : outcome.latencies) {
-        if (latency.toPaintMs >= 0)
-            result->toPaintMs.push_back(latency.toPaintMs);
-        if (latency.toScreenMs >= 0)
-            result->toScreenMs.push_back(latency.toScreenMs);
-        else
-            ++result->unanswered;
-        if (latency.toScreenServerMs >= 0)
-            result->toScreenServerMs.push_back(latency.toScreenServerMs);
-        if (latency.folded)
-            ++result->folded;
+    switch (scenario) {
+    case PersonScenario::Type:
+        return QString::fromLatin1(typingPlaces[0].action);
+    case PersonScenario::Scroll:
+        return QString::fromLatin1(scrollActions[0]);
+    default:
+        return PersonActions::actionKeys(scenario).value(0);
     }
-    result->frameIntervalsMs = outcome.frameIntervalsMs;
-    result->spanMs = outcome.spanMs;
-    result->endReachedMs = outcome.endReachedMs;
-    result->unprompted = outcome.unprompted;
-    result->driverMsPerInput = outcome.driverMsPerInput;
-    result->watchMs = outcome.watchMs;
-    if (outcome.unprompted > 0)
-        result->reason = QStringLiteral("l'écran change de lui-même (%1 changements sans "
-                                        "entrée) : ses réponses ne se distinguent pas")
-                                 .arg(outcome.unprompted);
 }
 
 class PersonRunner
@@ -111,6 +87,7 @@ private:
         if (!m_driver)
             throw Exception(QString::fromStdString(error));
     }
+    void actOn(ViewTarget &target, int round, bool hasCaret, PersonReport *report);
     void typeOn(PersonTarget &target, int round, bool placesCaret, PersonReport *report);
     void scrollOn(PersonTarget &target, int round, bool hasCaret, PersonReport *report);
     PersonResult act(PersonTarget &target, int round, const PersonPlan &plan);
@@ -126,8 +103,8 @@ private:
 PersonResult PersonRunner::act(PersonTarget &target, int round, const PersonPlan &plan)
 {
     m_progress.advance(QStringLiteral("%1 %2").arg(target.key(), plan.action));
-    PersonResult result = resultOf(target, round, plan.action);
-    take(runAction(*m_driver, target, plan), plan, &result);
+    PersonResult result = personResultOf(target, round, plan.action);
+    takeOutcome(runAction(*m_driver, target, plan), plan, &result);
     return result;
 }
 
@@ -141,7 +118,7 @@ void PersonRunner::typeOn(PersonTarget &target, int round, bool placesCaret, Per
             continue;
         const int position = placePosition(expected, place.where);
         if (placesCaret && !target.placeCaret(position)) {
-            PersonResult result = resultOf(target, round, action);
+            PersonResult result = personResultOf(target, round, action);
             result.reason = QStringLiteral("ce widget ne prend de touches qu'à la fin de son "
                                            "texte, où son programme écrit (un terminal)");
             m_progress.advance(target.key());
@@ -195,13 +172,37 @@ void PersonRunner::scrollOn(PersonTarget &target, int round, bool hasCaret, Pers
                            true);
         }
         if (!missing.isEmpty()) {
-            PersonResult result = resultOf(target, round, action);
+            PersonResult result = personResultOf(target, round, action);
             result.reason = missing;
             m_progress.advance(target.key());
             report->results.push_back(result);
             continue;
         }
         report->results.push_back(act(target, round, plan));
+    }
+}
+
+void PersonRunner::actOn(ViewTarget &target, int round, bool hasCaret, PersonReport *report)
+{
+    PersonActions actions(*m_driver, m_settings, m_progress);
+    switch (m_settings.scenario) {
+    case PersonScenario::Type:
+        typeOn(target, round, true, report);
+        break;
+    case PersonScenario::Scroll:
+        scrollOn(target, round, hasCaret, report);
+        break;
+    case PersonScenario::Search:
+        actions.search(target, round, &report->results);
+        break;
+    case PersonScenario::Edit:
+        actions.edit(target, round, &report->results);
+        break;
+    case PersonScenario::Resize:
+        actions.resize(target, round, &report->results);
+        break;
+    case PersonScenario::Start:
+        break;
     }
 }
 
@@ -215,17 +216,13 @@ void PersonRunner::runWidget(const ControlBackend &backend, int round, PersonRep
         PersonResult result;
         result.widget = backend.key;
         result.round = round;
-        result.action = m_settings.scenario == PersonScenario::Type ? QStringLiteral("debut")
-                                                                     : QStringLiteral("ligne");
+        result.action = firstAction(m_settings.scenario);
         result.reason = e.message();
         report->results.push_back(result);
         return;
     }
     const bool hasCaret = target->ways().placeCaret(0);
-    if (m_settings.scenario == PersonScenario::Type)
-        typeOn(*target, round, true, report);
-    else
-        scrollOn(*target, round, hasCaret, report);
+    actOn(*target, round, hasCaret, report);
 }
 
 void PersonRunner::runProbe(const PersonProbe &probe, int round, PersonReport *report)
@@ -259,6 +256,21 @@ QString PersonRunner::floorTextPath()
 
 void PersonRunner::runFloor(int round, PersonReport *report)
 {
+    // The floor types and scrolls, and does nothing else a view does.
+    if (m_settings.scenario != PersonScenario::Type && m_settings.scenario != PersonScenario::Scroll) {
+        for (const QString &action : PersonActions::actionKeys(m_settings.scenario)) {
+            PersonResult result;
+            result.widget = FloorTarget::floorKey();
+            result.round = round;
+            result.action = action;
+            result.reason = QStringLiteral("le plancher ne fait que taper et défiler : il n'a ni "
+                                           "recherche, ni presse-papiers, ni mise en page, ni "
+                                           "chargement d'un widget");
+            m_progress.advance(result.widget);
+            report->results.push_back(result);
+        }
+        return;
+    }
     std::unique_ptr<FloorTarget> floor;
     try {
         floor = std::make_unique<FloorTarget>(floorTextPath());
@@ -281,8 +293,14 @@ void PersonRunner::runFloor(int round, PersonReport *report)
 
 int actionsPerWidget(const PersonSettings &settings)
 {
-    return settings.scenario == PersonScenario::Type ? int(std::size(typingPlaces))
-                                                     : int(std::size(scrollActions));
+    switch (settings.scenario) {
+    case PersonScenario::Type:
+        return int(std::size(typingPlaces));
+    case PersonScenario::Scroll:
+        return int(std::size(scrollActions));
+    default:
+        return int(PersonActions::actionKeys(settings.scenario).size());
+    }
 }
 
 } // namespace
@@ -294,18 +312,33 @@ QString personScenarioKey(PersonScenario scenario)
         return QStringLiteral("type");
     case PersonScenario::Scroll:
         return QStringLiteral("scroll");
+    case PersonScenario::Search:
+        return QStringLiteral("search");
+    case PersonScenario::Edit:
+        return QStringLiteral("edit");
+    case PersonScenario::Resize:
+        return QStringLiteral("resize");
+    case PersonScenario::Start:
+        return QStringLiteral("start");
     }
     return {};
 }
 
+constexpr PersonScenario allPersonScenarios[] = {
+        PersonScenario::Type,   PersonScenario::Scroll, PersonScenario::Search,
+        PersonScenario::Edit,   PersonScenario::Resize, PersonScenario::Start};
+
 QStringList personScenarioKeys()
 {
-    return {personScenarioKey(PersonScenario::Type), personScenarioKey(PersonScenario::Scroll)};
+    QStringList keys;
+    for (PersonScenario scenario : allPersonScenarios)
+        keys << personScenarioKey(scenario);
+    return keys;
 }
 
 std::optional<PersonScenario> personScenarioOfKey(const QString &key)
 {
-    for (PersonScenario scenario : {PersonScenario::Type, PersonScenario::Scroll})
+    for (PersonScenario scenario : allPersonScenarios)
         if (personScenarioKey(scenario) == key)
             return scenario;
     return std::nullopt;
@@ -314,6 +347,8 @@ std::optional<PersonScenario> personScenarioOfKey(const QString &key)
 int plannedPersonRuns(int widgets, const PersonSettings &settings)
 {
     const int floorActions = settings.scenario == PersonScenario::Type ? 1 : actionsPerWidget(settings);
+    if (settings.scenario == PersonScenario::Start)
+        return settings.rounds * widgets * settings.starts;
     return settings.rounds * (widgets * actionsPerWidget(settings) + (settings.floor ? floorActions : 0));
 }
 

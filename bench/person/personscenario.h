@@ -17,7 +17,9 @@ struct ControlBackend;
 // the toolkit's own paint; each widget draws on the one X server of the run, and the floor, a
 // bare X client, is measured the same way in every run.
 
-enum class PersonScenario { Type, Scroll };
+// Besides typing and scrolling: the widget's own find, edits through the clipboard and the keys,
+// the window resized and the view's settings changed, and a fresh process started on the file.
+enum class PersonScenario { Type, Scroll, Search, Edit, Resize, Start };
 
 QString personScenarioKey(PersonScenario scenario);
 std::optional<PersonScenario> personScenarioOfKey(const QString &key);
@@ -44,6 +46,25 @@ struct PersonSettings
     int dragSteps = 120;
     double dragRate = 120;
     bool floor = true; // the floor's row
+    // Search: in each mode, findNext called searchSteps times, a person pressing F3 at
+    // searchRate, and findAll searchAlls times, the highlighting cleared before each.
+    int searchSteps = 20;
+    double searchRate = 10;
+    int searchAlls = 3;
+    // Edit: pastes of each size in bytes through the clipboard, then single characters at random
+    // places (seeded) and at the top, each sent once the previous one's answer came: a person's
+    // rate would take minutes a widget, and the slowest widgets answer a key in 40 ms.
+    std::vector<int> pasteBytes{100 * 1024, 1024 * 1024};
+    int randomEdits = 250;
+    int topEdits = 250;
+    quint32 editSeed = 1;
+    // Resize: the width halved and back in resizeSteps steps each way; the wrap toggled off and on
+    // wrapToggles times; the font enlarged fontSteps times by one pixel.
+    int resizeSteps = 10;
+    int wrapToggles = 3;
+    int fontSteps = 5;
+    // Start: fresh processes of lenteur-start, each round.
+    int starts = 3;
 };
 
 // One action on one widget in one round.
@@ -71,6 +92,17 @@ struct PersonResult
     // Typing: whether the text read back holds exactly what was typed, and how it differs.
     std::optional<bool> textHeld;
     QString textDifference;
+    // Of an action by calls: each call's own time on the widget's thread.
+    std::vector<double> callMs;
+    // Where the action changes the layout: of each input, to the first paint with the whole text
+    // laid out.
+    std::vector<double> toLaidOutMs;
+    // What the action worked on, in French, for the reports: the word found, the paste's size.
+    QString detail;
+    int matches = -1; // a find's matches, where it counts them
+    // A fresh process's peak and resident memory once it first showed its text (VmHWM, VmRSS).
+    std::vector<double> peakKiB;
+    std::vector<double> residentKiB;
 
     bool measured() const { return reason.isEmpty(); }
 };

@@ -29,6 +29,9 @@ public:
     // returns true; done is asked again each time wake() is called, from any thread.
     virtual void runUntil(const std::function<bool()> &done) = 0;
     virtual void wake() = 0;
+    // Runs call on the target's thread from its loop, soon, from any thread: a plan's call, as an
+    // application's own code calls its widget.
+    virtual void post(std::function<void()> call) = 0;
     // The ends of its paints since beginPaints, in ms on the monotonic clock, and the harness's
     // own time within them on the target's side (its paint watch), in ms.
     virtual std::vector<double> endPaints(double *harnessMs) = 0;

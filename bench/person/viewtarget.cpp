@@ -122,6 +122,11 @@ void ViewTarget::wake()
     }, Qt::QueuedConnection);
 }
 
+void ViewTarget::post(std::function<void()> call)
+{
+    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+}
+
 std::vector<double> ViewTarget::endPaints(double *harnessMs)
 {
     // A paint begun before the end still tells its end.

@@ -35,6 +35,7 @@ public:
     void beginPaints(bool watchEnd) override;
     void runUntil(const std::function<bool()> &done) override;
     void wake() override;
+    void post(std::function<void()> call) override;
     std::vector<double> endPaints(double *harnessMs) override;
     bool endShown() const override { return m_endShown.load(); }
     double endShownMs() const override { return m_endShownMs.load(); }

@@ -22,7 +22,8 @@ struct Curve
 
 std::vector<Curve> curvesOf(const PersonReport &report)
 {
-    const bool typing = report.settings.scenario == PersonScenario::Type;
+    // A scroll is told by its frames; every other action by its answers on the screen.
+    const bool typing = report.settings.scenario != PersonScenario::Scroll;
     std::vector<Curve> curves;
     for (const PersonResult &result : report.results) {
         if (!result.measured())
@@ -67,18 +68,37 @@ void drawMsDecades(QPainter &painter, const QRectF &plot, const LogAxis &x, doub
     }
 }
 
+QString chartTitle(PersonScenario scenario)
+{
+    switch (scenario) {
+    case PersonScenario::Type:
+        return QStringLiteral("Touche jusqu'à l'écran (DAMAGE) : part des touches par latence");
+    case PersonScenario::Scroll:
+        return QStringLiteral("Défilement : part des images par intervalle entre deux images");
+    case PersonScenario::Search:
+        return QStringLiteral("Recherche jusqu'à l'écran (DAMAGE) : part des appels par latence");
+    case PersonScenario::Edit:
+        return QStringLiteral("Édition jusqu'à l'écran (DAMAGE) : part des entrées par latence");
+    case PersonScenario::Resize:
+        return QStringLiteral("Largeur, retour à la ligne, police jusqu'à l'écran (DAMAGE) : "
+                              "part des changements par latence");
+    case PersonScenario::Start:
+        return QStringLiteral("Démarrage jusqu'au premier dessin du texte (DAMAGE) : part des "
+                              "processus par durée");
+    }
+    return {};
+}
+
 } // namespace
 
 QImage personChart(const PersonReport &report)
 {
-    const bool typing = report.settings.scenario == PersonScenario::Type;
     QImage image(chartSize, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     drawTitle(painter, chartSize,
-              typing ? QStringLiteral("Touche jusqu'à l'écran (DAMAGE) : part des touches par latence")
-                     : QStringLiteral("Défilement : part des images par intervalle entre deux images"));
+              chartTitle(report.settings.scenario));
     painter.setFont(chartFont(13));
     const QRectF plot(70, 50, 620, 490);
     const std::vector<Curve> curves = curvesOf(report);

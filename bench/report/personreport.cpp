@@ -65,6 +65,46 @@ QString settingsLine(const PersonReport &report)
                u"%3, %4 tour(s)\n"_s.arg(settings.keysPerPlace)
                 .arg(number(settings.typeRate, 0), text)
                 .arg(settings.rounds);
+    switch (settings.scenario) {
+    case PersonScenario::Search:
+        return u"Scénario search : la recherche du widget, dans chaque mode, findNext ×%1 à %2/s "
+               u"et findAll ×%3 (son surlignage ôté avant chacun) ; %4, %5 tour(s)\n"_s
+                .arg(settings.searchSteps)
+                .arg(number(settings.searchRate, 0))
+                .arg(settings.searchAlls)
+                .arg(text)
+                .arg(settings.rounds);
+    case PersonScenario::Edit: {
+        QStringList sizes;
+        for (int bytes : settings.pasteBytes)
+            sizes << QString::number(bytes);
+        return u"Scénario edit : collages de %1 octets par le presse-papiers et leur annulation, "
+               u"%2 caractères à des places tirées au sort (graine %3) et %4 en tête, chacun dès "
+               u"la réponse au précédent, tout sélectionné puis supprimé ; %5, %6 tour(s)\n"_s
+                .arg(sizes.join(u" et "_s))
+                .arg(settings.randomEdits)
+                .arg(settings.editSeed)
+                .arg(settings.topEdits)
+                .arg(text)
+                .arg(settings.rounds);
+    }
+    case PersonScenario::Resize:
+        return u"Scénario resize : la largeur réduite de moitié et rendue en %1 pas, le retour à la "
+               u"ligne ôté et remis %2 fois, la police agrandie %3 fois d'un pixel ; %4, %5 "
+               u"tour(s)\n"_s.arg(settings.resizeSteps)
+                .arg(settings.wrapToggles)
+                .arg(settings.fontSteps)
+                .arg(text)
+                .arg(settings.rounds);
+    case PersonScenario::Start:
+        return u"Scénario start : %1 processus neufs par tour, chacun jusqu'au premier changement "
+               u"de sa fenêtre une fois son texte chargé ; %2, %3 tour(s)\n"_s.arg(settings.starts)
+                .arg(text)
+                .arg(settings.rounds);
+    case PersonScenario::Type:
+    case PersonScenario::Scroll:
+        break;
+    }
     return u"Scénario scroll : ligne ×%1 à %2/s, page ×%3 à %4/s, molette ×%5 à %6/s, glisser en "
            u"%7 pas à %8/s, ctrl-fin ; %9, %10 tour(s)\n"_s.arg(settings.lineSteps)
             .arg(number(settings.lineRate, 0))
@@ -125,6 +165,16 @@ QString harnessText(const std::vector<PersonRow> &rows)
             .arg(number(driver, 3), number(watch, 3));
 }
 
+QString detailsText(const std::vector<PersonRow> &rows, const QString &bullet)
+{
+    QString text;
+    for (const PersonRow &row : rows)
+        if (row.reason.isEmpty() && !row.detail.isEmpty())
+            text += u"%1%2, %3 : %4\n"_s.arg(bullet, personWidgetName(row.widget), row.action,
+                                           row.detail);
+    return text;
+}
+
 QString leftOutText(const PersonReport &report)
 {
     QString text;
@@ -155,6 +205,9 @@ QStringList headerCells(PersonScenario scenario)
                       u"Écran méd."_s, u"p95"_s, u"p99"_s, u"max"_s, u"Serveur X méd."_s};
     if (scenario == PersonScenario::Type)
         cells << u"Repliées"_s << u"Sans réponse"_s << u"Texte"_s;
+    else if (scenario != PersonScenario::Scroll)
+        cells << u"Appel méd."_s << u"Appel max"_s << u"Mise en page méd."_s << u"Sans réponse"_s
+              << u"Texte"_s << u"Trouvés"_s << u"Pic Kio"_s << u"Résident Kio"_s;
     else
         cells << u"Rép. > 16,7 ms"_s << u"> 33 ms"_s << u"Images"_s << u"Image méd."_s
               << u"Image p99"_s << u"Images > 16,7 ms"_s << u"> 33 ms"_s << u"Fin atteinte ms"_s
@@ -165,11 +218,22 @@ QStringList headerCells(PersonScenario scenario)
 QStringList rowCells(PersonScenario scenario, const PersonRow &row)
 {
     QStringList cells{personWidgetName(row.widget), row.action, row.platform,
-                      u"%1 (%2 ms)"_s.arg(row.inputs).arg(number(row.intervalMs, 0))};
+                      // Inputs sent each once the last was answered have no interval.
+                      row.intervalMs > 0 ? u"%1 (%2 ms)"_s.arg(row.inputs).arg(number(row.intervalMs, 0))
+                                         : QString::number(row.inputs)};
     cells << spreadCells(row.toPaint) << spreadCells(row.toScreen)
           << (row.toScreenServer.isEmpty() ? u"—"_s : number(row.toScreenServer.median, 0));
     if (scenario == PersonScenario::Type) {
         cells << QString::number(row.folded) << QString::number(row.unanswered) << textCell(row);
+    } else if (scenario != PersonScenario::Scroll) {
+        const auto median = [](const LatencySpread &spread) {
+            return spread.isEmpty() ? u"—"_s : number(spread.median);
+        };
+        const auto kib = [](double value) { return value >= 0 ? number(value, 0) : u"—"_s; };
+        cells << median(row.call) << (row.call.isEmpty() ? u"—"_s : number(row.call.maximum))
+              << median(row.toLaidOut) << QString::number(row.unanswered) << textCell(row)
+              << (row.matches >= 0 ? QString::number(row.matches) : u"—"_s) << kib(row.peakKiB)
+              << kib(row.residentKiB);
     } else {
         cells << QString::number(row.answersOver16) << QString::number(row.answersOver33);
         if (row.framesTold)
@@ -205,7 +269,8 @@ std::vector<PersonRow> personRows(const PersonReport &report)
     struct Pooled
     {
         PersonRow row;
-        std::vector<double> toPaint, toScreen, toServer, frames, ends;
+        std::vector<double> toPaint, toScreen, toServer, frames, ends, calls, laidOut, peak,
+                resident;
     };
     std::vector<Pooled> pooled;
     for (const PersonResult &result : report.results) {
@@ -232,6 +297,14 @@ std::vector<PersonRow> personRows(const PersonReport &report)
         pool(&found->toScreen, result.toScreenMs);
         pool(&found->toServer, result.toScreenServerMs);
         pool(&found->frames, result.frameIntervalsMs);
+        pool(&found->calls, result.callMs);
+        pool(&found->laidOut, result.toLaidOutMs);
+        pool(&found->peak, result.peakKiB);
+        pool(&found->resident, result.residentKiB);
+        if (row.detail.isEmpty())
+            row.detail = result.detail;
+        if (row.matches < 0)
+            row.matches = result.matches;
         if (result.endReachedMs >= 0)
             found->ends.push_back(result.endReachedMs);
         row.driverMsPerInput = std::max(row.driverMsPerInput, result.driverMsPerInput);
@@ -254,6 +327,12 @@ std::vector<PersonRow> personRows(const PersonReport &report)
         row.toScreen = latencySpread(entry.toScreen);
         row.toScreenServer = latencySpread(entry.toServer);
         row.frames = latencySpread(entry.frames);
+        row.call = latencySpread(entry.calls);
+        row.toLaidOut = latencySpread(entry.laidOut);
+        if (!entry.peak.empty())
+            row.peakKiB = median(entry.peak);
+        if (!entry.resident.empty())
+            row.residentKiB = median(entry.resident);
         row.answersOver16 = countOver(entry.toScreen, frameMs);
         row.answersOver33 = countOver(entry.toScreen, 2 * frameMs);
         row.framesTold = row.intervalMs > 0 && row.intervalMs < frameMs;
@@ -292,7 +371,7 @@ QString personTextReport(const PersonReport &report, const QJsonObject &context)
         text += framesNote;
     if (anyStarred(rows))
         text += starNote;
-    text += reasonsText(rows, QString()) + leftOutText(report) + harnessText(rows)
+    text += detailsText(rows, QString()) + reasonsText(rows, QString()) + leftOutText(report) + harnessText(rows)
             + recommendationText(report, rows);
     return text;
 }
@@ -323,7 +402,7 @@ QString personMarkdownReport(const PersonReport &report, const QJsonObject &cont
         text += framesNote + u'\n';
     if (anyStarred(rows))
         text += starNote + u'\n';
-    text += reasonsText(rows, u"- "_s) + leftOutText(report) + u'\n' + harnessText(rows) + u'\n'
+    text += detailsText(rows, u"- "_s) + reasonsText(rows, u"- "_s) + leftOutText(report) + u'\n' + harnessText(rows) + u'\n'
             + recommendationText(report, rows);
     return text;
 }
@@ -342,7 +421,8 @@ QString personCsvReport(const PersonReport &report)
                    u"paint_p95_ms,paint_p99_ms,paint_max_ms,screen_median_ms,screen_p95_ms,"
                    u"screen_p99_ms,screen_max_ms,server_median_ms,frames,frame_p99_ms,"
                    u"frames_over_16_7_ms,frames_over_33_ms,end_reached_ms,unanswered,folded,"
-                   u"text_held\n"_s;
+                   u"text_held,call_median_ms,call_max_ms,laid_out_median_ms,matches,peak_kib,"
+                   u"resident_kib,detail\n"_s;
     for (const PersonRow &row : personRows(report)) {
         QStringList fields{row.widget, row.platform, row.action,
                            u'"' + QString(row.reason).replace(u'"', u"\"\""_s) + u'"',
@@ -357,6 +437,13 @@ QString personCsvReport(const PersonReport &report)
                << QString::number(row.unanswered) << QString::number(row.folded)
                << (row.textChecked == 0 ? QString()
                                         : (row.textHeld == row.textChecked ? u"yes"_s : u"no"_s));
+        const auto field = [](double value, bool told) { return told ? number(value, 3) : QString(); };
+        fields << field(row.call.median, !row.call.isEmpty())
+               << field(row.call.maximum, !row.call.isEmpty())
+               << field(row.toLaidOut.median, !row.toLaidOut.isEmpty())
+               << (row.matches >= 0 ? QString::number(row.matches) : QString())
+               << field(row.peakKiB, row.peakKiB >= 0) << field(row.residentKiB, row.residentKiB >= 0)
+               << u'"' + QString(row.detail).replace(u'"', u"\"\""_s) + u'"';
         text += fields.join(u',') + u'\n';
     }
     return text;
@@ -412,12 +499,38 @@ QJsonObject resultObject(const PersonResult &result)
     object.insert(u"end_reached_ms"_s, msOrNull(result.endReachedMs));
     object.insert(u"harness"_s, QJsonObject{{u"driver_ms_per_input"_s, result.driverMsPerInput},
                                             {u"paint_watch_ms"_s, result.watchMs}});
+    if (!result.callMs.empty())
+        object.insert(u"call"_s, spreadObject(latencySpread(result.callMs), &result.callMs));
+    if (!result.toLaidOutMs.empty())
+        object.insert(u"to_laid_out"_s,
+                      spreadObject(latencySpread(result.toLaidOutMs), &result.toLaidOutMs));
+    if (!result.detail.isEmpty())
+        object.insert(u"detail"_s, result.detail);
+    if (result.matches >= 0)
+        object.insert(u"matches"_s, result.matches);
+    if (!result.peakKiB.empty()) {
+        QJsonArray peak, resident;
+        for (double value : result.peakKiB)
+            peak.append(value);
+        for (double value : result.residentKiB)
+            resident.append(value);
+        object.insert(u"vm_hwm_kib"_s, peak);
+        object.insert(u"vm_rss_kib"_s, resident);
+    }
     if (result.textHeld) {
         object.insert(u"text_held"_s, *result.textHeld);
         if (!result.textDifference.isEmpty())
             object.insert(u"text_difference"_s, result.textDifference);
     }
     return object;
+}
+
+QJsonArray pasteBytesArray(const std::vector<int> &sizes)
+{
+    QJsonArray array;
+    for (int bytes : sizes)
+        array.append(bytes);
+    return array;
 }
 
 QJsonObject settingsObject(const PersonSettings &settings)
@@ -433,7 +546,18 @@ QJsonObject settingsObject(const PersonSettings &settings)
             {u"wheel_rate"_s, settings.wheelRate},
             {u"drag_steps"_s, settings.dragSteps},
             {u"drag_rate"_s, settings.dragRate},
-            {u"floor"_s, settings.floor}};
+            {u"floor"_s, settings.floor},
+            {u"search_steps"_s, settings.searchSteps},
+            {u"search_rate"_s, settings.searchRate},
+            {u"search_alls"_s, settings.searchAlls},
+            {u"paste_bytes"_s, pasteBytesArray(settings.pasteBytes)},
+            {u"random_edits"_s, settings.randomEdits},
+            {u"top_edits"_s, settings.topEdits},
+            {u"edit_seed"_s, qint64(settings.editSeed)},
+            {u"resize_steps"_s, settings.resizeSteps},
+            {u"wrap_toggles"_s, settings.wrapToggles},
+            {u"font_steps"_s, settings.fontSteps},
+            {u"starts"_s, settings.starts}};
 }
 
 } // namespace

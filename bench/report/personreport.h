@@ -44,6 +44,14 @@ struct PersonRow
     int textHeld = 0;
     int textChecked = 0;
     QString textDifference; // the first round's that did not hold
+    // Of an action by calls, the calls' own times; where the layout changes, to its end.
+    LatencySpread call;
+    LatencySpread toLaidOut;
+    QString detail; // the first round's
+    int matches = -1; // the first round's
+    // A fresh process's memory once it first showed its text, medians over the starts, in KiB.
+    double peakKiB = -1;
+    double residentKiB = -1;
 };
 
 std::vector<PersonRow> personRows(const PersonReport &report);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "personscenario.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class PersonDriver;
+class PersonTarget;
+class RunProgress;
+class ViewTarget;
+struct ActionOutcome;
+struct PersonPlan;
+
+// A result of the action on the target in the round, nothing measured yet.
+PersonResult personResultOf(const PersonTarget &target, int round, const QString &action);
+// What an action did, as its result tells it; a screen that changed by itself makes it
+// unmeasured.
+void takeOutcome(const ActionOutcome &outcome, const PersonPlan &plan, PersonResult *result);
+
+// The actions of the find, edit and resize scenarios on a widget of this process: each a plan of
+// inputs through the X server and calls on the widget's thread, run by runAction, its result
+// appended to results. An action the widget cannot do says why.
+class PersonActions
+{
+public:
+    PersonActions(PersonDriver &driver, const PersonSettings &settings, RunProgress &progress);
+
+    void search(ViewTarget &target, int round, std::vector<PersonResult> *results);
+    void edit(ViewTarget &target, int round, std::vector<PersonResult> *results);
+    void resize(ViewTarget &target, int round, std::vector<PersonResult> *results);
+
+    // The actions of a scenario, in the order they run, as the reports key them.
+    static QStringList actionKeys(PersonScenario scenario);
+
+private:
+    PersonResult act(PersonTarget &target, int round, const PersonPlan &plan);
+    void refuse(const PersonTarget &target, int round, const QString &action,
+                const QString &reason, std::vector<PersonResult> *results);
+    void paste(ViewTarget &target, int round, int bytes, std::vector<PersonResult> *results);
+    void typeAt(ViewTarget &target, int round, const QString &action,
+                const std::vector<int> &places, std::vector<PersonResult> *results);
+
+    PersonDriver &m_driver;
+    const PersonSettings &m_settings;
+    RunProgress &m_progress;
+};
+
+// The text a person pastes: lines of typed words, bytes long, each line ended by LF.
+QString pastedText(int bytes);
+// A size in bytes for people: "100 Kio", "1 Mio".
+QString byteSize(int bytes);
