@@ -227,6 +227,22 @@ void PersonRunner::runWidget(const ControlBackend &backend, int round, PersonRep
 
 void PersonRunner::runProbe(const PersonProbe &probe, int round, PersonReport *report)
 {
+    // A probe answers what a person's input and the screen need, and nothing a scenario calls in
+    // the widget's own process: its find, its clipboard, its layout, its start.
+    if (m_settings.scenario != PersonScenario::Type && m_settings.scenario != PersonScenario::Scroll) {
+        for (const QString &action : PersonActions::actionKeys(m_settings.scenario)) {
+            PersonResult result;
+            result.widget = probe.info.key;
+            result.round = round;
+            result.action = action;
+            result.reason = QStringLiteral("une sonde ne joue que la frappe et le défilement : "
+                                           "la recherche, l'édition, la mise en page et le "
+                                           "démarrage s'appellent dans le processus du widget");
+            m_progress.advance(result.widget);
+            report->results.push_back(result);
+        }
+        return;
+    }
     // A probe that fails, starting or midway, is left out once with why; what it measured stays.
     try {
         ProbeTarget target(probe.info, probe.executable, floorTextPath());

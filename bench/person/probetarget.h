@@ -34,7 +34,7 @@ public:
     void wake() override;
     // The probe runs in a process of its own, with no call of this one to run there: a call is
     // run where it is posted.
-    void post(std::function<void()> call) { call(); }
+    void post(std::function<void()> call) override { call(); }
     // Empty where the probe's toolkit has no hook at the end of its paint (Tk, the page).
     std::vector<double> endPaints(double *harnessMs) override;
     // Whether the end shows is the probe's to tell, and asking it between two inputs would put a
