@@ -66,6 +66,11 @@ public:
     // gave the selection to another.
     virtual bool offerClipboard(const std::string &utf8) = 0;
 
+    // From now on, and until unwatch(), each top-level window mapped (a child of the root, as a
+    // fresh process's window is without a window manager) is watched as watch() does, as soon as
+    // the driver reads its MapNotify: a process started is measured to its first drawing.
+    virtual void watchNewWindows() = 0;
+
     // The watched windows' changes received within waitMs (0: those already there), appended to
     // changes in the order they came.
     virtual void takeChanges(double waitMs, std::vector<Stamp> *changes) = 0;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include <poll.h>
 
@@ -102,8 +103,20 @@ void XcbPersonDriver::sync()
     std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
 }
 
+void XcbPersonDriver::watchNewWindows()
+{
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+    m_watchingNewWindows = true;
+    sync();
+}
+
 void XcbPersonDriver::unwatch()
 {
+    if (std::exchange(m_watchingNewWindows, false)) {
+        const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &none);
+    }
     // A damage whose window is gone went with it: its destruction then fails, unheard.
     for (const std::uint32_t damage : m_damages)
         xcb_damage_destroy(m_connection, damage);
@@ -354,6 +367,11 @@ void XcbPersonDriver::handle(const xcb_generic_event_t *event, double clientMs)
             return;
         ++m_stampsSeen;
         m_lastStampServerMs = m_serverTime.unwrap(notify->time);
+    } else if (type == XCB_MAP_NOTIFY) {
+        const auto *notify = reinterpret_cast<const xcb_map_notify_event_t *>(event);
+        // The driver's own windows are never mapped; a window is told once, by its parent's.
+        if (m_watchingNewWindows && notify->event == m_root)
+            watch(notify->window);
     } else if (type == XCB_MAPPING_NOTIFY) {
         const auto *notify = reinterpret_cast<const xcb_mapping_notify_event_t *>(event);
         if (notify->request == XCB_MAPPING_KEYBOARD) {

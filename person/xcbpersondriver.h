@@ -42,6 +42,7 @@ public:
     Stamp resize(std::uint32_t window, int width, int height) override;
 
     bool offerClipboard(const std::string &utf8) override;
+    void watchNewWindows() override;
 
     void takeChanges(double waitMs, std::vector<Stamp> *changes) override;
     double serverNowMs() override;
@@ -79,6 +80,7 @@ private:
     std::uint8_t m_controlKeycode = 0;
 
     std::unique_ptr<XcbClipboard> m_clipboard;
+    bool m_watchingNewWindows = false;
 
     std::set<std::uint32_t> m_damages;
     std::vector<Stamp> m_changes;

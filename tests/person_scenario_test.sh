@@ -73,17 +73,18 @@ if vte:
 print("person scenarios: ok")
 PY
 
-# The widget's own find, edits through the clipboard and the keys, the view resized: each action
-# measured to the screen, the text read back where the action changes it, the floor saying why it
-# does none of them.
+# The widget's own find, edits through the clipboard and the keys, the view resized, a fresh
+# process started: each action measured to the screen, the text read back where the action changes
+# it, the floor saying why it does none of them.
 on() { QT_QPA_PLATFORM=xcb "$here/on_xvfb.sh" "$bench" --display --quiet --size 20000 \
          --widgets qplaintextedit --format json --scenario "$@"; }
 on search >search.json
 on resize >resize.json
 on edit >edit.json
-python3 - search.json resize.json edit.json <<'PY'
+on start >start.json
+python3 - search.json resize.json edit.json start.json <<'PY'
 import json, sys
-searched, resized, edited = (json.load(open(p))["person"] for p in sys.argv[1:4])
+searched, resized, edited, started = (json.load(open(p))["person"] for p in sys.argv[1:5])
 
 def check(condition, what):
     if not condition:
@@ -98,7 +99,8 @@ def measured(rows, names, what):
         check("reason" not in r, "%s %s: %s" % (what, name, r.get("reason")))
         check(r["unanswered"] == 0, "%s %s: every input answered on the screen" % (what, name))
 
-for report, what in ((searched, "search"), (resized, "resize"), (edited, "edit")):
+for report, what in ((searched, "search"), (resized, "resize"), (edited, "edit"),
+                     (started, "start")):
     floor = [r for r in report["results"] if r["widget"] == "plancher"]
     check(floor and all("reason" in r for r in floor), "%s: the floor says why it cannot" % what)
     check(report["recommendation"][0]["widget"] == "qplaintextedit", "%s: recommended" % what)
@@ -128,5 +130,13 @@ for name in ("coller-100k", "annuler-100k", "coller-1m", "annuler-1m", "ici-et-l
     check(changed[name]["text_held"] is True, "%s: the text read back: %s"
           % (name, changed[name].get("text_difference")))
 check(changed["ici-et-la"]["inputs"] == edited["settings"]["random_edits"], "every random edit")
-print("person scenarios search, resize, edit: ok")
+fresh = actions(started)
+measured(fresh, ["demarrage"], "start")
+start = fresh["demarrage"]
+check(start["inputs"] == started["settings"]["starts"] == start["to_screen"]["count"],
+      "each fresh process shown")
+check(all(k > 0 for k in start["vm_hwm_kib"] + start["vm_rss_kib"]), "its memory read")
+check(all(t < s for t, s in zip(start["call"]["samples_ms"], start["to_screen"]["samples_ms"])),
+      "its text set before it showed")
+print("person scenarios search, resize, edit, start: ok")
 PY

@@ -2,6 +2,7 @@
 
 #include "directways.h"
 #include "exception.h"
+#include "monotonic.h"
 #include "persondriver.h"
 #include "personplan.h"
 #include "personrun.h"
@@ -12,6 +13,11 @@
 #include "viewtarget.h"
 #include "windowdesign.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QWidget>
 
 namespace {
@@ -41,6 +47,19 @@ constexpr double resizeIntervalMs = 150;
 // frame after a key typed once its caret was placed within a line from the benchmark's call (a
 // Gsk texture of no width), which would end the whole run.
 constexpr int editColumns = 0;
+
+// How long a fresh process may take to show its text, and to end once told.
+constexpr double startLimitMs = 60000;
+constexpr int endLimitMs = 10000;
+
+// A field of /proc/PID/status in KiB ("VmHWM:    123456 kB"); -1 where it is not there.
+double statusKiB(const QByteArray &status, const QByteArray &field)
+{
+    for (const QByteArray &line : status.split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble();
+    return -1;
+}
 
 QString modeName(FindMode mode)
 {
@@ -477,4 +496,80 @@ void PersonActions::resize(ViewTarget &target, int round, std::vector<PersonResu
                               .arg(pixels)
                               .arg(pixels + m_settings.fontSteps);
     results->push_back(enlarged);
+}
+
+QString PersonActions::startExecutable()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lenteur-start"));
+}
+
+void PersonActions::start(const PersonTarget &target, const QString &textPath, int round,
+                          std::vector<PersonResult> *results)
+{
+    const QString action = QStringLiteral("demarrage");
+    const QString program = startExecutable();
+    if (!QFileInfo::exists(program)) {
+        refuse(target, round, action,
+               QStringLiteral("lenteur-start est introuvable à côté de lenteur-bench (%1)")
+                       .arg(program),
+               results);
+        return;
+    }
+    PersonResult result = personResultOf(target, round, action);
+    for (int i = 0; i < m_settings.starts; ++i) {
+        m_progress.advance(QStringLiteral("%1 %2").arg(target.key(), action));
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        std::vector<PersonDriver::Stamp> changes;
+        m_driver.watchNewWindows();
+        const double started = monotonicMs();
+        child.start(program, {target.key(), textPath});
+        double textSet = -1;
+        double shown = -1;
+        QByteArray status;
+        while (shown < 0 && monotonicMs() - started < startLimitMs
+               && child.state() != QProcess::NotRunning) {
+            m_driver.takeChanges(1, &changes);
+            child.waitForReadyRead(0);
+            while (textSet < 0 && child.canReadLine()) {
+                const QByteArray line = child.readLine().trimmed();
+                if (line.startsWith("texte "))
+                    textSet = line.mid(6).toDouble();
+            }
+            if (textSet < 0)
+                continue;
+            for (const PersonDriver::Stamp &change : changes)
+                if (change.clientMs >= textSet) {
+                    shown = change.clientMs;
+                    break;
+                }
+            if (shown >= 0) {
+                QFile file(QStringLiteral("/proc/%1/status").arg(child.processId()));
+                if (file.open(QIODevice::ReadOnly))
+                    status = file.readAll();
+            }
+        }
+        m_driver.unwatch();
+        child.closeWriteChannel();
+        if (!child.waitForFinished(endLimitMs)) {
+            child.kill();
+            child.waitForFinished();
+        }
+        ++result.inputs;
+        if (shown < 0) {
+            ++result.unanswered;
+            continue;
+        }
+        result.toScreenMs.push_back(shown - started);
+        result.callMs.push_back(textSet - started);
+        result.peakKiB.push_back(statusKiB(status, "VmHWM"));
+        result.residentKiB.push_back(statusKiB(status, "VmRSS"));
+    }
+    if (result.toScreenMs.empty() && result.unanswered > 0)
+        result.reason = QStringLiteral("lenteur-start n'a jamais montré son texte (%1 essais)")
+                                .arg(result.unanswered);
+    result.detail = QStringLiteral("du lancement au premier changement de sa fenêtre après son "
+                                   "texte posé ; Appel : du lancement au texte posé ; mémoire "
+                                   "(VmHWM, VmRSS) lue alors");
+    results->push_back(result);
 }

@@ -31,6 +31,12 @@ public:
     void search(ViewTarget &target, int round, std::vector<PersonResult> *results);
     void edit(ViewTarget &target, int round, std::vector<PersonResult> *results);
     void resize(ViewTarget &target, int round, std::vector<PersonResult> *results);
+    // Fresh processes of lenteur-start showing the widget's view of the file at textPath, each
+    // timed from just before it starts to the X server's first change of its windows once its
+    // text is set, and its memory read then.
+    void start(const PersonTarget &target, const QString &textPath, int round,
+               std::vector<PersonResult> *results);
+    static QString startExecutable();
 
     // The actions of a scenario, in the order they run, as the reports key them.
     static QStringList actionKeys(PersonScenario scenario);

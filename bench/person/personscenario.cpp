@@ -202,6 +202,7 @@ void PersonRunner::actOn(ViewTarget &target, int round, bool hasCaret, PersonRep
         actions.resize(target, round, &report->results);
         break;
     case PersonScenario::Start:
+        actions.start(target, floorTextPath(), round, &report->results);
         break;
     }
 }
@@ -364,7 +365,7 @@ int plannedPersonRuns(int widgets, const PersonSettings &settings)
 {
     const int floorActions = settings.scenario == PersonScenario::Type ? 1 : actionsPerWidget(settings);
     if (settings.scenario == PersonScenario::Start)
-        return settings.rounds * widgets * settings.starts;
+        return settings.rounds * (widgets * settings.starts + (settings.floor ? 1 : 0));
     return settings.rounds * (widgets * actionsPerWidget(settings) + (settings.floor ? floorActions : 0));
 }
 

@@ -64,7 +64,7 @@ struct PersonSettings
     int wrapToggles = 3;
     int fontSteps = 5;
     // Start: fresh processes of lenteur-start, each round.
-    int starts = 3;
+    int starts = 5;
 };
 
 // One action on one widget in one round.

@@ -424,7 +424,10 @@ QString personCsvReport(const PersonReport &report)
                    u"text_held,call_median_ms,call_max_ms,laid_out_median_ms,matches,peak_kib,"
                    u"resident_kib,detail\n"_s;
     for (const PersonRow &row : personRows(report)) {
-        QStringList fields{row.widget, row.platform, row.action,
+        // The platform names its renderer after a comma ("xcb, raster"): quoted where it does.
+        const QString platform = row.platform.contains(u',') ? u'"' + row.platform + u'"'
+                                                             : row.platform;
+        QStringList fields{row.widget, platform, row.action,
                            u'"' + QString(row.reason).replace(u'"', u"\"\""_s) + u'"',
                            QString::number(row.inputs), number(row.intervalMs, 3)};
         fields << spreadFields(row.toPaint) << spreadFields(row.toScreen)
