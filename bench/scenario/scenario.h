@@ -41,7 +41,9 @@ struct ScenarioSettings
     StreamSettings stream;
     std::vector<StreamWay> ways = allStreamWays();
     ScenarioAxis axis;
-    int rounds = 3;
+    // Two: a stream of every way on every widget of this process in under five minutes on two
+    // cores; a ratio's interval wants five rounds, which --rounds asks for.
+    int rounds = 2;
     bool findRate = false;
 };
 
