@@ -239,6 +239,9 @@ private Q_SLOTS:
     void refusesBadArguments_data();
     void refusesBadArguments();
     void readsArguments();
+    void readsStreamArguments();
+    void schedulesBatches_data();
+    void schedulesBatches();
     void readsConformanceArguments_data();
     void readsConformanceArguments();
     void printsUsage_data();
@@ -563,6 +566,16 @@ void tst_ProbeCore::refusesBadArguments_data()
             << QStringList{"--person", "--text", "t.txt", "--way", "direct-ajout=1"} << "--way";
     QTest::newRow("person and conformance")
             << QStringList{"--person", "--conformance", "--text", "t.txt"} << "--conformance";
+    // A stream or an opening plays on the text, in place of the refills.
+    QTest::newRow("stream without text") << QStringList{"--stream"} << "--stream ou --open";
+    QTest::newRow("stream and open")
+            << QStringList{"--stream", "--open", "--text", "t.txt"} << "--stream ou --open";
+    QTest::newRow("stream with a way")
+            << QStringList{"--stream", "--text", "t.txt", "--way", "direct-ajout=1"} << "--way";
+    QTest::newRow("stream without rate")
+            << QStringList{"--stream", "--text", "t.txt", "--rate", "0"} << "--rate";
+    QTest::newRow("stream without lines a batch")
+            << QStringList{"--stream", "--text", "t.txt", "--batch", "0"} << "--batch";
 }
 
 void tst_ProbeCore::refusesBadArguments()
@@ -614,6 +627,63 @@ void tst_ProbeCore::readsArguments()
     const std::vector<std::pair<ProbeWay, int>> ways{{ProbeWay::DirectAppend, 6},
                                                      {ProbeWay::DirectLoad, 20}};
     QVERIFY(options.ways == ways);
+}
+
+void tst_ProbeCore::readsStreamArguments()
+{
+    const std::vector<std::string> line{"lenteur-probe-test", "--stream", "--text", "t.txt",
+                                        "--rate", "2500.5", "--batch", "50", "--duration", "0.5",
+                                        "--cap", "120", "--follow"};
+    ProbeOptions options;
+    std::string error;
+    QVERIFY2(parseProbeOptions(line, &options, &error), error.c_str());
+    QVERIFY(options.stream && !options.open);
+    const ProbeStreamSettings &stream = options.streamSettings;
+    QCOMPARE(stream.rate, 2500.5);
+    QCOMPARE(stream.batch, 50);
+    QCOMPARE(stream.seconds, 0.5);
+    QCOMPARE(stream.cap, 120);
+    QVERIFY(stream.follow);
+    // The batch that finds 120 lines held is the first measured: 150 lines, three batches, before.
+    QCOMPARE(stream.warmupBatches(), 3);
+}
+
+void tst_ProbeCore::schedulesBatches_data()
+{
+    QTest::addColumn<double>("intervalMs");
+    QTest::addColumn<int>("batches");
+    QTest::addColumn<QList<double>>("clockMs"); // read in turn, from a start at 100 ms
+    QTest::addColumn<QList<int>>("due"); // taken at each reading
+
+    // The first is due an interval after the start, as the application's timer first finds it.
+    QTest::newRow("on time") << 10.0 << 4 << QList<double>{105, 110, 120, 130, 140}
+                             << QList<int>{0, 1, 1, 1, 1};
+    // A loop held up finds every batch that arrived meanwhile, in one go.
+    QTest::newRow("held up") << 10.0 << 5 << QList<double>{135, 136, 160}
+                             << QList<int>{3, 0, 2};
+    // Past the last batch, none is due any more, however long the clock runs.
+    QTest::newRow("past the end") << 20.0 << 2 << QList<double>{200, 1000} << QList<int>{2, 0};
+    QTest::newRow("an interval not whole")
+            << 2.5 << 8 << QList<double>{102.4, 102.5, 107.6, 120} << QList<int>{0, 1, 2, 5};
+}
+
+void tst_ProbeCore::schedulesBatches()
+{
+    QFETCH(double, intervalMs);
+    QFETCH(int, batches);
+    QFETCH(QList<double>, clockMs);
+    QFETCH(QList<int>, due);
+    StreamSchedule schedule(100, intervalMs, batches);
+    int taken = 0;
+    for (qsizetype i = 0; i < clockMs.size(); ++i) {
+        QCOMPARE(schedule.takeDue(clockMs[i]), due[i]);
+        taken += due[i];
+        QCOMPARE(schedule.taken(), taken);
+        // What the loop waits for next: the batch not yet taken, or the last once all are.
+        QCOMPARE(schedule.nextDueMs(), 100 + std::min(taken + 1, batches) * intervalMs);
+    }
+    QCOMPARE(schedule.finished(), taken == batches);
+    QCOMPARE(schedule.arrivalMs(0), 100 + intervalMs);
 }
 
 void tst_ProbeCore::readsConformanceArguments_data()

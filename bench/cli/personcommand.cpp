@@ -13,7 +13,6 @@
 #include "viewtarget.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 int personCommand(const BenchOptions &options, const QStringList &arguments)
 {
@@ -35,16 +34,9 @@ int personCommand(const BenchOptions &options, const QStringList &arguments)
             : matrixWidgets(options, &leftOut, &probed);
     // A probe plays in a process of its own, once its executable is found.
     std::vector<PersonProbe> probes;
-    for (const QString &key : probed) {
-        const ProbeInfo &probe = *findProbe(key);
-        const QString executable = probeExecutable(probe);
-        if (QFileInfo::exists(executable))
-            probes.push_back({probe, executable});
-        else
-            leftOut.emplace_back(probe.name,
-                                 QStringLiteral("sonde introuvable à côté de lenteur-bench : « %1 »")
-                                         .arg(executable));
-    }
+    for (const QString &key : probed)
+        if (const QString executable = foundProbeExecutable(key, &leftOut); !executable.isEmpty())
+            probes.push_back({*findProbe(key), executable});
     std::vector<const ControlBackend *> backends;
     for (const QString &key : widgets) {
         const ControlBackend *backend = findControlBackend(key);

@@ -5,6 +5,7 @@
 #include "sysutils.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -31,4 +32,17 @@ QString probeExecutable(const ProbeInfo &probe)
 {
     return QFile::decodeName(
             QByteArray::fromStdString(FileInFolder(ExtractFilePath(ExeName()), probe.executable)));
+}
+
+QString foundProbeExecutable(const QString &key,
+                             std::vector<std::pair<QString, QString>> *leftOut)
+{
+    const ProbeInfo &probe = *findProbe(key);
+    const QString executable = probeExecutable(probe);
+    if (QFileInfo::exists(executable))
+        return executable;
+    leftOut->emplace_back(probe.name,
+                          QStringLiteral("sonde introuvable à côté de lenteur-bench : « %1 »")
+                                  .arg(executable));
+    return {};
 }

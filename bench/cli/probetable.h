@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 // The probes this build makes, from the table CMake writes of their declarations.
@@ -15,3 +16,7 @@ const std::vector<ProbeInfo> &probes();
 const ProbeInfo *findProbe(const QString &key);
 // Where the probe is: beside the running lenteur-bench, installed or built.
 QString probeExecutable(const ProbeInfo &probe);
+// Where the probe of key is, beside lenteur-bench; empty where its executable is missing, and the
+// probe then left out with why.
+QString foundProbeExecutable(const QString &key,
+                             std::vector<std::pair<QString, QString>> *leftOut);

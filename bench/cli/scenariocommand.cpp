@@ -39,13 +39,14 @@ int scenarioCommand(const BenchOptions &options, const QStringList &arguments)
     const QStringList widgets = options.widgets.isEmpty()
             ? QStringList{windowControlBackend().key}
             : matrixWidgets(options, &leftOut, &probed);
+    // A probe plays in a process of its own, once its executable is found.
+    std::vector<ScenarioProbe> probes;
     for (const QString &key : probed)
-        leftOut.emplace_back(findProbe(key)->name,
-                             QStringLiteral("une sonde ne mesure que les remplissages, pas les "
-                                            "scénarios"));
-    if (widgets.isEmpty())
-        throw EStreamError(QStringLiteral("--scenario : aucun de ces widgets ne tourne dans ce "
-                                          "processus ; une sonde ne joue pas de scénario"));
+        if (const QString executable = foundProbeExecutable(key, &leftOut); !executable.isEmpty())
+            probes.push_back({*findProbe(key), executable});
+    if (widgets.isEmpty() && probes.empty())
+        throw EStreamError(QStringLiteral("--scenario : aucun de ces widgets ne tourne ici, ni "
+                                          "dans ce processus ni par une sonde"));
     const ScenarioText text = scenarioText(options);
     std::vector<std::unique_ptr<BenchView>> views;
     std::vector<BenchView *> viewPointers;
@@ -54,14 +55,16 @@ int scenarioCommand(const BenchOptions &options, const QStringList &arguments)
         viewPointers.push_back(views.back().get());
     }
     Progress progress(options.quiet);
-    progress.plan(plannedScenarioRuns(int(widgets.size()), settings));
+    progress.plan(plannedScenarioRuns(int(widgets.size()), settings)
+                  + plannedProbeRuns(int(probes.size()), settings));
     ScenarioOutput output;
-    output.report = runScenario(viewPointers, text.bytes, settings, progress);
+    output.report = runScenario(viewPointers, text.bytes, settings, progress, probes);
     progress.finish();
     viewPointers.clear();
     views.clear();
     ScenarioReport &report = output.report;
-    report.leftOut = leftOut;
+    // Those left out before the run first, then those the run left out.
+    report.leftOut.insert(report.leftOut.begin(), leftOut.begin(), leftOut.end());
     report.source = text.source;
     report.sourceBytes = text.bytes.size();
 

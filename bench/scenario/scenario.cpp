@@ -2,6 +2,7 @@
 
 #include "benchview.h"
 #include "controlcatalogue.h"
+#include "exception.h"
 #include "runprogress.h"
 #include "textcodec.h"
 
@@ -143,6 +144,19 @@ std::vector<AxisPoint> axisPoints(const ScenarioSettings &settings)
     return points;
 }
 
+bool hasLeftOut(const ScenarioReport &report, const QString &name)
+{
+    return std::any_of(report.leftOut.begin(), report.leftOut.end(),
+                       [&name](const auto &entry) { return entry.first == name; });
+}
+
+// Said once, however often it is met.
+void leaveOut(ScenarioReport &report, const QString &name, const QString &reason)
+{
+    if (!hasLeftOut(report, name))
+        report.leftOut.emplace_back(name, reason);
+}
+
 // Whether the widget can stream by the way; the requests' way needs a selection to insert at,
 // which a terminal lacks: left out once, with why.
 bool canStream(BenchView &view, StreamWay way, ScenarioReport &report)
@@ -150,11 +164,8 @@ bool canStream(BenchView &view, StreamWay way, ScenarioReport &report)
     const QString missing = view.view()->control().selectionMissing();
     if (way != StreamWay::SevenRequests || missing.isEmpty())
         return true;
-    const QString name = QStringLiteral("%1, %2").arg(view.backend().name, streamWayKey(way));
-    const bool told = std::any_of(report.leftOut.begin(), report.leftOut.end(),
-                                  [&name](const auto &entry) { return entry.first == name; });
-    if (!told)
-        report.leftOut.emplace_back(name, missing);
+    leaveOut(report, QStringLiteral("%1, %2").arg(view.backend().name, streamWayKey(way)),
+             missing);
     return false;
 }
 
@@ -189,6 +200,70 @@ void runStreams(ScenarioReport &report, const std::vector<BenchView *> &views,
                                      .arg(view->backend().name, streamWayKey(way)));
             report.rates.push_back({view->backend().key, way,
                                     findSustainedRate(*view, lines, way, settings.stream)});
+        }
+}
+
+// Each probe's one run at a point of a round, unless it failed before: a probe that fails once
+// would fail again, and its reason is said once.
+template<class Result, class Run>
+void runOnProbes(ScenarioReport &report, const std::vector<ScenarioProbe> &probes, int round,
+                 const QString &axisValue, std::vector<Result> *results, const Run &run)
+{
+    for (const ScenarioProbe &probe : alternated(probes, round)) {
+        if (hasLeftOut(report, probe.probe.name))
+            continue;
+        try {
+            Result result = run(probe);
+            result.axisValue = axisValue;
+            result.round = round;
+            results->push_back(std::move(result));
+        } catch (const Exception &e) {
+            leaveOut(report, probe.probe.name, e.message());
+        }
+    }
+}
+
+void runProbeStreams(ScenarioReport &report, const std::vector<ScenarioProbe> &probes,
+                     const QByteArray &text, RunProgress &progress)
+{
+    const ScenarioSettings &settings = report.settings;
+    for (const ScenarioProbe &probe : probes)
+        for (StreamWay way : settings.ways)
+            if (const QString missing = probeStreamWayMissing(way); !missing.isEmpty())
+                leaveOut(report, QStringLiteral("%1, %2").arg(probe.probe.name, streamWayKey(way)),
+                         missing);
+    if (settings.findRate)
+        for (const ScenarioProbe &probe : probes)
+            leaveOut(report, QStringLiteral("%1, débit tenu").arg(probe.probe.name),
+                     QStringLiteral("le débit tenu ne se cherche pas sur une sonde"));
+    if (std::find(settings.ways.begin(), settings.ways.end(), StreamWay::AppendBatch)
+        == settings.ways.end())
+        return;
+    for (int round = 0; round < settings.rounds; ++round)
+        for (const AxisPoint &point : axisPoints(settings)) {
+            const QStringList lines = sourceLines(text, point.lineLength);
+            runOnProbes(report, probes, round, point.value, &report.streams,
+                        [&](const ScenarioProbe &probe) {
+                            progress.advance(QStringLiteral("%1, %2").arg(
+                                    probe.probe.name, streamWayKey(StreamWay::AppendBatch)));
+                            return runProbeStream(probe, lines, point.stream);
+                        });
+        }
+}
+
+void runProbeOpens(ScenarioReport &report, const std::vector<ScenarioProbe> &probes,
+                   const QByteArray &text, RunProgress &progress)
+{
+    const ScenarioSettings &settings = report.settings;
+    for (int round = 0; round < settings.rounds; ++round)
+        for (const AxisPoint &point : axisPoints(settings)) {
+            const QByteArray bytes = openedBytes(text, point.lineLength);
+            runOnProbes(report, probes, round, point.value, &report.opens,
+                        [&](const ScenarioProbe &probe) {
+                            progress.advance(
+                                    QStringLiteral("%1, ouverture").arg(probe.probe.name));
+                            return runProbeOpen(probe, bytes);
+                        });
         }
 }
 
@@ -337,14 +412,18 @@ QStringList linesOfLength(const QStringList &lines, int length)
 }
 
 ScenarioReport runScenario(const std::vector<BenchView *> &views, const QByteArray &text,
-                           const ScenarioSettings &settings, RunProgress &progress)
+                           const ScenarioSettings &settings, RunProgress &progress,
+                           const std::vector<ScenarioProbe> &probes)
 {
     ScenarioReport report;
     report.settings = settings;
-    if (settings.scenario == Scenario::Stream)
+    if (settings.scenario == Scenario::Stream) {
         runStreams(report, views, text, progress);
-    else
+        runProbeStreams(report, probes, text, progress);
+    } else {
         runOpens(report, views, text, progress);
+        runProbeOpens(report, probes, text, progress);
+    }
     report.recommendation = recommend(report);
     return report;
 }
@@ -356,6 +435,16 @@ int plannedScenarioRuns(int widgets, const ScenarioSettings &settings)
     const int rates
             = settings.findRate && settings.scenario == Scenario::Stream ? widgets * ways : 0;
     return settings.rounds * values * widgets * ways + rates;
+}
+
+int plannedProbeRuns(int probes, const ScenarioSettings &settings)
+{
+    const int values = settings.axis.name.isEmpty() ? 1 : int(settings.axis.values.size());
+    const bool batchAppend = std::find(settings.ways.begin(), settings.ways.end(),
+                                       StreamWay::AppendBatch)
+            != settings.ways.end();
+    const int ways = settings.scenario == Scenario::Open || batchAppend ? 1 : 0;
+    return settings.rounds * values * probes * ways;
 }
 
 std::vector<Recommendation> recommend(const ScenarioReport &report)

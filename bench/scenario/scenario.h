@@ -1,6 +1,7 @@
 #pragma once
 
 #include "openscenario.h"
+#include "probestream.h"
 #include "statistics.h"
 #include "stream.h"
 
@@ -90,9 +91,13 @@ struct ScenarioReport
 
 // Runs the scenario on each view in turn, round after round; the open scenario makes a fresh view
 // of each view's widget for every opening.
+// The probes play after the views in each round, the batch's text in one append alone; a probe
+// that fails is left out, with why, from then on.
 ScenarioReport runScenario(const std::vector<BenchView *> &views, const QByteArray &text,
-                           const ScenarioSettings &settings, RunProgress &progress);
+                           const ScenarioSettings &settings, RunProgress &progress,
+                           const std::vector<ScenarioProbe> &probes = {});
 int plannedScenarioRuns(int widgets, const ScenarioSettings &settings);
+int plannedProbeRuns(int probes, const ScenarioSettings &settings);
 
 // What the runs' figures recommend: the widgets and ways within 10 % of the best cost.
 std::vector<Recommendation> recommend(const ScenarioReport &report);

@@ -141,6 +141,32 @@ int servePersonView(const ProbeOptions &options, WidgetOpener open, JsonLines &o
     return servePerson(*person, 0, stdout);
 }
 
+// A log streamed into the view, or the text opened in it: the widget opened empty, then the stamps
+// of what happened, for the benchmark to judge by its own streams' rules.
+int streamOrOpen(const ProbeOptions &options, const ProbeIdentity &identity, WidgetOpener open,
+                 JsonLines &out)
+{
+    ProbeText text;
+    std::unique_ptr<ProbeWidget> widget = openWidget(options, open, &text, out);
+    if (!widget)
+        return 1;
+    PersonWidget *loop = widget->person();
+    StreamWidget *stream = widget->stream();
+    if (!loop || !stream) {
+        out.error(loop ? widget->streamMissing() : widget->personMissing());
+        return 1;
+    }
+    out.header(identity.key, identity.name, widget->toolkitVersion(), widget->appendName(),
+               drawnFont(options, *widget), std::int64_t(text.lines.size()), text.bytes);
+    loop->stopCaretBlink();
+    if (options.stream)
+        writeStreamStamps(runProbeStream(*stream, *loop, text, options.streamSettings), stdout);
+    else
+        writeProbeOpen(openInProbe(std::move(widget), text), stdout);
+    out.done();
+    return 0;
+}
+
 } // namespace
 
 Way coreWay(ProbeWay way)
@@ -192,6 +218,14 @@ bool parseProbeOptions(const std::vector<std::string> &arguments, ProbeOptions *
             options->person = true;
             continue;
         }
+        if (name == "--stream" || name == "--open") {
+            (name == "--stream" ? options->stream : options->open) = true;
+            continue;
+        }
+        if (name == "--follow") {
+            options->streamSettings.follow = true;
+            continue;
+        }
         if (i + 1 >= arguments.size()) {
             *error = "option sans valeur ou inconnue : " + name;
             return false;
@@ -216,6 +250,14 @@ bool parseProbeOptions(const std::vector<std::string> &arguments, ProbeOptions *
             read = readNumber(value, 0.0, &options->slowMs);
         else if (name == "--way")
             read = readWay(value, options, error);
+        else if (name == "--rate")
+            read = readNumber(value, 1.0, &options->streamSettings.rate);
+        else if (name == "--batch")
+            read = readNumber(value, 1, &options->streamSettings.batch);
+        else if (name == "--duration")
+            read = readNumber(value, 0.0, &options->streamSettings.seconds);
+        else if (name == "--cap")
+            read = readNumber(value, 0, &options->streamSettings.cap);
         else {
             *error = "option inconnue : " + name;
             return false;
@@ -225,6 +267,14 @@ bool parseProbeOptions(const std::vector<std::string> &arguments, ProbeOptions *
                 *error = name + " attend un nombre positif (reçu : " + value + ")";
             return false;
         }
+    }
+    if (options->stream || options->open) {
+        if (options->stream == options->open || options->person || options->conformance
+            || !options->ways.empty() || options->textPath.empty()) {
+            *error = "--stream ou --open attend --text, sans --way, --person ni --conformance";
+            return false;
+        }
+        return true;
     }
     if (options->person) {
         if (options->conformance || !options->ways.empty() || options->textPath.empty()) {
@@ -288,6 +338,11 @@ std::string probeUsage(const ProbeIdentity &identity)
                  "                      lenteur-bench tape et défile par le serveur X, et demande\n"
                  "                      une commande par ligne sur l'entrée (paints, text,\n"
                  "                      caret N, top, groove, ends, end)\n"
+                 "  --stream            un journal reçu en lots dans la vue : --rate R lignes par\n"
+                 "                      seconde, --batch N lignes par lot, --duration S secondes\n"
+                 "                      mesurées, --cap C lignes gardées (0 : toutes), --follow\n"
+                 "  --open              le texte ouvert dans la vue, en un appel, puis vidé et\n"
+                 "                      détruit\n"
                  "  --help              cette aide\n");
     return usage;
 }
@@ -305,6 +360,11 @@ std::string ProbeWidget::requestsMissing() const
 std::string ProbeWidget::personMissing() const
 {
     return "cette sonde ne joue pas ce que fait une personne";
+}
+
+std::string ProbeWidget::streamMissing() const
+{
+    return "cette sonde ne joue pas le flux ni l'ouverture";
 }
 
 void DirectProbeWidget::fill(ProbeWay way, const ProbeText &text, RefillDeadline &deadline)
@@ -399,6 +459,8 @@ int runProbe(int argc, char *argv[], const ProbeIdentity &identity, WidgetOpener
             return runConformanceTable(options, identity, open, out);
         if (options.person)
             return servePersonView(options, open, out);
+        if (options.stream || options.open)
+            return streamOrOpen(options, identity, open, out);
         ProbeText text;
         const std::unique_ptr<ProbeWidget> widget = openWidget(options, open, &text, out);
         if (!widget)

@@ -5,6 +5,7 @@
 #include "fontfamily.h"
 #include "refilldeadline.h"
 #include "personserve.h"
+#include "probestream.h"
 #include "probetext.h"
 #include "waytable.h"
 
@@ -42,6 +43,9 @@ bool probeWayFromKey(const std::string &key, ProbeWay *way);
 // or, for what a person does in its view, typed and scrolled through the X server by the benchmark,
 // which then asks the probe on its stdin (personserve.h):
 //   --person --text PATH [--view WIDTHxHEIGHT] [--font-family NAME] [--font-pixels N]
+// or a log streaming into it, or a file opened in it (probestream.h), with the same view options:
+//   --stream --text PATH --rate R --batch N --duration S --cap C [--follow]
+//   --open --text PATH
 // or --help for the usage. The view's size and font default to the window's large view's, which
 // the benchmark's own views have and which it always passes; the family, to the one the window's
 // font falls back to on a machine set up as the setup script does, since which family Qt draws
@@ -65,6 +69,9 @@ struct ProbeOptions
     std::vector<std::pair<ProbeWay, int>> ways; // each with its timed refills, in running order
     bool conformance = false; // the table of the requests' semantics instead of refills
     bool person = false; // the view served to a person's input instead of refills
+    bool stream = false; // a log streamed into the view instead of refills
+    bool open = false; // the text opened in the view instead of refills
+    ProbeStreamSettings streamSettings;
     bool help = false; // the usage, and nothing else
 };
 // False with a French line in error on a bad argument.
@@ -141,6 +148,11 @@ public:
     // then personMissing says why, in French.
     virtual PersonWidget *person() { return nullptr; }
     virtual std::string personMissing() const;
+
+    // The widget as a log fills it, for --stream and --open, with its person() for its loop and
+    // its paints; null where the probe cannot play that, and then streamMissing says why.
+    virtual StreamWidget *stream() { return nullptr; }
+    virtual std::string streamMissing() const;
 };
 
 // A probe's widget refilled by the probe's own calls into its toolkit, one for each way: this base

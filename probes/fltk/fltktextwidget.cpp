@@ -364,3 +364,16 @@ bool FltkTextWidget::showsEnd()
     int y = 0;
     return m_display->position_to_xy(m_buffer.length(), &x, &y) != 0;
 }
+
+void FltkTextWidget::trimToLines(std::int64_t lines)
+{
+    const std::int64_t extra = lineCount() - lines;
+    if (extra > 0)
+        m_buffer.remove(0, m_buffer.skip_lines(0, int(extra)));
+}
+
+void FltkTextWidget::scrollToEnd()
+{
+    m_display->insert_position(m_buffer.length());
+    m_display->show_insert_position();
+}

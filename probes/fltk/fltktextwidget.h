@@ -17,7 +17,7 @@ class FltkRequests;
 // window's large view, wrapping at its width as the Qt views do. FLTK draws nothing until its
 // loop flushes: a refill paints once, when shown, as the Qt views do with painting off. For a
 // person, who types, it is an Fl_Text_Editor: the same display, with the editor's keys.
-class FltkTextWidget final : public DirectProbeWidget, public PersonWidget
+class FltkTextWidget final : public DirectProbeWidget, public PersonWidget, public StreamWidget
 {
 public:
     // Null with a French line in error when no X display answers: FLTK would end the process.
@@ -37,6 +37,7 @@ public:
     bool laysOutWhenShown() const override { return true; }
     ProbeRequests *requests() override;
     PersonWidget *person() override { return this; }
+    StreamWidget *stream() override { return this; }
 
     // As a person meets it: FLTK's caret does not blink, and the end of a paint is the end of the
     // display's draw().
@@ -50,6 +51,14 @@ public:
     void scrollToTop() override;
     PersonGroove scrollBarGroove() override;
     bool showsEnd() override;
+
+    // As a log fills it: appended to the buffer, its first lines removed, the insertion point
+    // moved to the end and shown.
+    void appendAtEnd(const std::string &text) override { m_buffer.append(text.c_str()); }
+    void trimToLines(std::int64_t lines) override;
+    std::int64_t lineTotal() override { return lineCount(); }
+    void scrollToEnd() override;
+    void clearText() override { m_buffer.text(""); }
 
 protected:
     void empty(const ProbeText &text) override;

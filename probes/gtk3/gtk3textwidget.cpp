@@ -411,3 +411,32 @@ bool Gtk3TextWidget::showsEnd()
     return gtk_adjustment_get_value(vertical) + gtk_adjustment_get_page_size(vertical)
             >= gtk_adjustment_get_upper(vertical) - 1;
 }
+
+void Gtk3TextWidget::appendAtEnd(const std::string &text)
+{
+    GtkTextIter end;
+    gtk_text_buffer_get_end_iter(m_buffer, &end);
+    gtk_text_buffer_insert(m_buffer, &end, text.data(), int(text.size()));
+}
+
+void Gtk3TextWidget::trimToLines(std::int64_t lines)
+{
+    const std::int64_t extra = lineCount() - lines;
+    if (extra <= 0)
+        return;
+    GtkTextIter start;
+    GtkTextIter kept;
+    gtk_text_buffer_get_start_iter(m_buffer, &start);
+    gtk_text_buffer_get_iter_at_line(m_buffer, &kept, int(extra));
+    gtk_text_buffer_delete(m_buffer, &start, &kept);
+}
+
+void Gtk3TextWidget::scrollToEnd()
+{
+    if (!m_end) {
+        GtkTextIter end;
+        gtk_text_buffer_get_end_iter(m_buffer, &end);
+        m_end = gtk_text_buffer_create_mark(m_buffer, nullptr, &end, FALSE);
+    }
+    gtk_text_view_scroll_mark_onscreen(GTK_TEXT_VIEW(m_view), m_end);
+}

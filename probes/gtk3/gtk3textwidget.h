@@ -9,6 +9,7 @@
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkTextBuffer GtkTextBuffer;
 typedef struct _GtkCssProvider GtkCssProvider;
+typedef struct _GtkTextMark GtkTextMark;
 
 class Gtk3Requests;
 
@@ -17,7 +18,7 @@ class Gtk3Requests;
 // then characters, at its width, in the run's font family at the view's size in pixels. GTK
 // draws from its loop only: a refill paints nothing until shown, and the view measures the lines
 // it does not show from idle handlers once it has painted.
-class Gtk3TextWidget final : public DirectProbeWidget, public PersonWidget
+class Gtk3TextWidget final : public DirectProbeWidget, public PersonWidget, public StreamWidget
 {
 public:
     // Null with a French line in error when no X display answers: GTK 3 would end the process.
@@ -42,6 +43,7 @@ public:
     void layOut() override;
     ProbeRequests *requests() override;
     PersonWidget *person() override { return this; }
+    StreamWidget *stream() override { return this; }
 
     // As a person meets it: the X window of the GtkWindow, the view's ends of paint after its
     // own draw handler.
@@ -55,6 +57,13 @@ public:
     void scrollToTop() override;
     PersonGroove scrollBarGroove() override;
     bool showsEnd() override;
+
+    // As a log fills it: inserted at the buffer's end iterator, its first lines deleted.
+    void appendAtEnd(const std::string &text) override;
+    void trimToLines(std::int64_t lines) override;
+    std::int64_t lineTotal() override { return lineCount(); }
+    void scrollToEnd() override;
+    void clearText() override { setText(std::string()); }
 
 protected:
     void empty(const ProbeText &text) override;
@@ -73,6 +82,7 @@ private:
     GtkWidget *m_view = nullptr; // the window's, within its scrolled window
     GtkTextBuffer *m_buffer = nullptr; // the view's
     GtkCssProvider *m_font = nullptr;
+    GtkTextMark *m_end = nullptr; // at the buffer's end, where it stays as text is inserted there
     int m_draws = 0; // of the view, counted by its "draw" handler
     std::function<void()> m_paintEnded; // after the view's own draw handler, once set
     std::unique_ptr<Gtk3Requests> m_requests;

@@ -446,6 +446,8 @@ void TkTextWidget::show()
     XSync(server, False);
     if (!painted)
         throw ProbeError("Tk : la vue ne s'est pas peinte");
+    if (m_paintEnded)
+        m_paintEnded();
 }
 
 void TkTextWidget::layOut()
@@ -480,10 +482,16 @@ void TkTextWidget::pump(double ms)
     const Tcl_TimerToken timer = Tcl_CreateTimerHandler(
             std::max(1, int(ms)), [](ClientData passed) { *static_cast<bool *>(passed) = true; },
             &passed);
+    ::Display *server = display();
+    const unsigned long before = NextRequest(server);
     Tcl_DoOneEvent(TCL_ALL_EVENTS);
     while (Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT)) { }
     if (!passed)
         Tcl_DeleteTimerHandler(timer);
+    if (m_paintEnded && NextRequest(server) != before) {
+        XFlush(server);
+        m_paintEnded();
+    }
 }
 
 std::string TkTextWidget::text()
@@ -510,4 +518,26 @@ bool TkTextWidget::showsEnd()
     int parts = 0;
     Tcl_ListObjLength(nullptr, run({".t", "bbox", "end-1c"}), &parts);
     return parts > 0;
+}
+
+void TkTextWidget::appendAtEnd(const std::string &text)
+{
+    run({".t", "insert", "end", text});
+}
+
+void TkTextWidget::trimToLines(std::int64_t lines)
+{
+    const std::int64_t extra = lineCount() - lines;
+    if (extra > 0)
+        run({".t", "delete", "1.0", std::to_string(extra + 1) + ".0"});
+}
+
+void TkTextWidget::scrollToEnd()
+{
+    run({".t", "see", "end"});
+}
+
+void TkTextWidget::clearText()
+{
+    run({".t", "delete", "1.0", "end"});
 }

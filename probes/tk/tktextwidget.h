@@ -18,7 +18,7 @@ typedef struct _XDisplay Display;
 // words at its width as the Qt views do, driven through Tcl's C API. Tk paints in idle callbacks
 // and measures the heights of lines in the background after a change: a refill paints once, when
 // shown, and is laid out once the widget has caught up with its line heights.
-class TkTextWidget final : public DirectProbeWidget, public PersonWidget
+class TkTextWidget final : public DirectProbeWidget, public PersonWidget, public StreamWidget
 {
 public:
     // Null with a French line in error when Tk cannot start, as without an X display.
@@ -41,6 +41,7 @@ public:
     void layOut() override;
     ProbeRequests *requests() override;
     PersonWidget *person() override { return this; }
+    StreamWidget *stream() override { return this; }
 
     // As a person meets it, in the main window's wrapper, the window Tk's window manager frame
     // puts on the screen. Tk paints from idle callbacks with no hook at their end: the benchmark
@@ -49,13 +50,23 @@ public:
     bool tellsPaints() const override { return false; }
     void stopCaretBlink() override;
     void focusView() override;
-    void setPaintEnded(std::function<void()>) override { }
+    // Told where a pump or a show sent the server requests, the sign that the idle callbacks
+    // painted: a log's stream has then its paints, which a person's keys, with the screen's
+    // answers at hand, do without.
+    void setPaintEnded(std::function<void()> ended) override { m_paintEnded = std::move(ended); }
     void pump(double ms) override;
     std::string text() override;
     bool placeCaret(int position) override;
     void scrollToTop() override;
     PersonGroove scrollBarGroove() override { return {}; }
     bool showsEnd() override;
+
+    // As a log fills it: inserted at the end, its first lines deleted, the end seen.
+    void appendAtEnd(const std::string &text) override;
+    void trimToLines(std::int64_t lines) override;
+    std::int64_t lineTotal() override { return lineCount(); }
+    void scrollToEnd() override;
+    void clearText() override;
 
 protected:
     // Refuses a text that prepareRefill did not make Tcl objects of.
@@ -100,4 +111,5 @@ private:
     std::unique_ptr<TkRequests> m_requests;
     std::string m_drawnFamily;
     unsigned long m_xWindow = 0; // the main window's wrapper, once asked
+    std::function<void()> m_paintEnded;
 };
