@@ -77,7 +77,7 @@ private:
 // and GetLineLength of the last line, SetInsertionPoint, SetSelection, WriteText,
 // GetInsertionPoint. Its positions count characters and its breaks are single LFs, as the
 // requests'.
-template<class Area> class WxTextAreaWidget : public WxProbeWidget
+template<class Area> class WxTextAreaWidget : public WxProbeWidget, public StreamWidget
 {
 public:
     std::int64_t load(const ProbeText &text) override
@@ -106,6 +106,23 @@ public:
         return true;
     }
     void scrollToTop() override { placeCaret(0); }
+
+    // As a log fills it: AppendText of the batch, its first lines removed, the last position
+    // shown.
+    StreamWidget *stream() override { return this; }
+    void appendAtEnd(const std::string &text) override
+    {
+        m_area->AppendText(wxString::FromUTF8(text));
+    }
+    void trimToLines(std::int64_t lines) override
+    {
+        const std::int64_t extra = lineCount() - lines;
+        if (extra > 0)
+            m_area->Remove(0, m_area->XYToPosition(0, long(extra)));
+    }
+    std::int64_t lineTotal() override { return lineCount(); }
+    void scrollToEnd() override { m_area->ShowPosition(m_area->GetLastPosition()); }
+    void clearText() override { m_area->ChangeValue(wxString()); }
 
 protected:
     using WxProbeWidget::WxProbeWidget;

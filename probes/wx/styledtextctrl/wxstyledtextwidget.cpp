@@ -219,3 +219,25 @@ void WxStyledTextWidget::scrollToTop()
     m_edit->GotoPos(0);
     m_edit->SetFirstVisibleLine(0);
 }
+
+void WxStyledTextWidget::appendAtEnd(const std::string &text)
+{
+    m_edit->AppendText(wxString::FromUTF8(text));
+}
+
+void WxStyledTextWidget::trimToLines(std::int64_t lines)
+{
+    const std::int64_t extra = lineCount() - lines;
+    if (extra > 0)
+        m_edit->DeleteRange(0, m_edit->PositionFromLine(int(extra)));
+}
+
+void WxStyledTextWidget::scrollToEnd()
+{
+    m_edit->ScrollToLine(m_edit->GetLineCount() - 1);
+}
+
+void WxStyledTextWidget::clearText()
+{
+    m_edit->ClearAll();
+}

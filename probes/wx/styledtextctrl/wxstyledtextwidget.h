@@ -10,7 +10,7 @@ class wxStyledTextCtrl;
 // up as the in-process Scintilla is. Its positions count bytes of
 // UTF-8. Scintilla wraps what it paints when it paints and the rest from its idle events: laying
 // out wraps every line left, as making the last line visible does.
-class WxStyledTextWidget final : public WxProbeWidget
+class WxStyledTextWidget final : public WxProbeWidget, public StreamWidget
 {
 public:
     // Null with a French line in error when wxWidgets cannot start, without a display most often.
@@ -31,6 +31,15 @@ public:
     void stopCaretBlink() override;
     bool placeCaret(int position) override;
     void scrollToTop() override;
+
+    // As a log fills it: AppendText of the batch, its first lines deleted, the last line
+    // scrolled to.
+    StreamWidget *stream() override { return this; }
+    void appendAtEnd(const std::string &text) override;
+    void trimToLines(std::int64_t lines) override;
+    std::int64_t lineTotal() override { return lineCount(); }
+    void scrollToEnd() override;
+    void clearText() override;
 
 protected:
     void empty(const ProbeText &text) override;
