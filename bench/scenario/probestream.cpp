@@ -170,6 +170,7 @@ bool streamOfProbeLines(const QList<QJsonObject> &lines, const StreamSettings &s
     result->settings = settings;
     result->batches = settings.measuredBatches();
     ledger.writeTo(result, lastMs);
+    result->ownCap = end.value(QLatin1String("own_cap")).toBool();
     result->cpuShare = end.value(QLatin1String("cpu_share")).toDouble();
     result->memoryAtEnd = qint64(end.value(QLatin1String("memory")).toDouble(-1));
     result->linesAtEnd = qint64(end.value(QLatin1String("lines")).toDouble());

@@ -122,9 +122,10 @@ StreamStamps runProbeStream(StreamWidget &stream, PersonWidget &loop, const Prob
     const int warmup = settings.warmupBatches();
     const int batches = warmup + settings.measuredBatches();
     const std::vector<std::string> texts = batchTexts(text, batches, settings.batch);
-    stream.clearText();
-    loop.pump(0);
     StreamStamps stamps;
+    stream.clearText();
+    stamps.ownCap = settings.cap > 0 && stream.setOwnLineCap(settings.cap);
+    loop.pump(0);
     loop.setPaintEnded([&stamps] { stamps.paintsMs.push_back(personClockMs()); });
 
     stamps.startMs = personClockMs();
@@ -153,7 +154,7 @@ StreamStamps runProbeStream(StreamWidget &stream, PersonWidget &loop, const Prob
         for (int i = first; i < first + due; ++i) {
             const double began = personClockMs();
             stream.appendAtEnd(texts[size_t(i)]);
-            if (settings.cap > 0)
+            if (settings.cap > 0 && !stamps.ownCap)
                 stream.trimToLines(settings.cap);
             if (settings.follow)
                 stream.scrollToEnd();
@@ -191,6 +192,9 @@ StreamStamps runProbeStream(StreamWidget &stream, PersonWidget &loop, const Prob
     loop.setPaintEnded({});
     stamps.linesAtEnd = stream.lineTotal();
     stamps.memoryAtEnd = residentBytes();
+    // The next stream, or the opening, starts uncapped.
+    if (stamps.ownCap)
+        stream.setOwnLineCap(0);
     return stamps;
 }
 
@@ -205,7 +209,8 @@ void writeStreamStamps(const StreamStamps &stamps, std::FILE *out)
     writeLine(out, "{\"handled\":" + numbers(stamps.handledMs) + "}");
     writeLine(out, "{\"paints\":" + numbers(stamps.paintsMs) + "}");
     writeLine(out, "{\"beats\":" + numbers(stamps.beatsMs) + "}");
-    writeLine(out, "{\"end\":{\"cpu_share\":" + JsonLines::number(stamps.cpuShare)
+    writeLine(out, "{\"end\":{\"own_cap\":" + std::string(stamps.ownCap ? "true" : "false")
+                      + ",\"cpu_share\":" + JsonLines::number(stamps.cpuShare)
                       + ",\"lines\":" + std::to_string(stamps.linesAtEnd)
                       + ",\"memory\":" + std::to_string(stamps.memoryAtEnd) + "}}");
     std::fflush(out);

@@ -26,6 +26,10 @@ public:
     // The text at the end, after what the widget holds, in one call: the widget's fastest append
     // of a batch. The text brings its own break before its first line when one is needed.
     virtual void appendAtEnd(const std::string &text) = 0;
+    // Keeps at most lines lines through the widget's own cap, as QPlainTextEdit's
+    // maximumBlockCount; false, and nothing done, where it has none: the stream then trims after
+    // each batch, in the batch's handling.
+    virtual bool setOwnLineCap(std::int64_t) { return false; }
     // Its first lines removed until it holds at most lines.
     virtual void trimToLines(std::int64_t lines) = 0;
     virtual std::int64_t lineTotal() = 0;
@@ -87,6 +91,7 @@ struct StreamStamps
     std::vector<double> handledMs; // the loop's pump after one or more batches returned
     std::vector<double> paintsMs;
     std::vector<double> beatsMs; // the loop came back, at most a heartbeat apart
+    bool ownCap = false; // the widget's own cap kept the lines
     double cpuShare = 0; // of one core over the measured batches
     std::int64_t linesAtEnd = 0;
     std::int64_t memoryAtEnd = -1;

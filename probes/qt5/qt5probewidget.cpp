@@ -5,6 +5,7 @@
 #include "qt5proberequests.h"
 #include "qtfatalerror.h"
 #include "richeditcontrol.h"
+#include "scenarioways.h"
 #include "xdisplay.h"
 
 #include <QApplication>
@@ -337,4 +338,47 @@ PersonGroove Qt5ProbeWidget::scrollBarGroove()
 bool Qt5ProbeWidget::showsEnd()
 {
     return ways().showsEnd();
+}
+
+StreamWidget *Qt5ProbeWidget::stream()
+{
+    return m_control->scenariosMissing().isEmpty() ? this : nullptr;
+}
+
+std::string Qt5ProbeWidget::streamMissing() const
+{
+    return "Qt 5 : " + m_control->scenariosMissing().toStdString();
+}
+
+void Qt5ProbeWidget::appendAtEnd(const std::string &text)
+{
+    // The backend's append breaks the line before the batch itself.
+    const bool broken = !text.empty() && text.front() == '\n';
+    m_control->scenarioWays().appendText(
+            QString::fromUtf8(text.data() + (broken ? 1 : 0), int(text.size()) - (broken ? 1 : 0)));
+}
+
+bool Qt5ProbeWidget::setOwnLineCap(std::int64_t lines)
+{
+    return m_control->scenarioWays().setOwnLineCap(int(lines));
+}
+
+void Qt5ProbeWidget::trimToLines(std::int64_t lines)
+{
+    m_control->scenarioWays().trimToLines(int(lines));
+}
+
+std::int64_t Qt5ProbeWidget::lineTotal()
+{
+    return m_control->scenarioWays().lineTotal();
+}
+
+void Qt5ProbeWidget::scrollToEnd()
+{
+    m_control->scenarioWays().scrollToEnd();
+}
+
+void Qt5ProbeWidget::clearText()
+{
+    direct().clear();
 }

@@ -22,7 +22,7 @@ class RichEditControl;
 // sees. The application runs on the platform Qt 5 picks, as lenteur-bench's views do on Qt 6:
 // offscreen when lenteur-bench draws offscreen, else the X display. A person meets it through
 // the backend's own person ways, as on Qt 6, its paint ending where the loop turns after it.
-class Qt5ProbeWidget final : public DirectProbeWidget, public PersonWidget
+class Qt5ProbeWidget final : public DirectProbeWidget, public PersonWidget, public StreamWidget
 {
 public:
     // Makes the backend's control in the window given.
@@ -65,6 +65,17 @@ public:
     void scrollToTop() override;
     PersonGroove scrollBarGroove() override;
     bool showsEnd() override;
+
+    // As a log fills it, through the backend's own scenario ways, as on Qt 6: its own cap where
+    // it has one. Null where the backend offers none.
+    StreamWidget *stream() override;
+    std::string streamMissing() const override;
+    void appendAtEnd(const std::string &text) override;
+    bool setOwnLineCap(std::int64_t lines) override;
+    void trimToLines(std::int64_t lines) override;
+    std::int64_t lineTotal() override;
+    void scrollToEnd() override;
+    void clearText() override;
 
 protected:
     // Painting off, the text converted once, the control emptied.

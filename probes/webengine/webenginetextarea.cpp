@@ -397,3 +397,9 @@ bool WebEngineTextArea::showsEnd()
 {
     return call("showsEnd").toBool();
 }
+
+std::string WebEngineTextArea::streamMissing() const
+{
+    return "la page peint dans son propre processus, que l'horloge de la sonde ne voit pas : "
+           "un flux ou une ouverture y chronométrerait le pont, pas la page";
+}

@@ -55,6 +55,9 @@ public:
     ProbeRequests *requests() override;
 
     PersonWidget *person() override { return this; }
+    // A log's batches would cross to the renderer one asynchronous call each, and its paints end
+    // there, unseen: the probe's stamps would time the bridge, not the page.
+    std::string streamMissing() const override;
     unsigned long xWindow() const override;
     bool tellsPaints() const override { return false; }
     void stopCaretBlink() override;
