@@ -1,0 +1,148 @@
+// A probe's stamps read into a stream's and an opening's figures: the lines a probe writes, made
+// here on round times, must give the figures the ledger gives for the same events, and a probe
+// that failed or stopped short must say why.
+#include "probestream.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+namespace {
+
+QJsonObject object(const char *json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+// A stream of batches of 10 lines, 10 ms apart from a start at 1000 ms, each appended in
+// 1 ms as it arrives; the first paint after each ends paintAfterMs later.
+QList<QJsonObject> streamLines(double paintAfterMs, int batches = 2)
+{
+    QList<QJsonObject> lines{object(R"({"probe":"p"})"),
+                             object(R"({"stream":{"start":1000,"stopped":1060}})")};
+    QJsonArray paints;
+    QJsonArray handled;
+    QJsonArray beats;
+    for (int i = 0; i < batches; ++i) {
+        const double arrival = 1000 + (i + 1) * 10;
+        lines.append(QJsonObject{{"batch", QJsonArray{arrival, arrival, arrival + 1}}});
+        handled.append(arrival + 1.5);
+        paints.append(arrival + 1 + paintAfterMs);
+    }
+    for (double beat = 1000; beat <= 1060; beat += 5)
+        beats.append(beat);
+    lines.append(QJsonObject{{"handled", handled}});
+    lines.append(QJsonObject{{"paints", paints}});
+    lines.append(QJsonObject{{"beats", beats}});
+    lines.append(object(R"({"end":{"own_cap":false,"cpu_share":0.5,"lines":40,"memory":1000}})"));
+    lines.append(object(R"({"done":true})"));
+    return lines;
+}
+
+StreamSettings settings(int cap)
+{
+    StreamSettings stream;
+    stream.rate = 1000;
+    stream.batch = 10;
+    stream.seconds = 0.02; // two batches measured
+    stream.cap = cap;
+    stream.follow = true;
+    return stream;
+}
+
+} // namespace
+
+class tst_ProbeStream : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void readsStream_data();
+    void readsStream();
+    void refusesFailedStreams_data();
+    void refusesFailedStreams();
+    void readsOpen();
+};
+
+void tst_ProbeStream::readsStream_data()
+{
+    QTest::addColumn<double>("paintAfterMs");
+    QTest::addColumn<int>("cap");
+    QTest::addColumn<QList<double>>("latencies");
+    QTest::addColumn<int>("warmup");
+
+    // Every batch painted 3 ms after its append ended: 4 ms from its arrival.
+    QTest::newRow("no cap") << 3.0 << 0 << QList<double>{4, 4} << 0;
+    // 20 lines fill the cap in two batches, which no figure counts.
+    QTest::newRow("warm-up left out") << 3.0 << 20 << QList<double>{4, 4} << 2;
+    // The first batch's paint, late, ends after the second was appended: it shows both.
+    QTest::newRow("a frame late") << 20.0 << 0 << QList<double>{21, 11} << 0;
+}
+
+void tst_ProbeStream::readsStream()
+{
+    QFETCH(double, paintAfterMs);
+    QFETCH(int, cap);
+    QFETCH(QList<double>, latencies);
+    QFETCH(int, warmup);
+    StreamResult result;
+    QString error;
+    // The probe produces the warm-up's batches, then those measured.
+    QVERIFY2(streamOfProbeLines(streamLines(paintAfterMs, warmup + 2), settings(cap), &result,
+                                &error),
+             qPrintable(error));
+    QCOMPARE(result.warmupBatches, warmup);
+    QCOMPARE(result.batches, 2);
+    QCOMPARE(result.painted, 2);
+    QCOMPARE(QList<double>(result.latencyMs.begin(), result.latencyMs.end()), latencies);
+    QCOMPARE(QList<double>(result.handlingMs.begin(), result.handlingMs.end()),
+             (QList<double>{1, 1}));
+    QCOMPARE(result.way, StreamWay::AppendBatch);
+    QCOMPARE(result.linesAtEnd, qint64(40));
+    QCOMPARE(result.cpuShare, 0.5);
+}
+
+void tst_ProbeStream::refusesFailedStreams_data()
+{
+    QTest::addColumn<QList<QJsonObject>>("lines");
+    QTest::addColumn<QString>("named");
+
+    QList<QJsonObject> failed = streamLines(3);
+    failed.insert(2, object(R"({"error":"la vue ne s'est pas peinte"})"));
+    QTest::newRow("an error told") << failed << "la vue ne s'est pas peinte";
+    QList<QJsonObject> cut = streamLines(3);
+    cut.removeLast();
+    QTest::newRow("stopped before done") << cut << "avant d'avoir fini";
+    QTest::newRow("no stamps") << QList<QJsonObject>{object(R"({"done":true})")}
+                               << "n'a pas dit";
+}
+
+void tst_ProbeStream::refusesFailedStreams()
+{
+    QFETCH(QList<QJsonObject>, lines);
+    QFETCH(QString, named);
+    StreamResult result;
+    QString error;
+    QVERIFY(!streamOfProbeLines(lines, settings(0), &result, &error));
+    QVERIFY2(error.contains(named), qPrintable(error));
+}
+
+void tst_ProbeStream::readsOpen()
+{
+    OpenResult result;
+    QString error;
+    QVERIFY2(openOfProbeLines({object(R"({"open":{"first_paint":10,"laid_out":20,"end":3,)"
+                                      R"("clear":1,"destroy":2,"memory":4096}})"),
+                               object(R"({"done":true})")},
+                              &result, &error),
+             qPrintable(error));
+    QCOMPARE(result.firstPaintMs, 10.0);
+    QCOMPARE(result.laidOutMs, 20.0);
+    QCOMPARE(result.endMs, 3.0);
+    QCOMPARE(result.clearMs, 1.0);
+    QCOMPARE(result.destroyMs, 2.0);
+    QCOMPARE(result.memoryBytes, qint64(4096));
+    QVERIFY(!openOfProbeLines({object(R"({"done":true})")}, &result, &error));
+}
+
+QTEST_GUILESS_MAIN(tst_ProbeStream)
+#include "tst_probestream.moc"
