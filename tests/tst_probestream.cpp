@@ -23,9 +23,13 @@ QList<QJsonObject> streamLines(double paintAfterMs, int batches = 2)
     QJsonArray paints;
     QJsonArray handled;
     QJsonArray beats;
+    QJsonArray harness;
     for (int i = 0; i < batches; ++i) {
         const double arrival = 1000 + (i + 1) * 10;
         lines.append(QJsonObject{{"batch", QJsonArray{arrival, arrival, arrival + 1}}});
+        // The probe's own code, a quarter of a millisecond after each append.
+        harness.append(arrival + 1);
+        harness.append(arrival + 1.25);
         handled.append(arrival + 1.5);
         paints.append(arrival + 1 + paintAfterMs);
     }
@@ -34,6 +38,7 @@ QList<QJsonObject> streamLines(double paintAfterMs, int batches = 2)
     lines.append(QJsonObject{{"handled", handled}});
     lines.append(QJsonObject{{"paints", paints}});
     lines.append(QJsonObject{{"beats", beats}});
+    lines.append(QJsonObject{{"harness", harness}});
     lines.append(object(R"({"end":{"own_cap":false,"cpu_share":0.5,"lines":40,"memory":1000}})"));
     lines.append(object(R"({"done":true})"));
     return lines;
@@ -69,13 +74,15 @@ void tst_ProbeStream::readsStream_data()
     QTest::addColumn<int>("cap");
     QTest::addColumn<QList<double>>("latencies");
     QTest::addColumn<int>("warmup");
+    QTest::addColumn<double>("harnessMax"); // ms of the probe's own code within one latency
 
     // Every batch painted 3 ms after its append ended: 4 ms from its arrival.
-    QTest::newRow("no cap") << 3.0 << 0 << QList<double>{4, 4} << 0;
+    QTest::newRow("no cap") << 3.0 << 0 << QList<double>{4, 4} << 0 << 0.25;
     // 20 lines fill the cap in two batches, which no figure counts.
-    QTest::newRow("warm-up left out") << 3.0 << 20 << QList<double>{4, 4} << 2;
-    // The first batch's paint, late, ends after the second was appended: it shows both.
-    QTest::newRow("a frame late") << 20.0 << 0 << QList<double>{21, 11} << 0;
+    QTest::newRow("warm-up left out") << 3.0 << 20 << QList<double>{4, 4} << 2 << 0.25;
+    // The first batch's paint, late, ends after the second was appended: it shows both, and
+    // the first's latency holds the probe's code after both appends.
+    QTest::newRow("a frame late") << 20.0 << 0 << QList<double>{21, 11} << 0 << 0.5;
 }
 
 void tst_ProbeStream::readsStream()
@@ -84,6 +91,7 @@ void tst_ProbeStream::readsStream()
     QFETCH(int, cap);
     QFETCH(QList<double>, latencies);
     QFETCH(int, warmup);
+    QFETCH(double, harnessMax);
     StreamResult result;
     QString error;
     // The probe produces the warm-up's batches, then those measured.
@@ -99,6 +107,7 @@ void tst_ProbeStream::readsStream()
     QCOMPARE(result.way, StreamWay::AppendBatch);
     QCOMPARE(result.linesAtEnd, qint64(40));
     QCOMPARE(result.cpuShare, 0.5);
+    QCOMPARE(result.harnessMsMax, harnessMax);
 }
 
 void tst_ProbeStream::refusesFailedStreams_data()

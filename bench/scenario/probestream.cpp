@@ -31,8 +31,8 @@ QString probeName(const ScenarioProbe &probe)
 // return that followed it, before a paint, before a beat.
 struct Stamp
 {
-    enum Kind { Batch, Handled, Paint, Beat, Stop } kind;
-    double atMs;
+    enum Kind { Batch, Handled, Paint, Beat, Harness, Stop } kind;
+    double atMs; // its end, for a span
     double arrivalMs = 0;
     double beganMs = 0;
 
@@ -134,6 +134,11 @@ bool streamOfProbeLines(const QList<QJsonObject> &lines, const StreamSettings &s
     addStamps(&stamps, valueOf(lines, QStringLiteral("handled")), Stamp::Handled, start);
     addStamps(&stamps, valueOf(lines, QStringLiteral("paints")), Stamp::Paint, start);
     addStamps(&stamps, valueOf(lines, QStringLiteral("beats")), Stamp::Beat, start);
+    // The probe's own code between its pumps, as pairs of times, in order.
+    const QJsonArray harness = valueOf(lines, QStringLiteral("harness")).toArray();
+    for (qsizetype i = 0; i + 1 < harness.size(); i += 2)
+        stamps.push_back({Stamp::Harness, harness[i + 1].toDouble() - start, 0,
+                          harness[i].toDouble() - start});
     const double stopped = stream.value(QLatin1String("stopped")).toDouble() - start;
     stamps.push_back({Stamp::Stop, stopped});
     std::stable_sort(stamps.begin(), stamps.end());
@@ -159,6 +164,9 @@ bool streamOfProbeLines(const QList<QJsonObject> &lines, const StreamSettings &s
             break;
         case Stamp::Beat:
             ledger.beat(stamp.atMs);
+            break;
+        case Stamp::Harness:
+            ledger.harnessRan(stamp.beganMs, stamp.atMs);
             break;
         case Stamp::Stop:
             ledger.stopProducing();

@@ -137,8 +137,14 @@ StreamStamps runProbeStream(StreamWidget &stream, PersonWidget &loop, const Prob
     bool handlePending = false;
     double lastBeatMs = stamps.startMs;
     stamps.beatsMs.push_back(lastBeatMs);
+    double spanBegin = stamps.startMs;
+    const auto harnessUntil = [&stamps, &spanBegin](double endMs) {
+        stamps.harnessMs.push_back(spanBegin);
+        stamps.harnessMs.push_back(endMs);
+    };
     for (;;) {
         const double now = personClockMs();
+        spanBegin = now;
         if (handlePending) {
             stamps.handledMs.push_back(now);
             handlePending = false;
@@ -153,6 +159,7 @@ StreamStamps runProbeStream(StreamWidget &stream, PersonWidget &loop, const Prob
         const int due = schedule.takeDue(now);
         for (int i = first; i < first + due; ++i) {
             const double began = personClockMs();
+            harnessUntil(began);
             stream.appendAtEnd(texts[size_t(i)]);
             if (settings.cap > 0 && !stamps.ownCap)
                 stream.trimToLines(settings.cap);
@@ -165,9 +172,11 @@ StreamStamps runProbeStream(StreamWidget &stream, PersonWidget &loop, const Prob
                 wallFromMs = ended;
             }
             handlePending = true;
+            spanBegin = personClockMs();
         }
-        const double wait = schedule.finished() ? stopMs - personClockMs()
-                                                : schedule.nextDueMs() - personClockMs();
+        const double beforePump = personClockMs();
+        const double wait = (schedule.finished() ? stopMs : schedule.nextDueMs()) - beforePump;
+        harnessUntil(beforePump);
         loop.pump(std::clamp(wait, 0.0, pumpMs));
     }
     stamps.stoppedMs = personClockMs();
@@ -209,6 +218,7 @@ void writeStreamStamps(const StreamStamps &stamps, std::FILE *out)
     writeLine(out, "{\"handled\":" + numbers(stamps.handledMs) + "}");
     writeLine(out, "{\"paints\":" + numbers(stamps.paintsMs) + "}");
     writeLine(out, "{\"beats\":" + numbers(stamps.beatsMs) + "}");
+    writeLine(out, "{\"harness\":" + numbers(stamps.harnessMs) + "}");
     writeLine(out, "{\"end\":{\"own_cap\":" + std::string(stamps.ownCap ? "true" : "false")
                       + ",\"cpu_share\":" + JsonLines::number(stamps.cpuShare)
                       + ",\"lines\":" + std::to_string(stamps.linesAtEnd)

@@ -91,6 +91,9 @@ struct StreamStamps
     std::vector<double> handledMs; // the loop's pump after one or more batches returned
     std::vector<double> paintsMs;
     std::vector<double> beatsMs; // the loop came back, at most a heartbeat apart
+    // The core's own code between two pumps, outside the batches' handling, as pairs of its
+    // begin and end, in order: the harness's share of a latency.
+    std::vector<double> harnessMs;
     bool ownCap = false; // the widget's own cap kept the lines
     double cpuShare = 0; // of one core over the measured batches
     std::int64_t linesAtEnd = 0;
