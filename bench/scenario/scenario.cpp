@@ -223,9 +223,37 @@ void runOnProbes(ScenarioReport &report, const std::vector<ScenarioProbe> &probe
     }
 }
 
+// A probe's widget keeps its own wrapping, font and highlighting: a run that sets them, or scans
+// them, would give its rows settings they did not have. Empty where none is asked.
+QString probeSettingsMissing(const ScenarioSettings &settings)
+{
+    const QString &axis = settings.axis.name;
+    if (axis == u"wrap" || axis == u"font" || axis == u"highlight")
+        return QStringLiteral("une sonde garde le retour à la ligne, la police et la coloration de "
+                              "son widget : --param %1 n'y changerait rien")
+                .arg(axis);
+    const StreamSettings &stream = settings.stream;
+    if (!stream.wrap || stream.monospace || stream.highlight)
+        return QStringLiteral("une sonde garde le retour à la ligne, la police et la coloration de "
+                              "son widget, que ce passage change");
+    return {};
+}
+
+// Every probe left out with why, where the settings ask what a probe cannot play.
+bool probesCanPlay(ScenarioReport &report, const std::vector<ScenarioProbe> &probes)
+{
+    const QString missing = probeSettingsMissing(report.settings);
+    for (const ScenarioProbe &probe : probes)
+        if (!missing.isEmpty())
+            leaveOut(report, probe.probe.name, missing);
+    return missing.isEmpty();
+}
+
 void runProbeStreams(ScenarioReport &report, const std::vector<ScenarioProbe> &probes,
                      const QByteArray &text, RunProgress &progress)
 {
+    if (!probesCanPlay(report, probes))
+        return;
     const ScenarioSettings &settings = report.settings;
     for (const ScenarioProbe &probe : probes)
         for (StreamWay way : settings.ways)
@@ -254,6 +282,8 @@ void runProbeStreams(ScenarioReport &report, const std::vector<ScenarioProbe> &p
 void runProbeOpens(ScenarioReport &report, const std::vector<ScenarioProbe> &probes,
                    const QByteArray &text, RunProgress &progress)
 {
+    if (!probesCanPlay(report, probes))
+        return;
     const ScenarioSettings &settings = report.settings;
     for (int round = 0; round < settings.rounds; ++round)
         for (const AxisPoint &point : axisPoints(settings)) {
