@@ -86,13 +86,14 @@ void XcbPersonDriver::focus(std::uint32_t window)
     sync();
 }
 
+// The window's own damage: on a server that composites nothing, as Xvfb, it holds what is drawn
+// in every window below it too (Tk's, a scroll bar's), so that each drawing is told once. A damage
+// on each child as well would tell a child's drawing twice, the second time as a frame of its own.
 void XcbPersonDriver::watch(std::uint32_t window)
 {
-    for (const std::uint32_t drawn : drawnWindows(window)) {
-        const xcb_damage_damage_t damage = xcb_generate_id(m_connection);
-        xcb_damage_create(m_connection, damage, drawn, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
-        m_damages.insert(damage);
-    }
+    const xcb_damage_damage_t damage = xcb_generate_id(m_connection);
+    xcb_damage_create(m_connection, damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+    m_damages.insert(damage);
     // So that a change right after this call is seen.
     sync();
 }
@@ -122,33 +123,6 @@ void XcbPersonDriver::unwatch()
         xcb_damage_destroy(m_connection, damage);
     m_damages.clear();
     xcb_flush(m_connection);
-}
-
-// The window and every window below it that shows pixels: toolkits draw in child windows of
-// their top-level one (Tk, GTK 2's widgets, a scroll bar), and an input-only window has none.
-std::vector<std::uint32_t> XcbPersonDriver::drawnWindows(std::uint32_t window)
-{
-    std::vector<std::uint32_t> found;
-    std::vector<std::uint32_t> pending{window};
-    while (!pending.empty()) {
-        const std::uint32_t next = pending.back();
-        pending.pop_back();
-        xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
-                m_connection, xcb_get_window_attributes(m_connection, next), nullptr);
-        if (!attributes)
-            continue;
-        if (attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
-            found.push_back(next);
-        std::free(attributes);
-        xcb_query_tree_reply_t *tree
-                = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, next), nullptr);
-        if (!tree)
-            continue;
-        const xcb_window_t *children = xcb_query_tree_children(tree);
-        pending.insert(pending.end(), children, children + xcb_query_tree_children_length(tree));
-        std::free(tree);
-    }
-    return found;
 }
 
 PersonDriver::Stamp XcbPersonDriver::key(std::uint32_t keysym, unsigned modifiers)
@@ -353,8 +327,9 @@ void XcbPersonDriver::handle(const xcb_generic_event_t *event, double clientMs)
         // The damage emptied, so that the window's next change is told again.
         xcb_damage_subtract(m_connection, notify->damage, XCB_NONE, XCB_NONE);
         m_subtractPending = true;
-        // A child's drawing is told by its damage and by its parent's, in the same millisecond:
-        // one change, else a frame would count twice and its interval to itself be taken for a
+        // Notifies in one millisecond with no input between are one change: a frame drawn in
+        // pieces (the rest drawn after the damage was emptied, or in another window watched
+        // beside it) would else count more than once, and an interval of nothing be taken for a
         // frame's. An input since then starts a change of its own, whatever the millisecond.
         const double serverMs = m_serverTime.unwrap(notify->timestamp);
         if (serverMs == m_lastChangeServerMs)

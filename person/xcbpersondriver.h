@@ -56,7 +56,6 @@ private:
     Stamp button(int button, bool pressed, bool released);
     KeyboardMap::Key keyFor(std::uint32_t keysym);
     bool remap(std::uint32_t keysym);
-    std::vector<std::uint32_t> drawnWindows(std::uint32_t window);
     void sync();
 
     // Reads every event that comes until done() holds or waitMs has passed.

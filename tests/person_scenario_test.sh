@@ -43,7 +43,7 @@ widget = rows(typed, "qplaintextedit")
 check([r["action"] for r in widget] == ["debut", "milieu", "fin"], "three places typed at")
 for r in widget:
     check("reason" not in r, "typed at %s: %s" % (r["action"], r.get("reason")))
-    check(r["platform"] == "xcb", "drawn on the X server")
+    check(r["platform"].startswith("xcb, "), "drawn on the X server, what draws said: %s" % r["platform"])
     check(r["text_held"] is True, "text read back exact at %s" % r["action"])
     check(r["to_screen"]["count"] == r["inputs"] == 40, "one answer on the screen per key")
     check(r["unanswered"] == 0, "every key answered")
