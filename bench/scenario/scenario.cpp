@@ -233,6 +233,9 @@ QString probeSettingsMissing(const ScenarioSettings &settings)
                               "son widget : --param %1 n'y changerait rien")
                 .arg(axis);
     const StreamSettings &stream = settings.stream;
+    // Its batches are taken on its loop's thread, between two pumps, as by a timer.
+    if (settings.scenario == Scenario::Stream && stream.threadProducer)
+        return QStringLiteral("une sonde prend ses lots dans sa boucle, pas d'un fil producteur");
     if (!stream.wrap || stream.monospace || stream.highlight)
         return QStringLiteral("une sonde garde le retour à la ligne, la police et la coloration de "
                               "son widget, que ce passage change");
