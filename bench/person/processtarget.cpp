@@ -1,0 +1,129 @@
+#include "processtarget.h"
+
+#include "exception.h"
+#include "windowdesign.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr int answerTimeoutMs = 20000;
+
+} // namespace
+
+ProcessTarget::ProcessTarget(const QString &name) : m_name(name)
+{
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+}
+
+ProcessTarget::~ProcessTarget()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.write("end\n");
+    m_process.closeWriteChannel();
+    if (!m_process.waitForFinished(answerTimeoutMs)) {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+}
+
+void ProcessTarget::fail(const QString &what) const
+{
+    throw Exception(QStringLiteral("%1 : %2").arg(m_name, what));
+}
+
+QJsonObject ProcessTarget::start(const QString &program, const QStringList &arguments,
+                                 int readyTimeoutMs)
+{
+    if (!QFileInfo::exists(program))
+        fail(QStringLiteral("introuvable à côté de lenteur-bench (%1)").arg(program));
+    m_process.start(program, arguments);
+    if (!m_process.waitForStarted(answerTimeoutMs))
+        fail(QStringLiteral("ne démarre pas (%1)").arg(m_process.errorString()));
+    const QJsonObject ready = readAnswer(readyTimeoutMs);
+    m_window = quint32(ready.value(QLatin1String("window")).toDouble());
+    if (m_window == 0 || !ready.value(QLatin1String("ready")).toBool())
+        fail(QStringLiteral("n'a pas dit sa fenêtre"));
+    return ready;
+}
+
+QJsonObject ProcessTarget::ask(const QByteArray &command)
+{
+    m_process.write(command + '\n');
+    m_process.waitForBytesWritten(answerTimeoutMs);
+    return readAnswer(answerTimeoutMs);
+}
+
+QJsonObject ProcessTarget::readAnswer(int timeoutMs)
+{
+    while (!m_process.canReadLine()) {
+        if (m_process.state() == QProcess::NotRunning) {
+            // What it said last, an error line, is why.
+            const QJsonObject last = QJsonDocument::fromJson(m_process.readAll()).object();
+            if (last.contains(QLatin1String("error")))
+                fail(last.value(QLatin1String("error")).toString());
+            fail(QStringLiteral("le processus s'est arrêté (statut %1)")
+                         .arg(m_process.exitCode()));
+        }
+        if (!m_process.waitForReadyRead(timeoutMs) && !m_process.canReadLine()
+            && m_process.state() != QProcess::NotRunning)
+            fail(QStringLiteral("ne répond pas en %1 s").arg(timeoutMs / 1000));
+    }
+    const QByteArray line = m_process.readLine();
+    const QJsonObject answer = QJsonDocument::fromJson(line).object();
+    if (answer.contains(QLatin1String("error")))
+        fail(answer.value(QLatin1String("error")).toString());
+    if (answer.isEmpty())
+        fail(QStringLiteral("réponse illisible : « %1 »")
+                     .arg(QString::fromUtf8(line.trimmed().left(80))));
+    return answer;
+}
+
+QRect ProcessTarget::viewRect() const
+{
+    return QRect(QPoint(0, 0), WindowDesign::largeViewGeometry().size());
+}
+
+void ProcessTarget::beginPaints(bool)
+{
+    ask("paints");
+}
+
+void ProcessTarget::runUntil(const std::function<bool()> &done)
+{
+    // The process runs its own loop; this one only waits for the driver to finish.
+    while (!done()) {
+        m_woken = false;
+        for (int i = 0; i < 50 && !m_woken; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void ProcessTarget::wake()
+{
+    m_woken = true;
+}
+
+std::vector<double> ProcessTarget::endPaints(double *harnessMs)
+{
+    *harnessMs = 0;
+    const QJsonArray paints = ask("paints").value(QLatin1String("paints")).toArray();
+    std::vector<double> ends;
+    if (!m_paintsTold)
+        return ends;
+    ends.reserve(paints.size());
+    for (const QJsonValue &paint : paints)
+        ends.push_back(paint.toDouble());
+    return ends;
+}
+
+void ProcessTarget::scrollToTop()
+{
+    ask("top");
+}
