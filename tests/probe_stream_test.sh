@@ -10,16 +10,7 @@ set -euo pipefail
 bench=$1
 shift
 here=$(cd "$(dirname "$0")" && pwd)
-probe=
-for preferred in gtk3 fltk; do
-    for key in "$@"; do
-        if [ "$key" = "$preferred" ]; then probe=$key; break 2; fi
-    done
-done
-if [ -z "$probe" ]; then
-    echo "SKIP: this build has neither the GTK 3 nor the FLTK probe"
-    exit 77
-fi
+probe=$("$here/pick_probe.sh" "$@") || { status=$?; echo "$probe"; exit $status; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
