@@ -33,10 +33,7 @@ int personCommand(const BenchOptions &options, const QStringList &arguments)
             ? QStringList{windowControlBackend().key}
             : matrixWidgets(options, &leftOut, &probed);
     // A probe plays in a process of its own, once its executable is found.
-    std::vector<PersonProbe> probes;
-    for (const QString &key : probed)
-        if (const QString executable = foundProbeExecutable(key, &leftOut); !executable.isEmpty())
-            probes.push_back({*findProbe(key), executable});
+    const std::vector<FoundProbe> probes = foundProbes(probed, &leftOut);
     std::vector<const ControlBackend *> backends;
     for (const QString &key : widgets) {
         const ControlBackend *backend = findControlBackend(key);

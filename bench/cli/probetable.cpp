@@ -46,3 +46,13 @@ QString foundProbeExecutable(const QString &key,
                                   .arg(executable));
     return {};
 }
+
+std::vector<FoundProbe> foundProbes(const QStringList &keys,
+                                    std::vector<std::pair<QString, QString>> *leftOut)
+{
+    std::vector<FoundProbe> probes;
+    for (const QString &key : keys)
+        if (const QString executable = foundProbeExecutable(key, leftOut); !executable.isEmpty())
+            probes.push_back({*findProbe(key), executable});
+    return probes;
+}

@@ -20,3 +20,6 @@ QString probeExecutable(const ProbeInfo &probe);
 // probe then left out with why.
 QString foundProbeExecutable(const QString &key,
                              std::vector<std::pair<QString, QString>> *leftOut);
+// The probes of those keys whose executables are found; the others left out with why.
+std::vector<FoundProbe> foundProbes(const QStringList &keys,
+                                    std::vector<std::pair<QString, QString>> *leftOut);

@@ -40,10 +40,7 @@ int scenarioCommand(const BenchOptions &options, const QStringList &arguments)
             ? QStringList{windowControlBackend().key}
             : matrixWidgets(options, &leftOut, &probed);
     // A probe plays in a process of its own, once its executable is found.
-    std::vector<ScenarioProbe> probes;
-    for (const QString &key : probed)
-        if (const QString executable = foundProbeExecutable(key, &leftOut); !executable.isEmpty())
-            probes.push_back({*findProbe(key), executable});
+    const std::vector<FoundProbe> probes = foundProbes(probed, &leftOut);
     if (widgets.isEmpty() && probes.empty())
         throw EStreamError(QStringLiteral("--scenario : aucun de ces widgets ne tourne ici, ni "
                                           "dans ce processus ni par une sonde"));

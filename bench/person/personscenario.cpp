@@ -76,7 +76,7 @@ public:
     }
 
     void runWidget(const ControlBackend &backend, int round, PersonReport *report);
-    void runProbe(const PersonProbe &probe, int round, PersonReport *report);
+    void runProbe(const FoundProbe &probe, int round, PersonReport *report);
     void runFloor(int round, PersonReport *report);
 
 private:
@@ -226,7 +226,7 @@ void PersonRunner::runWidget(const ControlBackend &backend, int round, PersonRep
     actOn(*target, round, hasCaret, report);
 }
 
-void PersonRunner::runProbe(const PersonProbe &probe, int round, PersonReport *report)
+void PersonRunner::runProbe(const FoundProbe &probe, int round, PersonReport *report)
 {
     // A probe answers what a person's input and the screen need, and nothing a scenario calls in
     // the widget's own process: its find, its clipboard, its layout, its start.
@@ -371,17 +371,17 @@ int plannedPersonRuns(int widgets, const PersonSettings &settings)
 
 PersonReport runPersonScenario(const std::vector<const ControlBackend *> &backends,
                                const QByteArray &text, const PersonSettings &settings,
-                               RunProgress &progress, const std::vector<PersonProbe> &probes)
+                               RunProgress &progress, const std::vector<FoundProbe> &probes)
 {
     PersonReport report;
     report.settings = settings;
     PersonRunner runner(settings, text, progress);
     std::vector<const ControlBackend *> order = backends;
-    std::vector<PersonProbe> probeOrder = probes;
+    std::vector<FoundProbe> probeOrder = probes;
     for (int round = 0; round < settings.rounds; ++round) {
         for (const ControlBackend *backend : order)
             runner.runWidget(*backend, round, &report);
-        for (const PersonProbe &probe : probeOrder)
+        for (const FoundProbe &probe : probeOrder)
             runner.runProbe(probe, round, &report);
         if (settings.floor)
             runner.runFloor(round, &report);

@@ -125,20 +125,13 @@ struct PersonReport
     qint64 sourceBytes = 0;
 };
 
-// A probe of the run, a widget of another toolkit in a process of its own, and where it is.
-struct PersonProbe
-{
-    ProbeInfo info;
-    QString executable;
-};
-
 // Runs the scenario on each widget in turn, round after round, the order reversed every other
 // round, each widget in a view of its own made for the round, each probe in a process of its own
 // started for the round after them; the floor last. A probe that cannot play is left out, with
 // why.
 PersonReport runPersonScenario(const std::vector<const ControlBackend *> &backends,
                                const QByteArray &text, const PersonSettings &settings,
-                               RunProgress &progress, const std::vector<PersonProbe> &probes = {});
+                               RunProgress &progress, const std::vector<FoundProbe> &probes = {});
 int plannedPersonRuns(int widgets, const PersonSettings &settings);
 
 // The widgets (the floor left out) whose median latency to the screen over the run comes within

@@ -27,6 +27,13 @@ struct ProbeInfo
     QString notInAll;
 };
 
+// A probe a run plays, and where its executable was found.
+struct FoundProbe
+{
+    ProbeInfo info;
+    QString executable;
+};
+
 // How long a probe may take for all its rounds before it is stopped and left out: longer than any
 // matrix of the largest text, so that only a probe that hangs meets it.
 inline constexpr int probeTimeoutMs = 10 * 60 * 1000;

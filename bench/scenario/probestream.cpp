@@ -17,12 +17,12 @@ namespace {
 // The probe's heartbeat: it stamps its loop's return at most this often.
 constexpr double probeHeartbeatMs = 5;
 
-QString probeName(const ScenarioProbe &probe)
+QString probeName(const FoundProbe &probe)
 {
-    return probe.probe.name;
+    return probe.info.name;
 }
 
-[[noreturn]] void fail(const ScenarioProbe &probe, const QString &why)
+[[noreturn]] void fail(const FoundProbe &probe, const QString &why)
 {
     throw Exception(QStringLiteral("sonde %1 : %2").arg(probeName(probe), why));
 }
@@ -49,14 +49,14 @@ void addStamps(std::vector<Stamp> *stamps, const QJsonValue &list, Stamp::Kind k
 }
 
 // The probe's text file: each line with its LF, in UTF-8.
-void writeText(QTemporaryFile *file, const QByteArray &bytes, const ScenarioProbe &probe)
+void writeText(QTemporaryFile *file, const QByteArray &bytes, const FoundProbe &probe)
 {
     if (!file->open() || file->write(bytes) != bytes.size() || !file->flush())
         fail(probe, QStringLiteral("le texte ne s'écrit pas (%1)").arg(file->errorString()));
 }
 
 // Runs the probe to its end, and returns its lines once it said it was done.
-QList<QJsonObject> runToEnd(const ScenarioProbe &probe, const QStringList &arguments)
+QList<QJsonObject> runToEnd(const FoundProbe &probe, const QStringList &arguments)
 {
     const QSize size = WindowDesign::largeViewGeometry().size();
     const QFont font = WindowDesign::font();
@@ -203,7 +203,7 @@ bool openOfProbeLines(const QList<QJsonObject> &lines, OpenResult *result, QStri
     return true;
 }
 
-StreamResult runProbeStream(const ScenarioProbe &probe, const QStringList &lines,
+StreamResult runProbeStream(const FoundProbe &probe, const QStringList &lines,
                             const StreamSettings &settings)
 {
     QTemporaryFile file;
@@ -222,19 +222,19 @@ StreamResult runProbeStream(const ScenarioProbe &probe, const QStringList &lines
     if (settings.follow)
         arguments.append(QStringLiteral("--follow"));
     StreamResult result;
-    result.widget = probe.probe.key;
+    result.widget = probe.info.key;
     QString error;
     if (!streamOfProbeLines(runToEnd(probe, arguments), settings, &result, &error))
         fail(probe, error);
     return result;
 }
 
-OpenResult runProbeOpen(const ScenarioProbe &probe, const QByteArray &bytes)
+OpenResult runProbeOpen(const FoundProbe &probe, const QByteArray &bytes)
 {
     QTemporaryFile file;
     writeText(&file, bytes, probe);
     OpenResult result;
-    result.widget = probe.probe.key;
+    result.widget = probe.info.key;
     result.bytes = bytes.size();
     QString error;
     if (!openOfProbeLines(runToEnd(probe, {QStringLiteral("--open"), QStringLiteral("--text"),

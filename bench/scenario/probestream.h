@@ -14,12 +14,6 @@
 // monotonic clock (probes/core/probestream.h); the stamps are judged here by the same ledger as
 // this process's own streams, so that a probe's row reads as any widget's.
 
-struct ScenarioProbe
-{
-    ProbeInfo probe;
-    QString executable;
-};
-
 // Why a way is not played on a probe, in French; empty for the batch's text in one append, the
 // only one its widget's own API gives it.
 QString probeStreamWayMissing(StreamWay way);
@@ -33,6 +27,6 @@ bool openOfProbeLines(const QList<QJsonObject> &lines, OpenResult *result, QStri
 
 // Streams lines, cycled, into the probe's widget, or opens bytes in it; throws Exception, with
 // why in French, where the probe cannot or fails.
-StreamResult runProbeStream(const ScenarioProbe &probe, const QStringList &lines,
+StreamResult runProbeStream(const FoundProbe &probe, const QStringList &lines,
                             const StreamSettings &settings);
-OpenResult runProbeOpen(const ScenarioProbe &probe, const QByteArray &bytes);
+OpenResult runProbeOpen(const FoundProbe &probe, const QByteArray &bytes);

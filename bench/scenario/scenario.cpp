@@ -206,11 +206,11 @@ void runStreams(ScenarioReport &report, const std::vector<BenchView *> &views,
 // Each probe's one run at a point of a round, unless it failed before: a probe that fails once
 // would fail again, and its reason is said once.
 template<class Result, class Run>
-void runOnProbes(ScenarioReport &report, const std::vector<ScenarioProbe> &probes, int round,
+void runOnProbes(ScenarioReport &report, const std::vector<FoundProbe> &probes, int round,
                  const QString &axisValue, std::vector<Result> *results, const Run &run)
 {
-    for (const ScenarioProbe &probe : alternated(probes, round)) {
-        if (hasLeftOut(report, probe.probe.name))
+    for (const FoundProbe &probe : alternated(probes, round)) {
+        if (hasLeftOut(report, probe.info.name))
             continue;
         try {
             Result result = run(probe);
@@ -218,7 +218,7 @@ void runOnProbes(ScenarioReport &report, const std::vector<ScenarioProbe> &probe
             result.round = round;
             results->push_back(std::move(result));
         } catch (const Exception &e) {
-            leaveOut(report, probe.probe.name, e.message());
+            leaveOut(report, probe.info.name, e.message());
         }
     }
 }
@@ -243,29 +243,29 @@ QString probeSettingsMissing(const ScenarioSettings &settings)
 }
 
 // Every probe left out with why, where the settings ask what a probe cannot play.
-bool probesCanPlay(ScenarioReport &report, const std::vector<ScenarioProbe> &probes)
+bool probesCanPlay(ScenarioReport &report, const std::vector<FoundProbe> &probes)
 {
     const QString missing = probeSettingsMissing(report.settings);
-    for (const ScenarioProbe &probe : probes)
+    for (const FoundProbe &probe : probes)
         if (!missing.isEmpty())
-            leaveOut(report, probe.probe.name, missing);
+            leaveOut(report, probe.info.name, missing);
     return missing.isEmpty();
 }
 
-void runProbeStreams(ScenarioReport &report, const std::vector<ScenarioProbe> &probes,
+void runProbeStreams(ScenarioReport &report, const std::vector<FoundProbe> &probes,
                      const QByteArray &text, RunProgress &progress)
 {
     if (!probesCanPlay(report, probes))
         return;
     const ScenarioSettings &settings = report.settings;
-    for (const ScenarioProbe &probe : probes)
+    for (const FoundProbe &probe : probes)
         for (StreamWay way : settings.ways)
             if (const QString missing = probeStreamWayMissing(way); !missing.isEmpty())
-                leaveOut(report, QStringLiteral("%1, %2").arg(probe.probe.name, streamWayKey(way)),
+                leaveOut(report, QStringLiteral("%1, %2").arg(probe.info.name, streamWayKey(way)),
                          missing);
     if (settings.findRate)
-        for (const ScenarioProbe &probe : probes)
-            leaveOut(report, QStringLiteral("%1, débit tenu").arg(probe.probe.name),
+        for (const FoundProbe &probe : probes)
+            leaveOut(report, QStringLiteral("%1, débit tenu").arg(probe.info.name),
                      QStringLiteral("le débit tenu ne se cherche pas sur une sonde"));
     if (std::find(settings.ways.begin(), settings.ways.end(), StreamWay::AppendBatch)
         == settings.ways.end())
@@ -274,15 +274,15 @@ void runProbeStreams(ScenarioReport &report, const std::vector<ScenarioProbe> &p
         for (const AxisPoint &point : axisPoints(settings)) {
             const QStringList lines = sourceLines(text, point.lineLength);
             runOnProbes(report, probes, round, point.value, &report.streams,
-                        [&](const ScenarioProbe &probe) {
+                        [&](const FoundProbe &probe) {
                             progress.advance(QStringLiteral("%1, %2").arg(
-                                    probe.probe.name, streamWayKey(StreamWay::AppendBatch)));
+                                    probe.info.name, streamWayKey(StreamWay::AppendBatch)));
                             return runProbeStream(probe, lines, point.stream);
                         });
         }
 }
 
-void runProbeOpens(ScenarioReport &report, const std::vector<ScenarioProbe> &probes,
+void runProbeOpens(ScenarioReport &report, const std::vector<FoundProbe> &probes,
                    const QByteArray &text, RunProgress &progress)
 {
     if (!probesCanPlay(report, probes))
@@ -292,9 +292,9 @@ void runProbeOpens(ScenarioReport &report, const std::vector<ScenarioProbe> &pro
         for (const AxisPoint &point : axisPoints(settings)) {
             const QByteArray bytes = openedBytes(text, point.lineLength);
             runOnProbes(report, probes, round, point.value, &report.opens,
-                        [&](const ScenarioProbe &probe) {
+                        [&](const FoundProbe &probe) {
                             progress.advance(
-                                    QStringLiteral("%1, ouverture").arg(probe.probe.name));
+                                    QStringLiteral("%1, ouverture").arg(probe.info.name));
                             return runProbeOpen(probe, bytes);
                         });
         }
@@ -446,7 +446,7 @@ QStringList linesOfLength(const QStringList &lines, int length)
 
 ScenarioReport runScenario(const std::vector<BenchView *> &views, const QByteArray &text,
                            const ScenarioSettings &settings, RunProgress &progress,
-                           const std::vector<ScenarioProbe> &probes)
+                           const std::vector<FoundProbe> &probes)
 {
     ScenarioReport report;
     report.settings = settings;

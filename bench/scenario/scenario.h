@@ -95,7 +95,7 @@ struct ScenarioReport
 // that fails is left out, with why, from then on.
 ScenarioReport runScenario(const std::vector<BenchView *> &views, const QByteArray &text,
                            const ScenarioSettings &settings, RunProgress &progress,
-                           const std::vector<ScenarioProbe> &probes = {});
+                           const std::vector<FoundProbe> &probes = {});
 int plannedScenarioRuns(int widgets, const ScenarioSettings &settings);
 int plannedProbeRuns(int probes, const ScenarioSettings &settings);
 
