@@ -12,6 +12,9 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 # Line tables are all a sanitizer's report needs: full debug information would only slow the build.
 "$root/scripts/setup.sh" "$root/build-sanitize" -DLENTEUR_SANITIZE=ON -DLENTEUR_WERROR=ON -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
+# GDK draws without GL there: Mesa's driver, which GDK opens and closes again, leaves blocks that the
+# leak checker can no longer name, nor suppress, once the driver is closed.
+GDK_DEBUG=gl-disable \
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -4,6 +4,7 @@
 #include "directways.h"
 #include "exception.h"
 #include "fixture.h"
+#include "leakcheck.h"
 #include "paintwatch.h"
 #include "personways.h"
 #include "richeditcontrol.h"
@@ -97,6 +98,8 @@ class tst_PersonWays : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+    // The leaks looked for while Qt still holds its X11 platform's libraries.
+    void cleanupTestCase() { checkLeaksWhileQtRuns(); }
 
     void placeCaret_data();
     void placeCaret();

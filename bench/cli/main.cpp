@@ -3,6 +3,7 @@
 #include "command.h"
 #include "exception.h"
 #include "instructions.h"
+#include "leakcheck.h"
 #include "options.h"
 #include "output.h"
 #include "ownxserver.h"
@@ -122,7 +123,9 @@ int runProgram(int argc, char *argv[])
     if (const QString problem = platformStarted(); !problem.isEmpty())
         return fail(problem, failedStatus);
     try {
-        return runCommand(options, shownArguments);
+        const int status = runCommand(options, shownArguments);
+        checkLeaksWhileQtRuns();
+        return status;
     } catch (const Exception &e) {
         return fail(e.message(), failedStatus);
     } catch (const std::bad_alloc &) {
