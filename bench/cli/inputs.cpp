@@ -83,3 +83,15 @@ QStringList matrixWidgets(const BenchOptions &options,
     }
     return widgets;
 }
+
+QStringList scenarioWidgets(const BenchOptions &options,
+                            std::vector<std::pair<QString, QString>> *leftOut,
+                            std::vector<FoundProbe> *probes)
+{
+    if (options.widgets.isEmpty())
+        return {windowControlBackend().key};
+    QStringList probed;
+    const QStringList widgets = matrixWidgets(options, leftOut, &probed);
+    *probes = foundProbes(probed, leftOut);
+    return widgets;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "options.h"
+#include "probe.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -38,3 +39,8 @@ QJsonObject scenarioTextObject(const ScenarioText &text);
 // of "all", with its reason, and refused when named. Those a probe measures go to probed.
 QStringList matrixWidgets(const BenchOptions &options,
                           std::vector<std::pair<QString, QString>> *leftOut, QStringList *probed);
+// The widgets a scenario plays in this process, the window's where none is named, and the probes
+// it plays in processes of their own, those whose executables are found; the others left out.
+QStringList scenarioWidgets(const BenchOptions &options,
+                            std::vector<std::pair<QString, QString>> *leftOut,
+                            std::vector<FoundProbe> *probes);

@@ -28,12 +28,8 @@ int personCommand(const BenchOptions &options, const QStringList &arguments)
     }
 
     std::vector<std::pair<QString, QString>> leftOut;
-    QStringList probed;
-    const QStringList widgets = options.widgets.isEmpty()
-            ? QStringList{windowControlBackend().key}
-            : matrixWidgets(options, &leftOut, &probed);
-    // A probe plays in a process of its own, once its executable is found.
-    const std::vector<FoundProbe> probes = foundProbes(probed, &leftOut);
+    std::vector<FoundProbe> probes;
+    const QStringList widgets = scenarioWidgets(options, &leftOut, &probes);
     std::vector<const ControlBackend *> backends;
     for (const QString &key : widgets) {
         const ControlBackend *backend = findControlBackend(key);

@@ -35,12 +35,8 @@ int scenarioCommand(const BenchOptions &options, const QStringList &arguments)
     }
 
     std::vector<std::pair<QString, QString>> leftOut;
-    QStringList probed;
-    const QStringList widgets = options.widgets.isEmpty()
-            ? QStringList{windowControlBackend().key}
-            : matrixWidgets(options, &leftOut, &probed);
-    // A probe plays in a process of its own, once its executable is found.
-    const std::vector<FoundProbe> probes = foundProbes(probed, &leftOut);
+    std::vector<FoundProbe> probes;
+    const QStringList widgets = scenarioWidgets(options, &leftOut, &probes);
     if (widgets.isEmpty() && probes.empty())
         throw EStreamError(QStringLiteral("--scenario : aucun de ces widgets ne tourne ici, ni "
                                           "dans ce processus ni par une sonde"));
