@@ -83,6 +83,8 @@ char16_t macintoshSingleByte(int codePage, unsigned char byte)
 int rtfCharsetCodePage(int charset)
 {
     switch (charset) {
+    case 0:
+        return rtfWesternCodePage;
     case 2:
         return rtfSymbolCodePage;
     // The Macintosh's: Roman, Japanese, Korean, simplified and traditional Chinese, Hebrew, Arabic,

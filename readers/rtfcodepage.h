@@ -13,8 +13,15 @@
 // Windows' code page number for a font in the Symbol character set.
 constexpr int rtfSymbolCodePage = 42;
 
+// The Western character set's (\fcharset0) mark among the code pages: Windows-1252 in a document
+// of a double-byte page, where a Western font's accented letters read in the document's page
+// would be taken for halves of its characters and take the next letter with them; the
+// document's page in the others, whose writers often give every font this set and write its
+// bytes in the document's page.
+constexpr int rtfWesternCodePage = -1;
+
 // The code page of a font's character set (\fcharset), as Windows maps them; 0 for the
-// document's own.
+// document's own, rtfWesternCodePage for the Western set.
 int rtfCharsetCodePage(int charset);
 
 // A code page the document's bytes are read in: a table of the upper half, the single bytes of a

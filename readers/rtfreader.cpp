@@ -764,9 +764,11 @@ RtfCodePage &Reader::fontCodePage(int font)
 {
     if (font != m_cachedFont || !m_cachedPage) {
         const auto found = m_fontCodePages.find(font);
-        const int number = found != m_fontCodePages.end() && found->second != 0
+        int number = found != m_fontCodePages.end() && found->second != 0
                 ? found->second
                 : m_documentCodePage;
+        if (number == rtfWesternCodePage)
+            number = codePage(m_documentCodePage).doubleByte ? 1252 : m_documentCodePage;
         m_cachedPage = &codePage(number);
         m_cachedFont = font;
     }

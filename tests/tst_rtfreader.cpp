@@ -193,6 +193,27 @@ void tst_RtfReader::codePages_data()
             << u"\u65E5\uD55C\u4E2D\u4E2D\u041F\u03B1\u00E1\u011E\u65E5"_qs;
     QTest::newRow("a broken pair leaves the next one whole")
             << QByteArray("{\\rtf1\\ansicpg950 \\'a4\\'81\\'a4\\'a4}") << u"\uFFFD\u4E2D"_qs;
+    // A Western font's accented letters in a Japanese or Chinese document are Windows-1252's:
+    // read in the document's page, each would take the next letter for the half of a character.
+    const QByteArray westernAfterEastAsian = "{\\rtf1\\ansi\\ansicpg%1{\\fonttbl{\\f0\\fcharset%2 "
+                                             "Ming;}{\\f1\\fcharset0 Times;}}\\f0 %3\\f1 Mis\\'e9rables "
+                                             "\\'a9 2004}";
+    QTest::newRow("Western font after a Japanese one")
+            << QByteArray(westernAfterEastAsian).replace("%1", "932").replace("%2", "128")
+                       .replace("%3", "\\'93\\'fa")
+            << u"\u65E5Mis\u00E9rables \u00A9 2004"_qs;
+    QTest::newRow("Western font in a traditional Chinese document")
+            << QByteArray(westernAfterEastAsian).replace("%1", "950").replace("%2", "136")
+                       .replace("%3", "\\'a4\\'a4")
+            << u"\u4E2DMis\u00E9rables \u00A9 2004"_qs;
+    // Where the document's page is single-byte, a font of the Western set reads in it, as the
+    // writers that give every font that set mean.
+    QTest::newRow("Western font in a Cyrillic document")
+            << QByteArray("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 \\'e9}")
+            << u"\u0439"_qs;
+    QTest::newRow("Western font in a Macintosh document")
+            << QByteArray("{\\rtf1\\mac{\\fonttbl{\\f0\\fcharset0 Geneva;}}\\f0 \\'a5 x}")
+            << u"\u2022 x"_qs;
     QTest::newRow("Windows Japanese single bytes, one it has none for")
             << QByteArray("{\\rtf1\\ansicpg932 \\'b1\\'dd\\'80}") << u"\uFF71\uFF9D\u20AC"_qs;
 }
