@@ -21,6 +21,8 @@ private Q_SLOTS:
     void pairedCoverage();
     void exponent_data();
     void exponent();
+    void localExponents_data();
+    void localExponents();
     void latencySpread_data();
     void latencySpread();
 };
@@ -247,6 +249,55 @@ void tst_Statistics::exponent()
         QVERIFY2(qAbs(fitted - k) < 0.01, QByteArray::number(fitted));
 }
 
+// Each range's exponent, and the size from which the growth stays above linear: the sizes are
+// sorted first, a missing time breaks a range, and a steep range followed by a linear one is no
+// end of linearity.
+void tst_Statistics::localExponents_data()
+{
+    QTest::addColumn<QList<double>>("sizes");
+    QTest::addColumn<QList<double>>("times");
+    QTest::addColumn<QList<double>>("ks");
+    QTest::addColumn<double>("nonLinearFrom");
+
+    QTest::newRow("linear throughout")
+            << QList<double>{1, 2, 4, 8} << QList<double>{10, 20, 40, 80}
+            << QList<double>{1, 1, 1} << -1.0;
+    QTest::newRow("steeper at the top")
+            << QList<double>{1, 2, 4, 8} << QList<double>{10, 20, 40, 93.3}
+            << QList<double>{1, 1, 1.222} << 4.0;
+    QTest::newRow("at the limit is still linear")
+            << QList<double>{1, 2} << QList<double>{10, 21.435} << QList<double>{1.1} << -1.0;
+    QTest::newRow("steep, then linear again, then steep")
+            << QList<double>{1, 2, 4, 8} << QList<double>{10, 25, 50, 125}
+            << QList<double>{1.322, 1, 1.322} << 4.0;
+    QTest::newRow("given out of order")
+            << QList<double>{4, 1, 2} << QList<double>{160, 10, 40} << QList<double>{2, 2} << 1.0;
+    QTest::newRow("a missing time breaks its ranges")
+            << QList<double>{1, 2, 4} << QList<double>{10, 0, 50} << QList<double>{qQNaN(), qQNaN()}
+            << -1.0;
+    QTest::newRow("one size: no range") << QList<double>{1} << QList<double>{3} << QList<double>{}
+                                        << -1.0;
+}
+
+void tst_Statistics::localExponents()
+{
+    QFETCH(QList<double>, sizes);
+    QFETCH(QList<double>, times);
+    QFETCH(QList<double>, ks);
+    QFETCH(double, nonLinearFrom);
+    std::vector<SizeTiming> points;
+    for (qsizetype i = 0; i < sizes.size(); ++i)
+        points.push_back({sizes[i], times[i]});
+    const std::vector<LocalExponent> ranges = ::localExponents(points);
+    QCOMPARE(qsizetype(ranges.size()), ks.size());
+    for (qsizetype i = 0; i < ks.size(); ++i) {
+        QCOMPARE(hasExponent(ranges[i].k), hasExponent(ks[i]));
+        if (hasExponent(ks[i]))
+            QVERIFY2(qAbs(ranges[i].k - ks[i]) < 0.001, QByteArray::number(ranges[i].k));
+        QVERIFY(ranges[i].fromBytes < ranges[i].toBytes);
+    }
+    QCOMPARE(::nonLinearFrom(ranges), nonLinearFrom);
+}
 
 void tst_Statistics::latencySpread_data()
 {

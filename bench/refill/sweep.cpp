@@ -13,6 +13,14 @@ constexpr int slowSweepRepeats = 3;
 
 } // namespace
 
+const std::vector<LocalExponent> &localExponentsOf(
+        const std::map<Way, std::vector<LocalExponent>> &exponents, Way way)
+{
+    static const std::vector<LocalExponent> none;
+    const auto found = exponents.find(way);
+    return found == exponents.end() ? none : found->second;
+}
+
 std::vector<qint64> doublingSizes(qint64 first, qint64 last)
 {
     std::vector<qint64> sizes;
@@ -88,6 +96,8 @@ SweepReport runSweep(const std::vector<qint64> &sizes, const BenchSettings &sett
         }
         sweep.exponents[way] = fitExponent(shown);
         sweep.laidOutExponents[way] = fitExponent(laidOut);
+        sweep.localExponents[way] = localExponents(shown);
+        sweep.laidOutLocalExponents[way] = localExponents(laidOut);
     }
     return sweep;
 }

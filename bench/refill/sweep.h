@@ -32,6 +32,9 @@ struct SweepReport
     std::vector<SweepPoint> points;
     std::map<Way, double> exponents; // k of time ∝ size^k, until shown
     std::map<Way, double> laidOutExponents;
+    // Between each two successive sizes, until shown and until laid out.
+    std::map<Way, std::vector<LocalExponent>> localExponents;
+    std::map<Way, std::vector<LocalExponent>> laidOutLocalExponents;
     int repeats = 0;
     int slowRepeats = 0; // for line-by-line ways above slowFrom bytes
     qint64 slowFrom = 0;
@@ -41,6 +44,10 @@ struct SweepReport
     // The ways asked that the widget cannot run, each with why, as a run's.
     std::vector<std::pair<Way, QString>> waysLeftOut;
 };
+
+// A way's ranges in one of the maps of local exponents; none for a way the sweep did not run.
+const std::vector<LocalExponent> &localExponentsOf(
+        const std::map<Way, std::vector<LocalExponent>> &exponents, Way way);
 
 // Sizes from first to last, doubling.
 std::vector<qint64> doublingSizes(qint64 first, qint64 last);

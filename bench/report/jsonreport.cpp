@@ -164,12 +164,36 @@ QJsonObject sweepObject(const SweepReport &sweep)
                 QJsonObject{{QStringLiteral("shown"), exponentValue(sweep.exponents.at(way))},
                             {QStringLiteral("laid_out"),
                              exponentValue(sweep.laidOutExponents.at(way))}});
+    QJsonObject local;
+    QJsonObject nonLinear;
+    for (Way way : sweep.ways) {
+        const std::vector<LocalExponent> &shown = localExponentsOf(sweep.localExponents, way);
+        const std::vector<LocalExponent> &laidOut = localExponentsOf(sweep.laidOutLocalExponents, way);
+        QJsonArray ranges;
+        for (size_t i = 0; i < shown.size(); ++i)
+            ranges.append(QJsonObject{
+                    {QStringLiteral("from_bytes"), qint64(shown[i].fromBytes)},
+                    {QStringLiteral("to_bytes"), qint64(shown[i].toBytes)},
+                    {QStringLiteral("shown"), exponentValue(shown[i].k)},
+                    {QStringLiteral("laid_out"),
+                     exponentValue(i < laidOut.size() ? laidOut[i].k : qQNaN())}});
+        local.insert(wayKey(way), ranges);
+        const auto fromValue = [](double bytes) {
+            return bytes < 0 ? QJsonValue() : QJsonValue(qint64(bytes));
+        };
+        nonLinear.insert(wayKey(way),
+                         QJsonObject{{QStringLiteral("shown"), fromValue(nonLinearFrom(shown))},
+                                     {QStringLiteral("laid_out"),
+                                      fromValue(nonLinearFrom(laidOut))}});
+    }
     QJsonObject stopped;
     for (const auto &[way, size] : sweep.stoppedAt)
         stopped.insert(wayKey(way), size);
     return {{QStringLiteral("widget"), sweep.widget},
             {QStringLiteral("points"), points},
             {QStringLiteral("exponents"), exponents},
+            {QStringLiteral("local_exponents"), local},
+            {QStringLiteral("non_linear_from_bytes"), nonLinear},
             {QStringLiteral("repeats"), sweep.repeats},
             {QStringLiteral("slow_repeats"), sweep.slowRepeats},
             {QStringLiteral("slow_from_bytes"), sweep.slowFrom},

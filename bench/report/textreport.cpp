@@ -202,6 +202,40 @@ QString textReport(const RunReport &run, const QJsonObject &context)
     return text;
 }
 
+namespace {
+
+QString sizeText(double bytes)
+{
+    return QString::fromStdString(FormatByteSize(qint64(bytes)));
+}
+
+// Each way's exponent from one size to the next, and where its growth stops being linear.
+QString localExponentsText(const SweepReport &sweep)
+{
+    QString text = QStringLiteral("\nExposants locaux, d'une taille à la suivante (affiché / mis "
+                                  "en page) :");
+    for (Way way : sweep.ways) {
+        const std::vector<LocalExponent> &shown = localExponentsOf(sweep.localExponents, way);
+        const std::vector<LocalExponent> &laidOut = localExponentsOf(sweep.laidOutLocalExponents, way);
+        text += QStringLiteral("\n  %1 :").arg(wayName(way));
+        for (size_t i = 0; i < shown.size(); ++i)
+            text += QStringLiteral(" %1–%2 %3 / %4 ;")
+                            .arg(sizeText(shown[i].fromBytes), sizeText(shown[i].toBytes),
+                                 exponentText(shown[i].k),
+                                 exponentText(i < laidOut.size() ? laidOut[i].k : qQNaN()));
+        const auto from = [](const std::vector<LocalExponent> &ranges) {
+            const double bytes = nonLinearFrom(ranges);
+            return bytes < 0 ? QStringLiteral("jamais") : QStringLiteral("dès ") + sizeText(bytes);
+        };
+        text += QStringLiteral(" plus que linéaire (k > %1 jusqu'au bout) : affiché %2, mis en "
+                               "page %3")
+                        .arg(number(linearExponentLimit, 1), from(shown), from(laidOut));
+    }
+    return text;
+}
+
+} // namespace
+
 QString sweepTextReport(const SweepReport &sweep)
 {
     QString text = QStringLiteral("\nBalayage des tailles (médiane d'un remplissage, ms : affiché "
@@ -233,6 +267,7 @@ QString sweepTextReport(const SweepReport &sweep)
                         .arg(wayName(way), exponentText(sweep.exponents.at(way)),
                              exponentText(sweep.laidOutExponents.at(way)));
     text.chop(1);
+    text += localExponentsText(sweep);
     for (const auto &[way, size] : sweep.stoppedAt)
         text += QStringLiteral("\n%1 : un remplissage a passé %2 s à %3, la voie s'arrête là.")
                         .arg(wayName(way))

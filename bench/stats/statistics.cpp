@@ -205,3 +205,33 @@ double fitExponent(const std::vector<SizeTiming> &points)
         return std::numeric_limits<double>::quiet_NaN();
     return (n * sumXY - sumX * sumY) / denominator;
 }
+
+std::vector<LocalExponent> localExponents(std::vector<SizeTiming> points)
+{
+    std::sort(points.begin(), points.end(),
+              [](const SizeTiming &a, const SizeTiming &b) { return a.bytes < b.bytes; });
+    std::vector<LocalExponent> exponents;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const SizeTiming &from = points[i - 1];
+        const SizeTiming &to = points[i];
+        if (from.bytes <= 0 || to.bytes <= from.bytes)
+            continue;
+        const double k = from.milliseconds > 0 && to.milliseconds > 0
+                ? std::log(to.milliseconds / from.milliseconds) / std::log(to.bytes / from.bytes)
+                : std::numeric_limits<double>::quiet_NaN();
+        exponents.push_back({from.bytes, to.bytes, k});
+    }
+    return exponents;
+}
+
+double nonLinearFrom(const std::vector<LocalExponent> &exponents)
+{
+    double from = -1;
+    for (const LocalExponent &range : exponents) {
+        if (!hasExponent(range.k) || range.k <= linearExponentLimit)
+            from = -1;
+        else if (from < 0)
+            from = range.fromBytes;
+    }
+    return from;
+}

@@ -119,3 +119,19 @@ inline bool hasExponent(double k)
 {
     return std::isfinite(k);
 }
+
+// The exponent between two successive sizes of a sweep: one fit over every size hides a growth
+// that is linear up to some size and steeper beyond it.
+struct LocalExponent
+{
+    double fromBytes;
+    double toBytes;
+    double k; // NaN where a time is missing at either size
+};
+std::vector<LocalExponent> localExponents(std::vector<SizeTiming> points);
+// Above it, a range's growth is no longer taken for linear: doubling sizes measured in a few
+// repeats put some hundredths of noise on one range's exponent, not a tenth.
+inline constexpr double linearExponentLimit = 1.1;
+// The smallest size from which every range's exponent is above linearExponentLimit: where the
+// cost stops being linear, for good; -1 where it does not.
+double nonLinearFrom(const std::vector<LocalExponent> &exponents);
