@@ -3,6 +3,7 @@
 #include "longruns.h"
 
 #include <cstring>
+#include <string_view>
 
 TextShape plainTextShape(const char *data, qint64 size)
 {
@@ -28,25 +29,14 @@ TextShape plainTextShape(const char *data, qint64 size)
 
 namespace {
 
-// Occurrences of a control word, not of a longer word it begins (\pard, \linex).
-qint64 controlWordCount(const char *data, qint64 size, const char *word)
+bool isLetter(char c)
 {
-    const size_t length = std::strlen(word);
-    qint64 count = 0;
-    const char *end = data + size;
-    for (const char *at = data; at < end;) {
-        const void *found = std::memchr(at, '\\', size_t(end - at));
-        if (!found)
-            break;
-        at = static_cast<const char *>(found) + 1;
-        if (size_t(end - at) >= length && std::memcmp(at, word, length) == 0) {
-            const char *after = at + length;
-            if (after == end
-                || !((*after >= 'a' && *after <= 'z') || (*after >= 'A' && *after <= 'Z')))
-                ++count;
-        }
-    }
-    return count;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
 }
 
 } // namespace
@@ -55,8 +45,52 @@ TextShape richTextShape(const char *data, qint64 size)
 {
     TextShape shape;
     shape.bytes = size;
-    shape.paragraphs
-            = 1 + controlWordCount(data, size, "par") + controlWordCount(data, size, "line");
+    shape.paragraphs = 1;
+    bool afterMarkup = true;
+    const auto text = [&] {
+        shape.runs += afterMarkup ? 1 : 0;
+        afterMarkup = false;
+        ++shape.characters;
+    };
+    for (qint64 i = 0; i < size;) {
+        const char c = data[i];
+        if (c == '{' || c == '}') {
+            afterMarkup = true;
+            ++i;
+        } else if (c == '\r' || c == '\n') {
+            ++i;
+        } else if (c != '\\') {
+            text();
+            ++i;
+        } else if (i + 1 < size && isLetter(data[i + 1])) {
+            // A control word: letters, a number maybe, and the space that ends it.
+            const qint64 word = ++i;
+            while (i < size && isLetter(data[i]))
+                ++i;
+            const std::string_view name(data + word, size_t(i - word));
+            if (i < size && data[i] == '-')
+                ++i;
+            while (i < size && isDigit(data[i]))
+                ++i;
+            if (i < size && data[i] == ' ')
+                ++i;
+            if (name == "par" || name == "line")
+                ++shape.paragraphs;
+            // A character given by its number is text; any other word may change the format.
+            if (name == "u")
+                text();
+            else
+                afterMarkup = true;
+        } else {
+            // A character given in hexadecimal or escaped is text; other symbols are markup.
+            const char symbol = i + 1 < size ? data[i + 1] : '\0';
+            if (symbol == '\'' || symbol == '\\' || symbol == '{' || symbol == '}' || symbol == '~')
+                text();
+            else
+                afterMarkup = true;
+            i += symbol == '\'' ? 4 : 2;
+        }
+    }
     return shape;
 }
 
@@ -68,5 +102,7 @@ bool isRichText(const char *data, qint64 size)
 qint64 estimatedMemory(const MemoryCost &cost, const TextShape &shape)
 {
     return qint64(cost.perByte * double(shape.bytes) + cost.perParagraph * double(shape.paragraphs)
-                  + cost.perLongRunByte * double(shape.longRunBytes));
+                  + cost.perLongRunByte * double(shape.longRunBytes)
+                  + cost.perRun * double(shape.runs)
+                  + cost.perRichTextCharacter * double(shape.characters));
 }

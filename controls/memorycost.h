@@ -12,6 +12,12 @@ struct MemoryCost
     double perByte = 0;
     double perParagraph = 0;
     double perLongRunByte = 0;
+    // Rich text's: for each run of characters its markup starts, what the reader's document and
+    // the widget's own runs hold; and, more, for each character of rich text, where a widget holds
+    // formatted text at a higher cost than plain. A widget not measured on rich text is charged
+    // about the most the others cost for a run.
+    double perRun = 150;
+    double perRichTextCharacter = 0;
 };
 
 // The shape of a text that decides what it costs.
@@ -20,12 +26,17 @@ struct TextShape
     qint64 bytes = 0;
     qint64 paragraphs = 0;
     qint64 longRunBytes = 0;
+    // Of rich text: the runs of text its markup starts, and their characters.
+    qint64 runs = 0;
+    qint64 characters = 0;
 };
 
 // Of plain text: a paragraph per break (CR LF, lone CR or lone LF) and one more.
 TextShape plainTextShape(const char *data, qint64 size);
-// Of rich text, from its source: a paragraph per \par and per \line, and its bytes as its text's,
-// which is never longer.
+// Of rich text, from its source: a paragraph per \par and per \line, its bytes as its text's,
+// which is never longer, and a run wherever text follows markup (a group's brace, a control
+// word), which is at least each change of format: an upper bound where a writer repeats a
+// format it already set.
 TextShape richTextShape(const char *data, qint64 size);
 // Whether the bytes are rich text, as a stream load reads them.
 bool isRichText(const char *data, qint64 size);

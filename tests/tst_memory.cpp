@@ -13,6 +13,8 @@ class tst_Memory : public QObject
 private Q_SLOTS:
     void textShape_data();
     void textShape();
+    void richTextRuns_data();
+    void richTextRuns();
     void estimateAddsEachPart();
     void requireMemory_data();
     void requireMemory();
@@ -58,11 +60,45 @@ void tst_Memory::textShape()
     QCOMPARE(shape.longRunBytes, longRunBytes);
 }
 
+// A run wherever text follows markup, so that a source formatting every character anew (a group
+// a character, bold toggled on and off) costs what its runs cost, where its bytes alone said a
+// fourth of it.
+void tst_Memory::richTextRuns_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qint64>("runs");
+    QTest::addColumn<qint64>("characters");
+    QTest::newRow("plain words") << QByteArray("{\\rtf1 un deux}") << qint64(1) << qint64(7);
+    QTest::newRow("a group a character")
+            << QByteArray("{\\rtf1 {\\b a}{\\i b}{\\ul c}}") << qint64(3) << qint64(3);
+    QTest::newRow("bold toggled") << QByteArray("{\\rtf1 \\b a\\b0 b\\b1 c}") << qint64(3)
+                                  << qint64(3);
+    QTest::newRow("escapes are text of the run")
+            << QByteArray("{\\rtf1 for\\'eat \\{x\\}\\~\\u233?}") << qint64(1) << qint64(12);
+    QTest::newRow("a paragraph starts a run")
+            << QByteArray("{\\rtf1 a\\par\r\nb\\line c}") << qint64(3) << qint64(3);
+    QTest::newRow("markup with numbers and symbols")
+            << QByteArray("{\\rtf1\\fs-24\\*\\-x}") << qint64(1) << qint64(1);
+    QTest::newRow("cut short in a hexadecimal character")
+            << QByteArray("{\\rtf1 a\\'e") << qint64(1) << qint64(2);
+}
+
+void tst_Memory::richTextRuns()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, runs);
+    QFETCH(qint64, characters);
+    const TextShape shape = richTextShape(text.constData(), text.size());
+    QCOMPARE(shape.runs, runs);
+    QCOMPARE(shape.characters, characters);
+}
+
 void tst_Memory::estimateAddsEachPart()
 {
-    const MemoryCost cost{2, 100, 30};
+    const MemoryCost cost{2, 100, 30, 150, 7};
     QCOMPARE(estimatedMemory(cost, {1000, 10, 0}), qint64(2000 + 1000));
     QCOMPARE(estimatedMemory(cost, {1000, 1, 500}), qint64(2000 + 100 + 15000));
+    QCOMPARE(estimatedMemory(cost, {1000, 1, 0, 20, 300}), qint64(2000 + 100 + 3000 + 2100));
 }
 
 void tst_Memory::requireMemory_data()

@@ -37,7 +37,7 @@ public:
     QWidget *widget() const override { return nullptr; }
     // Peak resident memory of loads shown and laid out (GTK 4.8): the test text, 300-byte lines,
     // empty lines, lines of one unbroken 100,000-byte run.
-    MemoryCost memoryCost() const override { return {3.0, 155, 0.5}; }
+    MemoryCost memoryCost() const override { return {3.0, 155, 0.5, 140, 18}; }
     // Gives the GTK window the geometry's size, shows it and waits until it has painted.
     void placeView(const QRect &geometry) override;
     // The frames GTK paints while the view is on screen.

@@ -60,7 +60,7 @@ MemoryCost GtkSourceViewControl::memoryCost() const
     // 5.6), where what the highlighting keeps grows with the tokens: the most at 300-byte lines
     // of C's tokens, word after word; C source (GTK's headers) takes two thirds of that, text
     // without a token next to nothing.
-    return {9.0, 155, 0.5};
+    return {9.0, 155, 0.5, 140, 18};
 }
 
 bool GtkSourceViewControl::setHighlighting(bool on)

@@ -14,7 +14,7 @@ public:
     bool isLaidOut() const override { return true; }
     // Peak resident memory of loads shown and laid out (Qt 6.4): the test text, 300-byte lines,
     // empty lines, lines of one unbroken 100,000-byte run.
-    MemoryCost memoryCost() const override { return {4.5, 450, 2}; }
+    MemoryCost memoryCost() const override { return {4.5, 450, 2, 110, 11}; }
 
     QString appendLineName() const override { return QStringLiteral("appendPlainText"); }
 

@@ -30,7 +30,7 @@ public:
     PersonWays &personWays() override { return *this; }
     // Peak resident memory of loads shown and laid out (QScintilla 2.13): the test text, 300-byte
     // lines, empty lines, lines of one unbroken 100,000-byte run.
-    MemoryCost memoryCost() const override { return {12.5, 265, 0}; }
+    MemoryCost memoryCost() const override { return {12.5, 265, 0, 80, 12}; }
 
     void clear() override;
     void load(const WholeText &text) override;

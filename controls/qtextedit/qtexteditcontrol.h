@@ -11,7 +11,7 @@ public:
     explicit QTextEditControl(QWidget *parent);
     // Peak resident memory of loads shown and laid out (Qt 6.4): the test text, 300-byte lines,
     // empty lines, lines of one unbroken 100,000-byte run.
-    MemoryCost memoryCost() const override { return {5.0, 565, 36}; }
+    MemoryCost memoryCost() const override { return {5.0, 565, 36, 110, 1}; }
 
     QString appendLineName() const override
     {

@@ -39,7 +39,7 @@ public:
     PersonWays &personWays() override { return *this; }
     // Peak resident memory of loads shown and laid out (Qt 6.4): the test text, 300-byte lines,
     // empty lines, lines of one unbroken 100,000-byte run.
-    MemoryCost memoryCost() const override { return {5.5, 565, 6}; }
+    MemoryCost memoryCost() const override { return {5.5, 565, 6, 290, 84}; }
 
     void clear() override;
     void load(const WholeText &text) override;
