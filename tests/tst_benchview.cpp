@@ -151,10 +151,6 @@ void tst_BenchView::terminalStreamWaitsForWhatItRead()
     });
     if (terminal == available.end())
         QSKIP("no widget of this build and environment shows every append");
-#if defined(__SANITIZE_ADDRESS__)
-    QSKIP("under AddressSanitizer, GTK's frame clock stops painting the terminal's frames while "
-          "a stream runs: no batch would be shown");
-#endif
     BenchView view(*terminal);
     view.loadBytes(generateYartoText(20000));
     StreamSettings settings;
@@ -163,21 +159,13 @@ void tst_BenchView::terminalStreamWaitsForWhatItRead()
     // Five batches of 200 lines, as a terminal fed from a slow timer; no warm-up, each measured.
     settings.flushMs = 100;
     settings.cap = 0;
-    // On a loaded machine GTK 4's frame clock at times paints no frame of the terminal for the
-    // whole of a short stream, and then none in the streams that follow in this process either:
-    // a stream that painted nothing runs again, twice at most. What is checked holds for each
-    // stream that ran; where none painted, the wait for a paint cannot be seen here, and the test
-    // says so instead of passing.
-    StreamResult result;
-    for (int attempt = 0; attempt < 3 && result.painted == 0; ++attempt) {
-        result = runStream(view, QStringList{QStringLiteral("une ligne de journal")},
-                           StreamWay::AppendBatch, settings);
-        QCOMPARE(result.unchanged, 0);
-        QCOMPARE(result.latencyMs.size(), size_t(result.painted));
-    }
-    if (result.painted == 0)
-        QSKIP("GTK's frame clock painted no frame of the terminal in three streams: the wait "
-              "for what it read cannot be seen on this machine now");
+    // After the refills before it in this process, as after any update bracket: the terminal
+    // must be drawn again once it is shown again.
+    const StreamResult result = runStream(view, QStringList{QStringLiteral("une ligne de journal")},
+                                          StreamWay::AppendBatch, settings);
+    QVERIFY2(result.painted > 0, "the terminal was never painted while its lines came");
+    QCOMPARE(result.unchanged, 0);
+    QCOMPARE(result.latencyMs.size(), size_t(result.painted));
 }
 
 void tst_BenchView::buttonRunLeavesTheLayoutToTheView()

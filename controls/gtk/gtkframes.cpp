@@ -33,3 +33,12 @@ void FramePaintWatch::framePainted(GdkFrameClock *, void *watch)
     if (gtk_widget_get_mapped(self->m_view) && (!self->m_shows || self->m_shows()))
         self->notePaint();
 }
+
+void setChildPainting(GtkWidget *child, bool on)
+{
+    gtk_widget_set_child_visible(child, on);
+    // The parent was laid out since, its flags cleared: asked from there, the window lays out
+    // again, and the child with it.
+    if (GtkWidget *parent = gtk_widget_get_parent(child); on && parent)
+        gtk_widget_queue_allocate(parent);
+}

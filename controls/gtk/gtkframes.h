@@ -23,6 +23,12 @@ template<class Predicate> bool iterateUntil(Predicate done, int deadlineMs)
     return true;
 }
 
+// Stops or starts a window's child being drawn, for an update bracket, as hiding a window's
+// content does. Shown again, it is allocated again: a resize its content queued while it was
+// hidden left flags that stop any later one from reaching the window, and a child never
+// allocated again is never drawn again.
+void setChildPainting(GtkWidget *child, bool on);
+
 // The frames painted while a view is on screen, from its frame clock; it may paint while it is
 // mapped, which redraw off undoes. The view and its clock are held, so that the watch ends safely
 // even after its control.

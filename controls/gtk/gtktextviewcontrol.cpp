@@ -242,7 +242,7 @@ void GtkTextViewControl::append(const QStringList &lines)
 
 void GtkTextViewControl::setPainting(bool on)
 {
-    gtk_widget_set_child_visible(m_scrolled, on);
+    setChildPainting(m_scrolled, on);
 }
 
 void GtkTextViewControl::paintNow()

@@ -291,7 +291,7 @@ void VteTerminalControl::append(const QStringList &lines)
 
 void VteTerminalControl::setPainting(bool on)
 {
-    gtk_widget_set_child_visible(m_scrolled, on);
+    setChildPainting(m_scrolled, on);
 }
 
 void VteTerminalControl::paintNow()
