@@ -1,5 +1,6 @@
 #include "optionvalues.h"
 
+#include "numbertext.h"
 #include "textcodec.h"
 
 QString optionText(const std::string &bytes)
@@ -9,20 +10,16 @@ QString optionText(const std::string &bytes)
 
 bool readInteger(const std::string &value, qint64 minimum, qint64 maximum, qint64 *result)
 {
-    bool ok = false;
-    const qint64 number = optionText(value).toLongLong(&ok);
-    if (!ok || number < minimum || number > maximum)
-        return false;
-    *result = number;
-    return true;
+    const std::optional<qint64> number = readWhole(optionText(value), minimum, maximum);
+    if (number)
+        *result = *number;
+    return number.has_value();
 }
 
 bool readFraction(const std::string &value, double minimum, double maximum, double *result)
 {
-    bool ok = false;
-    const double number = optionText(value).replace(u',', u'.').toDouble(&ok);
-    if (!ok || !(number >= minimum && number <= maximum))
-        return false;
-    *result = number;
-    return true;
+    const std::optional<double> number = readDecimal(optionText(value), minimum, maximum);
+    if (number)
+        *result = *number;
+    return number.has_value();
 }

@@ -3,6 +3,7 @@
 #include "benchview.h"
 #include "controlcatalogue.h"
 #include "exception.h"
+#include "numbertext.h"
 #include "runprogress.h"
 #include "textcodec.h"
 
@@ -19,18 +20,27 @@ struct AxisInfo
 {
     const char *name;
     const char *takes; // in French, for an error
+    bool opened; // a file opened takes it too, and not a stream alone
 };
 
 const AxisInfo axisTable[] = {
-        {"line-length", "une longueur de ligne en caractères, de 1 à 10000000"},
-        {"batch", "un nombre de lignes par lot, de 1 à 1000000"},
-        {"rate", "un débit en lignes par seconde, de 1 à 10000000"},
-        {"wrap", "on ou off"},
-        {"font", "mono ou prop"},
-        {"highlight", "on ou off"},
-        {"cap", "un nombre de lignes gardées, 0 pour toutes"},
-        {"follow", "on ou off"},
+        {"line-length", "une longueur de ligne en caractères, de 1 à 10000000", true},
+        {"batch", "un nombre de lignes par lot, de 1 à 1000000", false},
+        {"rate", "un débit en lignes par seconde, de 1 à 10000000", false},
+        {"wrap", "on ou off", true},
+        {"font", "mono ou prop", true},
+        {"highlight", "on ou off", true},
+        {"cap", "un nombre de lignes gardées de 0 à 100000000, 0 pour toutes", false},
+        {"follow", "on ou off", false},
 };
+
+const AxisInfo *findAxis(const QString &name)
+{
+    const auto info
+            = std::find_if(std::begin(axisTable), std::end(axisTable),
+                           [&](const AxisInfo &a) { return name == QLatin1StringView(a.name); });
+    return info == std::end(axisTable) ? nullptr : info;
+}
 
 bool readSwitch(const QString &value, bool *on)
 {
@@ -40,11 +50,13 @@ bool readSwitch(const QString &value, bool *on)
     return true;
 }
 
-bool readCount(const QString &value, qint64 low, qint64 high, qint64 *count)
+// A whole number into an int setting, read as the options read theirs.
+bool readCount(const QString &value, qint64 low, qint64 high, int *count)
 {
-    bool ok = false;
-    *count = value.toLongLong(&ok);
-    return ok && *count >= low && *count <= high;
+    const std::optional<qint64> number = readWhole(value, low, high);
+    if (number)
+        *count = int(*number);
+    return number.has_value();
 }
 
 QStringList wordsOf(const QStringList &lines)
@@ -380,42 +392,48 @@ QStringList axisNames()
     return names;
 }
 
-bool applyAxisValue(const QString &axis, const QString &value, StreamSettings *settings,
-                    int *lineLength, QString *error)
+bool axisAppliesTo(const QString &axis, Scenario scenario)
 {
-    const auto info
-            = std::find_if(std::begin(axisTable), std::end(axisTable),
-                           [&](const AxisInfo &a) { return axis == QLatin1StringView(a.name); });
-    if (info == std::end(axisTable)) {
+    const AxisInfo *info = findAxis(axis);
+    return info && (scenario == Scenario::Stream || info->opened);
+}
+
+bool applyAxisValue(const QString &axis, const QString &value, StreamSettings *settings,
+                    int *lineLength, QString *error, const QString &givenAs)
+{
+    const AxisInfo *info = findAxis(axis);
+    if (!info) {
         *error = QStringLiteral("--param : paramètre inconnu « %1 » (paramètres : %2)")
                          .arg(axis, axisNames().join(QStringLiteral(", ")));
         return false;
     }
-    qint64 count = 0;
     bool ok = true;
-    if (axis == u"line-length")
-        ok = readCount(value, 1, 10000000, &count) && (*lineLength = int(count), true);
-    else if (axis == u"batch")
-        ok = readCount(value, 1, 1000000, &count) && (settings->batch = int(count), true);
-    else if (axis == u"rate")
-        ok = readCount(value, 1, 10000000, &count) && (settings->rate = double(count), true);
-    else if (axis == u"cap")
-        ok = readCount(value, 0, 100000000, &count) && (settings->cap = int(count), true);
-    else if (axis == u"wrap")
+    if (axis == u"line-length") {
+        ok = readCount(value, 1, 10000000, lineLength);
+    } else if (axis == u"batch") {
+        ok = readCount(value, 1, 1000000, &settings->batch);
+    } else if (axis == u"rate") {
+        const std::optional<double> rate = readDecimal(value, 1, 10000000);
+        ok = rate.has_value();
+        settings->rate = rate.value_or(settings->rate);
+    } else if (axis == u"cap") {
+        ok = readCount(value, 0, 100000000, &settings->cap);
+    } else if (axis == u"wrap") {
         ok = readSwitch(value, &settings->wrap);
-    else if (axis == u"highlight") {
+    } else if (axis == u"highlight") {
         bool on = false;
         ok = readSwitch(value, &on);
         settings->highlight = on;
-    }
-    else if (axis == u"follow")
+    } else if (axis == u"follow") {
         ok = readSwitch(value, &settings->follow);
-    else if (axis == u"font")
+    } else if (axis == u"font") {
         ok = (value == u"mono" || value == u"prop")
                 && (settings->monospace = value == u"mono", true);
+    }
     if (!ok)
-        *error = QStringLiteral("--param %1 attend %2 (reçu : %3)")
-                         .arg(axis, QLatin1StringView(info->takes), value);
+        *error = QStringLiteral("%1 attend %2 (reçu : %3)")
+                         .arg(givenAs.isEmpty() ? QStringLiteral("--param ") + axis : givenAs,
+                              QString::fromUtf8(info->takes), value);
     return ok;
 }
 

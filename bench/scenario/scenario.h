@@ -32,9 +32,13 @@ struct ScenarioAxis
 
 QStringList axisNames();
 // Applies one value of the axis to the settings and, for a line length, to the text's lines;
-// false with a French line in error when the value is not one the axis takes.
+// false with a French line in error when the value is not one the axis takes, naming where it was
+// given: givenAs, an option that sets the same setting ("--rate"), or "--param NAME" by default.
 bool applyAxisValue(const QString &axis, const QString &value, StreamSettings *settings,
-                    int *lineLength, QString *error);
+                    int *lineLength, QString *error, const QString &givenAs = QString());
+// Whether the scenario's runs change with the axis: a stream with each, a file opened with the
+// text's lines and how the view draws them, not with how lines arrive.
+bool axisAppliesTo(const QString &axis, Scenario scenario);
 
 struct ScenarioSettings
 {
