@@ -34,7 +34,12 @@ for run in "${runs[@]}"; do
     if [ "$name" = scaled ]; then
         environment=(QT_SCALE_FACTOR=2 QT_SCREEN_SCALE_FACTORS=1.5)
     fi
-    (cd "$work" && env "${environment[@]}" "$bench" "${arguments[@]}" --quiet --format json --seed 3) \
+    # The refills' order is drawn from the seed; a scenario draws nothing, and refuses one.
+    seed=(--seed 3)
+    if [ "${arguments[0]}" = --scenario ]; then
+        seed=()
+    fi
+    (cd "$work" && env "${environment[@]}" "$bench" "${arguments[@]}" --quiet --format json "${seed[@]}") \
         >"$work/$name.json"
 done
 

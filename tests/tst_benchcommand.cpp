@@ -118,9 +118,13 @@ void tst_BenchCommand::badArguments_data()
     QTest::newRow("compare one file") << QStringList{"--compare", "a.json"} << "--compare";
     QTest::newRow("unknown widget") << QStringList{"--widgets", "qtextedit,gtk9"} << "gtk9";
     QTest::newRow("sweep backwards")
-            << QStringList{"--sweep-from", "8192", "--sweep-to", "4096"} << "--sweep-from";
+            << QStringList{"--sweep", "--sweep-from", "8192", "--sweep-to", "4096"}
+            << "--sweep-from";
     QTest::newRow("unknown scenario") << QStringList{"--scenario", "defilement"} << "defilement";
     QTest::newRow("stream option without a scenario") << QStringList{"--rate", "100"} << "--rate";
+    QTest::newRow("counts in a scenario")
+            << QStringList{"--scenario", "stream", "--counts"} << "--counts";
+    QTest::newRow("option given twice") << QStringList{"--size", "10", "--size", "20"} << "--size";
     QTest::newRow("rate of nothing")
             << QStringList{"--scenario", "stream", "--rate", "0"} << "--rate";
     QTest::newRow("unknown producer")

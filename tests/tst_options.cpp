@@ -3,6 +3,8 @@
 #include "options.h"
 #include "probetable.h"
 #include "rundisplay.h"
+#include "scenario.h"
+#include "scenariooptions.h"
 #include "way.h"
 
 #include <QProcess>
@@ -122,6 +124,11 @@ private Q_SLOTS:
     void streamWayKeys();
     void runNeedsDisplay_data();
     void runNeedsDisplay();
+    void refusedWhereItDoesNothing_data();
+    void refusedWhereItDoesNothing();
+    void everyScenarioHasItsMode();
+    void numbersReadAsParameterValues_data();
+    void numbersReadAsParameterValues();
 };
 
 void tst_Options::everyOptionIsDocumented_data()
@@ -360,6 +367,218 @@ void tst_Options::runNeedsDisplay()
     const Parsed parsed = parse(arguments);
     QVERIFY2(parsed.ok, qPrintable(parsed.error));
     QCOMPARE(::runNeedsDisplay(parsed.options), needed);
+}
+
+void tst_Options::refusedWhereItDoesNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("refusal"); // what the error says; empty: the line is taken
+
+    const QString refills
+            = QStringLiteral("un passage de remplissages sur le widget de la fenêtre");
+    // What a program does to a view.
+    QTest::newRow("counts in a scenario")
+            << QStringList{"--scenario", "stream", "--counts"}
+            << "--counts ne fait rien dans le scénario stream : elle ne vaut que pour " + refills
+                    + " et une matrice (--widgets)";
+    QTest::newRow("check in a scenario") << QStringList{"--scenario", "open", "--check"}
+                                         << "--check ne fait rien dans le scénario open";
+    QTest::newRow("seed in a scenario") << QStringList{"--scenario", "stream", "--seed", "3"}
+                                        << "--seed ne fait rien dans le scénario stream";
+    for (const char *option : {"--rate=100", "--follow", "--cap=10", "--find-rate", "--batch=5"})
+        QTest::addRow("%s in open", option) << QStringList{"--scenario", "open", option}
+                                            << QString::fromUtf8(option).section(u'=', 0, 0)
+                        + " ne fait rien dans le scénario open : elle ne vaut que pour le "
+                          "scénario stream";
+    QTest::newRow("stream setting without a scenario")
+            << QStringList{"--rate", "100"} << "--rate ne fait rien dans " + refills;
+    QTest::newRow("stream setting in a person's scenario")
+            << QStringList{"--scenario", "type", "--flush", "5"}
+            << "--flush ne fait rien dans le scénario type";
+    QTest::newRow("rate scanned on an opening")
+            << QStringList{"--scenario", "open", "--param", "rate=10,100"}
+            << "--param rate ne fait rien dans le scénario open";
+    QTest::newRow("following scanned on an opening")
+            << QStringList{"--scenario", "open", "--param", "follow=on,off"}
+            << "--param follow ne fait rien dans le scénario open";
+    // The options of the other commands.
+    QTest::newRow("threshold without a comparison") << QStringList{"--threshold", "0.1"}
+                                                    << "--threshold ne fait rien dans " + refills
+                    + " : elle ne vaut que pour une comparaison (--compare)";
+    QTest::newRow("a run's option in a comparison")
+            << QStringList{"--compare", "a.json", "b.json", "--quiet"}
+            << "--quiet ne fait rien dans une comparaison (--compare)";
+    QTest::newRow("scenario in a comparison")
+            << QStringList{"--compare", "a.json", "b.json", "--scenario", "stream"}
+            << "--scenario ne fait rien dans une comparaison (--compare)";
+    QTest::newRow("widgets in the answer")
+            << QStringList{"--answer", "a.json", "--widgets", "qtextedit"}
+            << "--widgets ne fait rien dans la réponse (--answer)";
+    // What another option decides.
+    QTest::newRow("sweep's sizes without a sweep") << QStringList{"--sweep-from", "4096"}
+                                                   << "--sweep-from ne fait rien dans " + refills
+                    + " : elle ne vaut que pour un balayage (--sweep)";
+    QTest::newRow("output folder where nothing is written")
+            << QStringList{"--output-dir", "/tmp"}
+            << "--output-dir ne fait rien dans " + refills
+                    + " : elle ne vaut que pour une matrice (--widgets), un balayage (--sweep) et "
+                      "les scénarios stream, open, type, scroll, search, edit, resize, start";
+    QTest::newRow("time limit without a precision")
+            << QStringList{"--max-time", "30"} << "--max-time ne fait rien sans --precision";
+    QTest::newRow("timer beside a batch size")
+            << QStringList{"--scenario", "stream", "--batch", "10", "--flush", "5"}
+            << "--flush ne fait rien avec --batch";
+    QTest::newRow("timer beside a batch scan")
+            << QStringList{"--scenario", "stream", "--flush", "5", "--param", "batch=10,20"}
+            << "--flush ne fait rien avec --param batch";
+    QTest::newRow("rate beside its scan")
+            << QStringList{"--scenario", "stream", "--rate", "100", "--param", "rate=10,100"}
+            << "--rate ne fait rien avec --param rate";
+    QTest::newRow("every way beside some") << QStringList{"--strategies", "--ways", "maison"}
+                                           << "--strategies ne fait rien avec --ways";
+    // Given twice.
+    QTest::newRow("value given twice") << QStringList{"--repeat", "2", "--repeat", "3"}
+                                       << "--repeat est donnée plus d'une fois";
+    QTest::newRow("flag by both its names")
+            << QStringList{"-h", "--help"} << "--help est donnée plus d'une fois";
+    QTest::newRow("two scans") << QStringList{"--scenario", "stream",  "--param",
+                                              "rate=10,20", "--param", "batch=5,10"}
+                               << "--param est donnée plus d'une fois";
+    QTest::newRow("one value twice in a scan")
+            << QStringList{"--scenario", "stream", "--param", "rate=100,1e2"}
+            << "--param rate : « 100 » et « 1e2 » sont une même valeur";
+    QTest::newRow("one switch twice in a scan")
+            << QStringList{"--scenario", "open", "--param", "wrap=on,off,on"}
+            << "--param wrap : « on » et « on » sont une même valeur";
+    // What a table's words say, in the French they were written in.
+    QTest::newRow("a scanned value's bounds")
+            << QStringList{"--scenario", "open", "--param", "line-length=0"}
+            << "--param line-length attend une longueur de ligne en caractères, de 1 à 10000000 "
+               "(reçu : 0)";
+    QTest::newRow("an option's bounds") << QStringList{"--scenario", "stream", "--rate", "0"}
+                                        << "--rate attend un débit en lignes par seconde";
+
+    // Each option where it has its effect.
+    QTest::newRow("a sweep's settings")
+            << QStringList{"--sweep", "--sweep-from", "4096", "--sweep-to",
+                           "8192",    "--output-dir", "/tmp"}
+            << QString();
+    QTest::newRow("a matrix's settings")
+            << QStringList{"--widgets", "qtextedit",         "--output-dir", "/tmp", "--counts",
+                           "--check",   "--keep-mismatched", "--seed",       "3"}
+            << QString();
+    QTest::newRow("a precision's time limit")
+            << QStringList{"--precision", "0.01", "--max-time", "30"} << QString();
+    QTest::newRow("a stream's settings")
+            << QStringList{"--scenario", "stream", "--rate",  "100",         "--batch",
+                           "10",         "--cap",  "5",       "--follow",    "--find-rate",
+                           "--rounds",   "3",      "--param", "wrap=on,off", "--output-dir",
+                           "/tmp",       "--size", "2000",    "--quiet"}
+            << QString();
+    QTest::newRow("an opening's scan")
+            << QStringList{"--scenario", "open", "--param", "line-length=80,200"} << QString();
+    QTest::newRow("a comparison's settings") << QStringList{
+            "--compare", "a.json", "b.json", "--threshold", "0.1", "--allow-different-context",
+            "--format",  "json"} << QString();
+    QTest::newRow("help in any mode")
+            << QStringList{"--compare", "a.json", "b.json", "--help"} << QString();
+}
+
+// An option that would change nothing in the run the line asks for is refused, naming it and the
+// run, rather than taken and ignored by a run that says nothing of it.
+void tst_Options::refusedWhereItDoesNothing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, refusal);
+    const Parsed parsed = parse(arguments);
+    QVERIFY2(parsed.ok == refusal.isEmpty(), qPrintable(parsed.error));
+    QVERIFY2(parsed.error.startsWith(refusal), qPrintable(parsed.error));
+}
+
+// A scenario without a mode of its own could take none of the options its runs read.
+void tst_Options::everyScenarioHasItsMode()
+{
+    QList<BenchMode> modes;
+    for (const QString &key : scenarioKeys() + personScenarioKeys()) {
+        const std::optional<BenchMode> mode = scenarioMode(key);
+        QVERIFY2(mode, qPrintable(key));
+        QVERIFY2(!modes.contains(*mode), qPrintable(key));
+        modes.append(*mode);
+        QCOMPARE(benchModesText(*mode), QStringLiteral("le scénario ") + key);
+        const Parsed parsed = parse({"--scenario", key});
+        QVERIFY2(parsed.ok, qPrintable(parsed.error));
+    }
+    QVERIFY(!scenarioMode(QStringLiteral("matrix")));
+}
+
+void tst_Options::numbersReadAsParameterValues_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<double>("read"); // -1: refused
+
+    QTest::newRow("rate in digits") << "rate"
+                                    << "2000" << 2000.0;
+    QTest::newRow("rate with an exponent") << "rate"
+                                           << "1e2" << 100.0;
+    QTest::newRow("rate as a decimal") << "rate"
+                                       << "2.5" << 2.5;
+    QTest::newRow("rate with spaces") << "rate"
+                                      << " 300 " << 300.0;
+    QTest::newRow("rate beyond its bound") << "rate"
+                                           << "2e7" << -1.0;
+    QTest::newRow("rate of nothing") << "rate"
+                                     << "0" << -1.0;
+    QTest::newRow("rate not a number") << "rate"
+                                       << "nan" << -1.0;
+    QTest::newRow("rate infinite") << "rate"
+                                   << "inf" << -1.0;
+    QTest::newRow("batch with an exponent") << "batch"
+                                            << "1e3" << 1000.0;
+    QTest::newRow("batch as a whole decimal") << "batch"
+                                              << "20.0" << 20.0;
+    QTest::newRow("batch of part of a line") << "batch"
+                                             << "2.5" << -1.0;
+    QTest::newRow("batch in words") << "batch"
+                                    << "dix" << -1.0;
+    QTest::newRow("cap of every line") << "cap"
+                                       << "0" << 0.0;
+    QTest::newRow("cap negative") << "cap"
+                                  << "-1" << -1.0;
+    QTest::newRow("cap beyond an int") << "cap"
+                                       << "1e10" << -1.0;
+}
+
+// A stream's setting given as an option and as a value of its scan is read by one reader, with one
+// bound and one message: what one takes, the other takes too.
+void tst_Options::numbersReadAsParameterValues()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, value);
+    QFETCH(double, read);
+    const Parsed option = parse({"--scenario", "stream", "--" + setting, value});
+    const Parsed scan = parse({"--scenario", "stream", "--param", setting + "=" + value});
+    QCOMPARE(option.ok, read >= 0);
+    QCOMPARE(scan.ok, read >= 0);
+    if (read < 0) {
+        QVERIFY2(option.error.startsWith("--" + setting + " attend "), qPrintable(option.error));
+        QCOMPARE(scan.error, "--param " + option.error.mid(2));
+        return;
+    }
+    const StreamSettings &stream = option.options.scenario.stream;
+    QCOMPARE(setting == u"rate"            ? stream.rate
+                     : setting == u"batch" ? stream.batch
+                                           : stream.cap,
+             read);
+    StreamSettings scanned;
+    int lineLength = 0;
+    QString error;
+    QVERIFY(applyAxisValue(setting, scan.options.scenario.axis.values.value(0), &scanned,
+                           &lineLength, &error));
+    QCOMPARE(setting == u"rate"            ? scanned.rate
+                     : setting == u"batch" ? scanned.batch
+                                           : scanned.cap,
+             read);
 }
 
 QTEST_APPLESS_MAIN(tst_Options)

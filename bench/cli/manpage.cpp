@@ -9,7 +9,8 @@ const char *const exitStatuses[][2] = {
         {"0", "La mesure, la comparaison, l'aide ou la version s'est bien passée."},
         {"1", "Un chargement, une mesure ou une comparaison a échoué, ou le rapport ou l'un de "
               "ses fichiers n'a pas pu être écrit."},
-        {"2", "Un argument est invalide."},
+        {"2", "Un argument est invalide, ou une option est donnée deux fois ou là où elle ne "
+              "changerait rien."},
         {"3", "--check a trouvé une cible manquée."},
         {"4", "--compare a trouvé une voie ralentie au-delà de --threshold."},
 };
@@ -63,9 +64,9 @@ QString optionHeading(const BenchOptionInfo &option)
     if (option.shortName)
         heading = bold(QStringLiteral("-%1").arg(QLatin1Char(option.shortName)))
                 + QStringLiteral(", ");
-    heading += bold(QStringLiteral("--%1").arg(QLatin1String(option.name)));
+    heading += bold(QStringLiteral("--%1").arg(QString::fromUtf8(option.name)));
     if (option.value)
-        heading += u' ' + italic(QLatin1String(option.value));
+        heading += u' ' + italic(QString::fromUtf8(option.value));
     return heading;
 }
 
@@ -76,6 +77,8 @@ QString optionsSection()
         QString description = option.summary();
         if (option.more)
             description += u' ' + QString::fromUtf8(option.more);
+        if (const QString scope = option.scope(); !scope.isEmpty())
+            description += u' ' + scope;
         section += QStringLiteral(".TP\n") + optionHeading(option) + u'\n' + line(description);
     }
     return section;

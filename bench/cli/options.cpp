@@ -73,6 +73,44 @@ QStringList widgetKeys()
     return keys;
 }
 
+// The modes an option's row names most: the refill runs, and every scenario.
+constexpr BenchModes refills = BenchMode::Refill | BenchMode::Matrix;
+constexpr BenchModes scenarios = BenchMode::Stream | BenchMode::Open | BenchMode::Type
+        | BenchMode::Scroll | BenchMode::Search | BenchMode::Edit | BenchMode::Resize
+        | BenchMode::Start;
+
+struct ModeInfo
+{
+    BenchMode mode;
+    const char *scenario; // the --scenario key that runs it; null for a mode of another option
+    const char *name; // in French, for an error; null for a scenario, named by its key
+};
+
+const ModeInfo modeTable[] = {
+        {BenchMode::Refill, nullptr, "un passage de remplissages sur le widget de la fenêtre"},
+        {BenchMode::Matrix, nullptr, "une matrice (--widgets)"},
+        {BenchMode::Sweep, nullptr, "un balayage (--sweep)"},
+        {BenchMode::Stream, "stream", nullptr},
+        {BenchMode::Open, "open", nullptr},
+        {BenchMode::Type, "type", nullptr},
+        {BenchMode::Scroll, "scroll", nullptr},
+        {BenchMode::Search, "search", nullptr},
+        {BenchMode::Edit, "edit", nullptr},
+        {BenchMode::Resize, "resize", nullptr},
+        {BenchMode::Start, "start", nullptr},
+        {BenchMode::Compare, nullptr, "une comparaison (--compare)"},
+        {BenchMode::Answer, nullptr, "la réponse (--answer)"},
+};
+
+// "a", "a et b", "a, b et c".
+QString listText(const QStringList &items)
+{
+    if (items.size() < 2)
+        return items.join(QString());
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" et ")
+            + items.last();
+}
+
 // A number as French readers write it.
 QString decimalText(double number)
 {
@@ -87,11 +125,13 @@ const BenchOptionInfo optionTable[] = {
          .value = "N",
          .help = "Remplissages chronométrés de chaque voie ligne par ligne et de chaque passage "
                  "comme les boutons ; donné seul, des voies en bloc aussi",
-         .defaultValue = [] { return QString::number(BenchOptions().repeat); }},
+         .defaultValue = [] { return QString::number(BenchOptions().repeat); },
+         .modes = refills},
         {.name = "bulk-repeat",
          .value = "N",
          .help = "Remplissages chronométrés de chaque voie en bloc, sauf --repeat seul",
-         .defaultValue = [] { return QString::number(BenchOptions().bulkRepeat); }},
+         .defaultValue = [] { return QString::number(BenchOptions().bulkRepeat); },
+         .modes = refills},
         {.name = "slow-limit",
          .value = "SECONDES",
          .help = "Un remplissage plus long, jusqu'à l'affichage, est le dernier de sa voie ; dans "
@@ -99,29 +139,38 @@ const BenchOptionInfo optionTable[] = {
                  "bornes",
          .more = "Dans une matrice de plus de 10 widgets, 4 s par défaut, et les voies en bloc "
                  "s'y répètent 10 fois, sauf --repeat ou --bulk-repeat.",
-         .defaultValue = [] { return decimalText(BenchOptions().slowLimit); }},
+         .defaultValue = [] { return decimalText(BenchOptions().slowLimit); },
+         .modes = refills},
         {.name = "precision",
          .value = "P",
          .help = "Ajoute des tours jusqu'à ce que chaque rapport ait une demi-largeur d'intervalle "
                  "d'au plus P (0,01 : 1 %), ou jusqu'à --max-time",
          .more = "L'intervalle est celui à 95 % du rapport, de part et d'autre de lui ; le "
-                 "rapport dit la précision atteinte."},
+                 "rapport dit la précision atteinte.",
+         .modes = refills},
         {.name = "max-time",
          .value = "SECONDES",
          .help = "Avec --precision, aucun tour ne commence au-delà",
-         .defaultValue = [] { return decimalText(BenchOptions().maxSeconds); }},
+         .defaultValue = [] { return decimalText(BenchOptions().maxSeconds); },
+         .modes = refills,
+         .needs = "precision"},
         {.name = "warmup",
          .value = "N",
          .help = "Remplissages d'échauffement par voie avant la comparaison",
          .more = "Le rapport les donne à part.",
-         .defaultValue = [] { return QString::number(BenchOptions().warmup); }},
+         .defaultValue = [] { return QString::number(BenchOptions().warmup); },
+         .modes = refills},
         {.name = "ways",
          .value = "LISTE",
          .help = "Voies à mesurer, séparées par des virgules, ou all : %1",
          .more = "Avec --widgets, toutes les voies sauf --ways.",
          .defaultValue = [] { return wayKeys(BenchOptions().ways).join(u','); },
-         .choices = [] { return wayKeys(allWays()); }},
-        {.name = "strategies", .help = "Toutes les voies, comme --ways all"},
+         .choices = [] { return wayKeys(allWays()); },
+         .modes = refills},
+        {.name = "strategies",
+         .help = "Toutes les voies, comme --ways all",
+         .modes = refills,
+         .overriddenBy = "ways"},
         {.name = "widgets",
          .value = "LISTE",
          .help = "Matrice : les voies sur chacun de ces widgets, séparés par des virgules, ou "
@@ -130,14 +179,17 @@ const BenchOptionInfo optionTable[] = {
                  "raison, celui que le processus ne peut créer, comme GTK sans écran. Avec "
                  "--output-dir, écrit lenteur-matrice.png, et avec --sweep un balayage par "
                  "widget, lenteur-sweep-CLÉ.csv et .png.",
-         .choices = widgetKeys},
+         .choices = widgetKeys,
+         .modes = BenchMode::Matrix | scenarios},
         {.name = "seed",
          .value = "N",
          .help = "Graine de l'ordre des voies et des intervalles (tirée au hasard sinon)",
-         .more = "Le rapport donne la graine tirée."},
+         .more = "Le rapport donne la graine tirée.",
+         .modes = refills},
         {.name = "size",
          .value = "OCTETS",
-         .help = "Mesure un texte de test généré de cette taille au lieu d'un fichier"},
+         .help = "Mesure un texte de test généré de cette taille au lieu d'un fichier",
+         .modes = refills | scenarios},
         {.name = "format",
          .value = "FORMAT",
          .help = "Sortie : %1",
@@ -146,14 +198,17 @@ const BenchOptionInfo optionTable[] = {
                  "passage comme d'une comparaison.",
          .defaultValue = [] { return formatKey(BenchOptions().format); },
          .choices = formatKeys},
-        {.name = "check", .help = "Évalue les cibles du projet ; statut 3 si l'une est manquée"},
+        {.name = "check",
+         .help = "Évalue les cibles du projet ; statut 3 si l'une est manquée",
+         .modes = refills},
         {.name = "compare",
          .help = "Compare deux passages enregistrés en JSON : --compare ANCIEN NOUVEAU ; statut "
                  "4 si une voie a ralenti au-delà du seuil",
          .more = "Voie par voie, la variation du temps réel médian avec son intervalle à 95 %, et "
                  "un verdict : plus rapide, plus lente ou sans changement significatif. Deux "
                  "passages de textes ou de schémas différents sont refusés, comme deux passages "
-                 "de contextes différents sans --allow-different-context."},
+                 "de contextes différents sans --allow-different-context.",
+         .modes = BenchMode::Compare},
         {.name = "answer",
          .help = "La réponse tirée de passages de scénarios enregistrés en JSON : --answer "
                  "FICHIER...",
@@ -161,12 +216,14 @@ const BenchOptionInfo optionTable[] = {
                  "champ de formulaire, les widgets et voies à 10 % du meilleur dans le passage "
                  "qui le mesure, avec leur chiffre et leurs réglages : un flux non suivi pour un "
                  "journal, suivi pour un terminal ; une ouverture, un défilement ou une frappe "
-                 "dans 64 Kio ou plus pour un éditeur ; une frappe dans moins pour un champ."},
+                 "dans 64 Kio ou plus pour un éditeur ; une frappe dans moins pour un champ.",
+         .modes = BenchMode::Answer},
         {.name = "threshold",
          .value = "FRACTION",
          .help = "Avec --compare, le ralentissement dont tout l'intervalle doit passer au-delà "
                  "pour échouer",
-         .defaultValue = [] { return decimalText(BenchOptions().threshold); }},
+         .defaultValue = [] { return decimalText(BenchOptions().threshold); },
+         .modes = BenchMode::Compare},
         {.name = "allow-different-context",
          .help = "Avec --compare, compare quand même deux passages de plateformes Qt, d'échelles "
                  "d'écran ou de polices différentes, avec un avertissement",
@@ -175,26 +232,31 @@ const BenchOptionInfo optionTable[] = {
                  "QT_SCREEN_SCALE_FACTORS ou la police des vues sont refusés, statut 1 : ils "
                  "n'ont pas peint le même travail. Un passage enregistré sans ces clés est "
                  "comparé, avec un avertissement. Avec elle, des widgets dessinés sur deux "
-                 "plateformes sont signalés au-dessus des chiffres, dans chaque format."},
+                 "plateformes sont signalés au-dessus des chiffres, dans chaque format.",
+         .modes = BenchMode::Compare},
         {.name = "sweep",
          .help = "Balaye les tailles de texte ; avec --output-dir, écrit lenteur-sweep.csv et "
                  "lenteur-sweep.png",
-         .more = "Des textes générés, de --sweep-from à --sweep-to en doublant la taille."},
+         .more = "Des textes générés, de --sweep-from à --sweep-to en doublant la taille.",
+         .modes = refills},
         {.name = "sweep-from",
          .value = "OCTETS",
          .help = "Première taille du balayage",
-         .defaultValue = [] { return QString::number(BenchOptions().sweepFrom); }},
+         .defaultValue = [] { return QString::number(BenchOptions().sweepFrom); },
+         .modes = BenchMode::Sweep},
         {.name = "sweep-to",
          .value = "OCTETS",
          .help = "Dernière taille du balayage",
-         .defaultValue = [] { return QString::number(BenchOptions().sweepTo); }},
+         .defaultValue = [] { return QString::number(BenchOptions().sweepTo); },
+         .modes = BenchMode::Sweep},
         {.name = "output-dir",
          .value = "DOSSIER",
          .help = "Dossier où écrire les graphiques et les CSV des balayages",
          .more = "Sans elle, un passage n'écrit aucun fichier : le rapport seul, sur la sortie "
                  "standard. Chaque fichier est écrit à côté de son nom puis renommé à sa place ; "
                  "un lien symbolique à sa place est refusé avant le premier remplissage.",
-         .defaultValue = [] { return QStringLiteral("aucun, pas de fichier"); }},
+         .defaultValue = [] { return QStringLiteral("aucun, pas de fichier"); },
+         .modes = BenchMode::Matrix | BenchMode::Sweep | scenarios},
         {.name = "counts",
          .help = "Compte aussi les instructions de chaque remplissage sous callgrind (valgrind), "
                  "sans les passages comme les boutons ; les temps sont alors ceux de callgrind",
@@ -204,7 +266,8 @@ const BenchOptionInfo optionTable[] = {
          .defaultValue = [] {
              return QStringLiteral("%1 remplissages par voie sauf --repeat ou --bulk-repeat")
                      .arg(countedRepeats);
-         }},
+         },
+         .modes = refills},
         {.name = "scenario",
          .value = "NOM",
          .help = "Un scénario d'application au lieu de la comparaison des remplissages : %1",
@@ -222,34 +285,42 @@ const BenchOptionInfo optionTable[] = {
                  "ligne ôté et remis, la police agrandie ; start : un processus neuf jusqu'à la "
                  "première peinture du fichier, et sa mémoire. Sur chaque widget de --widgets, "
                  "par tours (--rounds) ; avec --output-dir, écrit lenteur-scenario-NOM.png.",
-         .choices = [] { return scenarioKeys() + personScenarioKeys(); }},
+         .choices = [] { return scenarioKeys() + personScenarioKeys(); },
+         .modes = scenarios},
         {.name = "stream-ways",
          .value = "LISTE",
          .help = "Avec --scenario stream, les voies d'ajout, séparées par des virgules : %1",
          .defaultValue = [] { return streamWayKeys().join(u','); },
-         .choices = streamWayKeys},
+         .choices = streamWayKeys,
+         .modes = BenchMode::Stream},
         {.name = "rate",
          .value = "LIGNES",
          .help = "Avec --scenario stream, lignes par seconde",
-         .defaultValue = [] { return decimalText(StreamSettings().rate); }},
+         .defaultValue = [] { return decimalText(StreamSettings().rate); },
+         .modes = BenchMode::Stream},
         {.name = "batch",
          .value = "N",
-         .help = "Avec --scenario stream, lignes par lot, au lieu d'un lot toutes les --flush ms"},
+         .help = "Avec --scenario stream, lignes par lot, au lieu d'un lot toutes les --flush ms",
+         .modes = BenchMode::Stream},
         {.name = "flush",
          .value = "MS",
          .help = "Avec --scenario stream, l'intervalle de la minuterie qui ajoute ce qui est "
                  "arrivé",
-         .defaultValue = [] { return decimalText(StreamSettings().flushMs); }},
+         .defaultValue = [] { return decimalText(StreamSettings().flushMs); },
+         .modes = BenchMode::Stream,
+         .overriddenBy = "batch"},
         {.name = "producer",
          .value = "QUI",
          .help = "Avec --scenario stream, d'où viennent les lots : gui (une minuterie du fil de "
                  "l'interface) ou thread (un fil de travail, par signaux en file)",
-         .defaultValue = [] { return QStringLiteral("gui"); }},
+         .defaultValue = [] { return QStringLiteral("gui"); },
+         .modes = BenchMode::Stream},
         {.name = "duration",
          .value = "SECONDES",
          .help = "Avec --scenario stream, la durée mesurée de chaque flux, après sa mise en "
                  "régime",
-         .defaultValue = [] { return decimalText(StreamSettings().seconds); }},
+         .defaultValue = [] { return decimalText(StreamSettings().seconds); },
+         .modes = BenchMode::Stream},
         {.name = "cap",
          .value = "N",
          .help = "Avec --scenario stream, lignes gardées au plus (maximumBlockCount là où le "
@@ -258,28 +329,34 @@ const BenchOptionInfo optionTable[] = {
          .more = "Les lots d'avant que la vue en tienne autant, sa mise en régime, arrivent au "
                  "débit comme les autres mais ne sont dans aucune figure : --cap / --rate "
                  "secondes de plus par flux.",
-         .defaultValue = [] { return QString::number(StreamSettings().cap); }},
+         .defaultValue = [] { return QString::number(StreamSettings().cap); },
+         .modes = BenchMode::Stream},
         {.name = "follow",
-         .help = "Avec --scenario stream, la vue défile jusqu'à la fin après chaque lot"},
+         .help = "Avec --scenario stream, la vue défile jusqu'à la fin après chaque lot",
+         .modes = BenchMode::Stream},
         {.name = "find-rate",
          .help = "Avec --scenario stream, cherche aussi par dichotomie le plus haut débit où le "
-                 "95e centile de latence reste sous une image (16,7 ms) tout le flux"},
+                 "95e centile de latence reste sous une image (16,7 ms) tout le flux",
+         .modes = BenchMode::Stream},
         {.name = "param",
          .value = "NOM=V1,V2",
          .help = "Avec --scenario, balaye un paramètre : %1",
          .more = "line-length (caractères par ligne), batch, rate, wrap (on, off), font (mono, "
                  "prop), highlight (on, off), cap, follow (on, off) ; un tableau et un "
                  "graphique du coût selon la valeur, par widget et par voie.",
-         .choices = axisNames},
+         .choices = axisNames,
+         .modes = scenarios},
         {.name = "rounds",
          .value = "N",
          .help = "Avec --scenario, tours de chaque widget, voie et valeur",
-         .defaultValue = [] { return QString::number(ScenarioSettings().rounds); }},
+         .defaultValue = [] { return QString::number(ScenarioSettings().rounds); },
+         .modes = scenarios},
         {.name = "keep-mismatched",
          .help = "Garde les rapports d'un widget qui n'a pas relu le texte chargé",
          .more = "Sans elle, les temps d'un tel widget, qui sont ceux d'un autre texte, sont "
-                 "donnés sans ses rapports."},
-        {.name = "quiet", .help = "N'affiche pas la progression"},
+                 "donnés sans ses rapports.",
+         .modes = refills},
+        {.name = "quiet", .help = "N'affiche pas la progression", .modes = refills | scenarios},
         {.name = "display",
          .help = "Dessine tous les widgets du passage sur le serveur X que nomme DISPLAY, en xcb",
          .more = "Sans elle, un passage de widgets Qt seuls dessine sur la plateforme offscreen "
@@ -287,7 +364,8 @@ const BenchOptionInfo optionTable[] = {
                  "une sonde hors Qt 5) dessine tous ses widgets, ceux de Qt compris, sur un Xvfb "
                  "que lenteur-bench lance lui-même et arrête en finissant (paquet xvfb). Le "
                  "contexte du rapport dit où le passage a dessiné, et chaque widget sa "
-                 "plateforme. Sans écran accessible, statut 1."},
+                 "plateforme. Sans écran accessible, statut 1.",
+         .modes = refills | scenarios},
 };
 
 // The option an argument names: a long name after "--", a short one after "-".
@@ -297,6 +375,56 @@ const BenchOptionInfo *findOption(const std::string &name, bool isShort)
         if (isShort ? name.size() == 1 && name[0] == option.shortName : name == option.name)
             return &option;
     return nullptr;
+}
+
+// What the command line runs, in the order the program picks: --answer, --compare, a scenario,
+// then the refills. None where --scenario names no scenario, which its reader refuses.
+BenchModes lineModes(const std::map<std::string, std::string> &values)
+{
+    if (values.count("answer"))
+        return BenchMode::Answer;
+    if (values.count("compare"))
+        return BenchMode::Compare;
+    if (values.count("scenario")) {
+        const std::optional<BenchMode> mode = scenarioMode(optionText(values.at("scenario")));
+        return mode ? BenchModes(*mode) : BenchModes();
+    }
+    BenchModes modes = values.count("widgets") ? BenchMode::Matrix : BenchMode::Refill;
+    if (values.count("sweep"))
+        modes |= BenchMode::Sweep;
+    return modes;
+}
+
+// Refuses the first option, in the table's order, that would change nothing in the run: given in
+// a mode its row does not name, without the option it needs, or beside one that decides for it.
+bool refuseIneffective(const std::map<std::string, std::string> &values, QString *error)
+{
+    const BenchModes modes = lineModes(values);
+    if (!modes)
+        return true;
+    auto given = [&values](const char *name) { return name && values.count(name) != 0; };
+    for (const BenchOptionInfo &option : optionTable) {
+        if (!given(option.name))
+            continue;
+        const QString name = QString::fromUtf8(option.name);
+        if (!(option.modes & modes)) {
+            *error = QStringLiteral("--%1 ne fait rien dans %2 : elle ne vaut que pour %3")
+                             .arg(name, benchModesText(modes & ~BenchModes(BenchMode::Sweep)),
+                                  benchModesText(option.modes));
+            return false;
+        }
+        if (option.needs && !given(option.needs)) {
+            *error = QStringLiteral("--%1 ne fait rien sans --%2")
+                             .arg(name, QString::fromUtf8(option.needs));
+            return false;
+        }
+        if (given(option.overriddenBy)) {
+            *error = QStringLiteral("--%1 ne fait rien avec --%2")
+                             .arg(name, QString::fromUtf8(option.overriddenBy));
+            return false;
+        }
+    }
+    return true;
 }
 
 bool readFormat(std::map<std::string, std::string> &values, BenchOptions *options, QString *error)
@@ -353,9 +481,56 @@ QString BenchOptionInfo::summary() const
     return line + u'.';
 }
 
+QString BenchOptionInfo::scope() const
+{
+    QStringList limits;
+    if (~modes)
+        limits.append(QStringLiteral("ailleurs que dans %1").arg(benchModesText(modes)));
+    if (needs)
+        limits.append(QStringLiteral("sans --%1").arg(QString::fromUtf8(needs)));
+    if (overriddenBy)
+        limits.append(QStringLiteral("avec --%1").arg(QString::fromUtf8(overriddenBy)));
+    return limits.isEmpty() ? QString()
+                            : QStringLiteral("Refusée %1 : elle n'y changerait rien.")
+                                      .arg(limits.join(QStringLiteral(", ou ")));
+}
+
 std::span<const BenchOptionInfo> benchOptionTable()
 {
     return optionTable;
+}
+
+std::optional<BenchMode> scenarioMode(const QString &key)
+{
+    for (const ModeInfo &info : modeTable)
+        if (info.scenario && key == QLatin1StringView(info.scenario))
+            return info.mode;
+    return std::nullopt;
+}
+
+QString benchModesText(BenchModes modes)
+{
+    QStringList parts;
+    QStringList scenarioNames;
+    qsizetype scenarioPart = -1;
+    for (const ModeInfo &info : modeTable) {
+        if (!modes.testFlag(info.mode))
+            continue;
+        if (!info.scenario) {
+            parts.append(QString::fromUtf8(info.name));
+            continue;
+        }
+        if (scenarioPart < 0) {
+            scenarioPart = parts.size();
+            parts.append(QString());
+        }
+        scenarioNames.append(QString::fromUtf8(info.scenario));
+    }
+    if (scenarioPart >= 0)
+        parts[scenarioPart] = (scenarioNames.size() == 1 ? QStringLiteral("le scénario ")
+                                                         : QStringLiteral("les scénarios "))
+                + scenarioNames.join(QStringLiteral(", "));
+    return listText(parts);
 }
 
 QString benchHelpText()
@@ -370,9 +545,9 @@ QString benchHelpText()
         QString left = QStringLiteral("  ");
         if (option.shortName)
             left += QStringLiteral("-%1, ").arg(QLatin1Char(option.shortName));
-        left += QStringLiteral("--%1").arg(QLatin1String(option.name));
+        left += QStringLiteral("--%1").arg(QString::fromUtf8(option.name));
         if (option.value)
-            left += u' ' + QLatin1String(option.value);
+            left += u' ' + QString::fromUtf8(option.value);
         help += left.leftJustified(column) + u' ' + option.summary() + u'\n';
     }
     help += QStringLiteral("\nArguments :\n") + QStringLiteral("  FICHIER").leftJustified(column)
@@ -411,19 +586,29 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
             return false;
         }
         if (!option->value && inlineValue) {
-            *error = QStringLiteral("--%1 ne prend pas de valeur").arg(QLatin1String(option->name));
+            *error = QStringLiteral("--%1 ne prend pas de valeur")
+                             .arg(QString::fromUtf8(option->name));
             return false;
         }
         if (option->value && !inlineValue) {
             if (i + 1 >= arguments.size()) {
                 *error = QStringLiteral("--%1 attend une valeur (%2)")
-                                 .arg(QLatin1String(option->name), QLatin1String(option->value));
+                                 .arg(QString::fromUtf8(option->name),
+                                      QString::fromUtf8(option->value));
                 return false;
             }
             value = arguments[++i];
         }
+        // The last of two values would win without a word, and a flag given twice is a slip too.
+        if (values.count(option->name)) {
+            *error = QStringLiteral("--%1 est donnée plus d'une fois")
+                             .arg(QString::fromUtf8(option->name));
+            return false;
+        }
         values[option->name] = value;
     }
+    if (!refuseIneffective(values, error))
+        return false;
     auto isSet = [&values](const char *name) { return values.count(name) != 0; };
 
     options->help = isSet("help");
@@ -479,7 +664,7 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
             return true;
         if (!readInteger(values[name], minimum, mostRepeats, &number)) {
             *error = QStringLiteral("--%1 attend un entier de %2 à %3 (reçu : %4)")
-                             .arg(QLatin1String(name))
+                             .arg(QString::fromUtf8(name))
                              .arg(minimum)
                              .arg(mostRepeats)
                              .arg(optionText(values[name]));
@@ -500,9 +685,11 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
                          .arg(optionText(values["precision"]));
         return false;
     }
-    if (isSet("slow-limit") && !readFraction(values["slow-limit"], 0.001, 86400, &options->slowLimit)) {
-        *error = QStringLiteral("--slow-limit attend un nombre de secondes de 0,001 à 86400 (reçu : "
-                                "%1)")
+    if (isSet("slow-limit")
+        && !readFraction(values["slow-limit"], 0.001, 86400, &options->slowLimit)) {
+        *error = QStringLiteral(
+                         "--slow-limit attend un nombre de secondes de 0,001 à 86400 (reçu : "
+                         "%1)")
                          .arg(optionText(values["slow-limit"]));
         return false;
     }
@@ -547,7 +734,8 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
         // The matrix of every widget, whose line-by-line refills of the slowest widgets take
         // half a minute each, would take half as long again with a small matrix's repeats.
         const bool repeatsGiven = isSet("repeat") || isSet("bulk-repeat");
-        if (options->widgets.size() > largeMatrixWidgets && (!repeatsGiven || !isSet("slow-limit"))) {
+        if (options->widgets.size() > largeMatrixWidgets
+            && (!repeatsGiven || !isSet("slow-limit"))) {
             options->largeMatrixDefaults = true;
             if (!repeatsGiven)
                 options->bulkRepeat = largeMatrixBulkRepeats;

@@ -5,6 +5,7 @@
 #include "scenario.h"
 #include "way.h"
 
+#include <QFlags>
 #include <QString>
 #include <QStringList>
 
@@ -63,6 +64,27 @@ struct BenchOptions
     QStringList notes;
 };
 
+// What a command line runs, each an option's row names those it has an effect in: the parser
+// refuses an option in any other, since a run that took it would say nothing of having ignored
+// it. A sweep goes beside a refill run or a matrix; every other mode stands alone.
+enum class BenchMode : unsigned {
+    Refill = 0x1, // the refill comparison on the window's widget
+    Matrix = 0x2, // the same on each widget of --widgets
+    Sweep = 0x4, // --sweep: the sizes swept, beside either
+    Stream = 0x8, // --scenario stream, and so on for each scenario
+    Open = 0x10,
+    Type = 0x20,
+    Scroll = 0x40,
+    Search = 0x80,
+    Edit = 0x100,
+    Resize = 0x200,
+    Start = 0x400,
+    Compare = 0x800,
+    Answer = 0x1000,
+};
+Q_DECLARE_FLAGS(BenchModes, BenchMode)
+Q_DECLARE_OPERATORS_FOR_FLAGS(BenchModes)
+
 // One option of the command line: the parser reads it, and --help and the man page describe it,
 // so that none of the three can name an option the others do not know.
 struct BenchOptionInfo
@@ -74,13 +96,23 @@ struct BenchOptionInfo
     const char *more = nullptr; // what the man page adds; null when the line says it all
     QString (*defaultValue)() = nullptr; // as people read it; null when there is none
     QStringList (*choices)() = nullptr; // the keys the value may take; null when free
+    BenchModes modes = ~BenchModes(); // where it has an effect; refused anywhere else
+    const char *needs = nullptr; // another option without which it does nothing; null for none
+    const char *overriddenBy = nullptr; // another option beside which it does nothing
 
     // The help line with its choices and its default, as a sentence.
     QString summary() const;
+    // Where it is refused, as a sentence for the man page; empty for an option taken everywhere.
+    QString scope() const;
 };
 
 // Every option, in the order --help and the man page give them.
 std::span<const BenchOptionInfo> benchOptionTable();
+
+// The mode a --scenario key runs; none for a key that names no scenario.
+std::optional<BenchMode> scenarioMode(const QString &key);
+// The modes as people read them, for an error: "le scénario open", "une matrice (--widgets)".
+QString benchModesText(BenchModes modes);
 
 // Reads the command line (arguments[0] is the program). On a bad argument returns false with one
 // French line naming it in error.

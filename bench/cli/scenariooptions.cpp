@@ -1,8 +1,10 @@
 #include "scenariooptions.h"
 
+#include "numbertext.h"
 #include "optionvalues.h"
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
 
 namespace {
@@ -30,7 +32,25 @@ bool parseStreamWays(const QString &list, std::vector<StreamWay> *ways, QStringL
     return true;
 }
 
-bool parseAxis(const QString &parameter, ScenarioAxis *axis, QString *error)
+// The options a scanned axis sets in each of its runs, which would then do nothing.
+const std::pair<const char *, const char *> axisOptions[] = {{"rate", "rate"},
+                                                             {"batch", "batch"},
+                                                             {"batch", "flush"},
+                                                             {"cap", "cap"},
+                                                             {"follow", "follow"}};
+
+// Two values are one where they are the same text or the same number: a run of each would measure
+// the same thing twice under two names.
+bool sameAxisValue(const QString &a, const QString &b)
+{
+    const double unbounded = std::numeric_limits<double>::max();
+    const std::optional<double> x = readDecimal(a, -unbounded, unbounded);
+    const std::optional<double> y = readDecimal(b, -unbounded, unbounded);
+    return a == b || (x && y && *x == *y);
+}
+
+bool parseAxis(const QString &parameter, const std::map<std::string, std::string> &values,
+               Scenario scenario, ScenarioAxis *axis, QString *error)
 {
     const qsizetype equals = parameter.indexOf(u'=');
     axis->name = parameter.left(equals).trimmed();
@@ -41,15 +61,37 @@ bool parseAxis(const QString &parameter, ScenarioAxis *axis, QString *error)
         *error = QStringLiteral("--param attend NOM=V1,V2,... (reçu : %1)").arg(parameter);
         return false;
     }
+    // A parameter the scenario's runs do not change with would give each value the same figures.
+    if (axisNames().contains(axis->name) && !axisAppliesTo(axis->name, scenario)) {
+        *error = QStringLiteral("--param %1 ne fait rien dans le scénario %2 : ce paramètre ne "
+                                "vaut que pour le scénario stream")
+                         .arg(axis->name, scenarioKey(scenario));
+        return false;
+    }
     StreamSettings settings;
     int lineLength = 0;
-    for (const QString &value : axis->values)
+    for (qsizetype i = 0; i < axis->values.size(); ++i) {
+        const QString &value = axis->values.at(i);
         if (!applyAxisValue(axis->name, value, &settings, &lineLength, error))
             return false;
+        for (qsizetype j = 0; j < i; ++j)
+            if (sameAxisValue(axis->values.at(j), value)) {
+                *error = QStringLiteral("--param %1 : « %2 » et « %3 » sont une même valeur")
+                                 .arg(axis->name, axis->values.at(j), value);
+                return false;
+            }
+    }
+    for (const auto &[axisName, option] : axisOptions)
+        if (axis->name == QLatin1StringView(axisName) && values.count(option)) {
+            *error = QStringLiteral("--%1 ne fait rien avec --param %2, qui en donne les valeurs")
+                             .arg(QString::fromUtf8(option), axis->name);
+            return false;
+        }
     return true;
 }
 
-// What only a scenario reads: refused without --scenario, which it would not change.
+// What a program's scenarios read, of which a person's takes the rounds alone. (The parser's
+// check of each option's modes refuses the others before a person's scenario is read.)
 const char *const scenarioOptions[] = {"stream-ways", "rate", "batch", "flush", "producer",
                                        "duration", "cap", "follow", "find-rate", "param",
                                        "rounds"};
@@ -61,25 +103,20 @@ bool readScenarioNumbers(std::map<std::string, std::string> &values, ScenarioSet
     qint64 count = 0;
     auto fail = [&](const char *name, const QString &takes) {
         *error = QStringLiteral("--%1 attend %2 (reçu : %3)")
-                         .arg(QLatin1StringView(name), takes, optionText(values[name]));
+                         .arg(QString::fromUtf8(name), takes, optionText(values[name]));
         return false;
     };
-    if (values.count("rate") && !readFraction(values["rate"], 1, 1e7, &stream.rate))
-        return fail("rate", QStringLiteral("un débit de 1 à 10000000 lignes par seconde"));
-    if (values.count("batch")) {
-        if (!readInteger(values["batch"], 1, 1000000, &count))
-            return fail("batch", QStringLiteral("un nombre de lignes de 1 à 1000000"));
-        stream.batch = int(count);
-    }
+    // The settings a --param axis scans too, read as its values are, with its bounds.
+    int lineLength = 0;
+    for (const char *name : {"rate", "batch", "cap"})
+        if (values.count(name)
+            && !applyAxisValue(QString::fromUtf8(name), optionText(values[name]), &stream,
+                               &lineLength, error, QStringLiteral("--") + QString::fromUtf8(name)))
+            return false;
     if (values.count("flush") && !readFraction(values["flush"], 1, 60000, &stream.flushMs))
         return fail("flush", QStringLiteral("un intervalle de 1 à 60000 ms"));
     if (values.count("duration") && !readFraction(values["duration"], 0.05, 3600, &stream.seconds))
         return fail("duration", QStringLiteral("une durée de 0,05 à 3600 secondes"));
-    if (values.count("cap")) {
-        if (!readInteger(values["cap"], 0, 100000000, &count))
-            return fail("cap", QStringLiteral("un nombre de lignes, 0 pour toutes"));
-        stream.cap = int(count);
-    }
     if (values.count("rounds")) {
         if (!readInteger(values["rounds"], 1, 1000, &count))
             return fail("rounds", QStringLiteral("un nombre de tours de 1 à 1000"));
@@ -132,15 +169,10 @@ QStringList streamWayKeys()
 bool readScenario(std::map<std::string, std::string> &values, BenchOptions *options,
                   QString *error)
 {
+    // Without --scenario, the parser has refused every option a scenario alone reads.
     options->scenarioGiven = values.count("scenario") != 0;
-    if (!options->scenarioGiven) {
-        for (const char *name : scenarioOptions)
-            if (values.count(name)) {
-                *error = QStringLiteral("--%1 ne va qu'avec --scenario").arg(QLatin1StringView(name));
-                return false;
-            }
+    if (!options->scenarioGiven)
         return true;
-    }
     ScenarioSettings &scenario = options->scenario;
     const QString name = optionText(values["scenario"]);
     if (const std::optional<PersonScenario> person = personScenarioOfKey(name))
@@ -153,11 +185,14 @@ bool readScenario(std::map<std::string, std::string> &values, BenchOptions *opti
     }
     scenario.scenario = name == u"stream" ? Scenario::Stream : Scenario::Open;
     if (values.count("stream-ways")
-        && !parseStreamWays(optionText(values["stream-ways"]), &scenario.ways, &options->notes, error))
+        && !parseStreamWays(optionText(values["stream-ways"]), &scenario.ways, &options->notes,
+                            error))
         return false;
     if (!readScenarioNumbers(values, &scenario, error))
         return false;
     scenario.stream.follow = values.count("follow") != 0;
     scenario.findRate = values.count("find-rate") != 0;
-    return !values.count("param") || parseAxis(optionText(values["param"]), &scenario.axis, error);
+    return !values.count("param")
+            || parseAxis(optionText(values["param"]), values, scenario.scenario, &scenario.axis,
+                         error);
 }

@@ -13,8 +13,8 @@
 // The keys --stream-ways takes, in the order the stream runs them.
 QStringList streamWayKeys();
 
-// Reads --scenario and its settings into the options; without --scenario, refuses each option
-// only a scenario reads, which would change nothing. On a bad value, false with one French line
-// naming it in error.
+// Reads --scenario and its settings into the options, once the parser has refused each option
+// given where it does nothing. On a bad value, a value scanned twice, or a setting scanned
+// beside the option that sets it, false with one French line naming it in error.
 bool readScenario(std::map<std::string, std::string> &values, BenchOptions *options,
                   QString *error);
