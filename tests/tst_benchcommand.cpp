@@ -79,6 +79,7 @@ private Q_SLOTS:
     void writesNoFileUnasked();
     void namesAreBytes();
     void fileThatReportsNoSize();
+    void outOfMemory_data();
     void outOfMemory();
     void widgetThatCannotHoldTheText();
     void scenarioStream();
@@ -256,6 +257,18 @@ void tst_BenchCommand::fileThatReportsNoSize()
     QVERIFY(match.captured(1).toInt() > 10);
 }
 
+void tst_BenchCommand::outOfMemory_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("refusal"); // the line's words after « Mémoire insuffisante : »
+
+    QTest::newRow("refill") << "--ways maison --repeat 1 --warmup 0"
+                            << "charger ce texte de 191 Mo dans la vue demanderait environ ";
+    QTest::newRow("open scenario")
+            << "--scenario open --rounds 1"
+            << "ouvrir ce texte de 191 Mo dans une vue neuve demanderait environ ";
+}
+
 // With the address space capped, a text too large to hold ends in one French line and status 1,
 // not in a crash.
 void tst_BenchCommand::outOfMemory()
@@ -263,19 +276,20 @@ void tst_BenchCommand::outOfMemory()
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("AddressSanitizer reserves more address space than the cap leaves");
 #endif
+    QFETCH(QString, arguments);
+    QFETCH(QString, refusal);
     QProcess process;
     process.start(QStringLiteral("/bin/sh"),
                   {QStringLiteral("-c"),
-                   QStringLiteral("ulimit -v 1500000 && exec \"$0\" --size 200000000 --ways "
-                                  "maison --repeat 1 --warmup 0 --quiet"),
+                   QStringLiteral("ulimit -v 1500000 && exec \"$0\" --size 200000000 %1 --quiet")
+                           .arg(arguments),
                    QStringLiteral(LENTEUR_BENCH)});
     QVERIFY(process.waitForFinished(120000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     const QString err = QString::fromUtf8(process.readAllStandardError());
     QCOMPARE(process.exitCode(), 1);
     // Refused before the view is given the text, with the sizes.
-    QVERIFY2(err.startsWith(QStringLiteral("lenteur-bench : Mémoire insuffisante : charger ce "
-                                           "texte de 191 Mo dans la vue demanderait environ ")),
+    QVERIFY2(err.startsWith(QStringLiteral("lenteur-bench : Mémoire insuffisante : ") + refusal),
              qPrintable(err));
     QCOMPARE(err.count(u'\n'), 1);
 }

@@ -4,6 +4,8 @@
 #include "controlcatalogue.h"
 #include "directways.h"
 #include "memory.h"
+#include "memorycost.h"
+#include "memoryroom.h"
 #include "paintwatch.h"
 #include "richeditcontrol.h"
 #include "scenarioways.h"
@@ -59,6 +61,14 @@ OpenResult runOpen(const ControlBackend &backend, const QByteArray &bytes,
     ::malloc_trim(0);
     const qint64 emptyMemory = residentMemory();
     const std::unique_ptr<PaintWatch> watch = control.watchPaints();
+
+    // Refused before the widget is given the text, with the sizes, as a refill's load is: some
+    // toolkits do not survive a failed allocation. The decoded copy below counts too.
+    requireMemory(
+            estimatedMemory(control.memoryCost(), plainTextShape(bytes.constData(), bytes.size()))
+                    + 2 * bytes.size(),
+            QStringLiteral("ouvrir ce texte de %1 dans une vue neuve")
+                    .arg(memorySizeText(bytes.size())));
 
     // The text read and converted to the form the widget stores before the clock starts, so that
     // a widget that stores UTF-8 pays no conversion to UTF-16 it would not make.
