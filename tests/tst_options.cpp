@@ -39,9 +39,9 @@ QString heading(const BenchOptionInfo &option)
     QString heading;
     if (option.shortName)
         heading = QStringLiteral("-%1, ").arg(QLatin1Char(option.shortName));
-    heading += QStringLiteral("--%1").arg(QLatin1String(option.name));
+    heading += QStringLiteral("--%1").arg(QString::fromUtf8(option.name));
     if (option.value)
-        heading += u' ' + QLatin1String(option.value);
+        heading += u' ' + QString::fromUtf8(option.value);
     return heading;
 }
 
@@ -385,11 +385,14 @@ void tst_Options::refusedWhereItDoesNothing_data()
                                          << "--check ne fait rien dans le scénario open";
     QTest::newRow("seed in a scenario") << QStringList{"--scenario", "stream", "--seed", "3"}
                                         << "--seed ne fait rien dans le scénario stream";
-    for (const char *option : {"--rate=100", "--follow", "--cap=10", "--find-rate", "--batch=5"})
-        QTest::addRow("%s in open", option) << QStringList{"--scenario", "open", option}
-                                            << QString::fromUtf8(option).section(u'=', 0, 0)
-                        + " ne fait rien dans le scénario open : elle ne vaut que pour le "
-                          "scénario stream";
+    const QString streamOnly = QStringLiteral(
+            " ne fait rien dans le scénario open : elle ne vaut que pour le scénario stream");
+    for (const QString option :
+         {"--rate=100", "--follow", "--cap=10", "--find-rate", "--batch=5"}) {
+        const QString name = option.section(u'=', 0, 0);
+        QTest::addRow("%s in open", qPrintable(name))
+                << QStringList{"--scenario", "open", option} << name + streamOnly;
+    }
     QTest::newRow("stream setting without a scenario")
             << QStringList{"--rate", "100"} << "--rate ne fait rien dans " + refills;
     QTest::newRow("stream setting in a person's scenario")
@@ -402,8 +405,9 @@ void tst_Options::refusedWhereItDoesNothing_data()
             << QStringList{"--scenario", "open", "--param", "follow=on,off"}
             << "--param follow ne fait rien dans le scénario open";
     // The options of the other commands.
-    QTest::newRow("threshold without a comparison") << QStringList{"--threshold", "0.1"}
-                                                    << "--threshold ne fait rien dans " + refills
+    QTest::newRow("threshold without a comparison")
+            << QStringList{"--threshold", "0.1"}
+            << "--threshold ne fait rien dans " + refills
                     + " : elle ne vaut que pour une comparaison (--compare)";
     QTest::newRow("a run's option in a comparison")
             << QStringList{"--compare", "a.json", "b.json", "--quiet"}
@@ -415,8 +419,9 @@ void tst_Options::refusedWhereItDoesNothing_data()
             << QStringList{"--answer", "a.json", "--widgets", "qtextedit"}
             << "--widgets ne fait rien dans la réponse (--answer)";
     // What another option decides.
-    QTest::newRow("sweep's sizes without a sweep") << QStringList{"--sweep-from", "4096"}
-                                                   << "--sweep-from ne fait rien dans " + refills
+    QTest::newRow("sweep's sizes without a sweep")
+            << QStringList{"--sweep-from", "4096"}
+            << "--sweep-from ne fait rien dans " + refills
                     + " : elle ne vaut que pour un balayage (--sweep)";
     QTest::newRow("output folder where nothing is written")
             << QStringList{"--output-dir", "/tmp"}
@@ -517,36 +522,24 @@ void tst_Options::numbersReadAsParameterValues_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<double>("read"); // -1: refused
 
-    QTest::newRow("rate in digits") << "rate"
-                                    << "2000" << 2000.0;
-    QTest::newRow("rate with an exponent") << "rate"
-                                           << "1e2" << 100.0;
-    QTest::newRow("rate as a decimal") << "rate"
-                                       << "2.5" << 2.5;
-    QTest::newRow("rate with spaces") << "rate"
-                                      << " 300 " << 300.0;
-    QTest::newRow("rate beyond its bound") << "rate"
-                                           << "2e7" << -1.0;
-    QTest::newRow("rate of nothing") << "rate"
-                                     << "0" << -1.0;
-    QTest::newRow("rate not a number") << "rate"
-                                       << "nan" << -1.0;
-    QTest::newRow("rate infinite") << "rate"
-                                   << "inf" << -1.0;
-    QTest::newRow("batch with an exponent") << "batch"
-                                            << "1e3" << 1000.0;
-    QTest::newRow("batch as a whole decimal") << "batch"
-                                              << "20.0" << 20.0;
-    QTest::newRow("batch of part of a line") << "batch"
-                                             << "2.5" << -1.0;
-    QTest::newRow("batch in words") << "batch"
-                                    << "dix" << -1.0;
-    QTest::newRow("cap of every line") << "cap"
-                                       << "0" << 0.0;
-    QTest::newRow("cap negative") << "cap"
-                                  << "-1" << -1.0;
-    QTest::newRow("cap beyond an int") << "cap"
-                                       << "1e10" << -1.0;
+    auto row = [](const char *name, const char *setting, const char *value, double read) {
+        QTest::newRow(name) << QString::fromUtf8(setting) << QString::fromUtf8(value) << read;
+    };
+    row("rate in digits", "rate", "2000", 2000.0);
+    row("rate with an exponent", "rate", "1e2", 100.0);
+    row("rate as a decimal", "rate", "2.5", 2.5);
+    row("rate with spaces", "rate", " 300 ", 300.0);
+    row("rate beyond its bound", "rate", "2e7", -1.0);
+    row("rate of nothing", "rate", "0", -1.0);
+    row("rate not a number", "rate", "nan", -1.0);
+    row("rate infinite", "rate", "inf", -1.0);
+    row("batch with an exponent", "batch", "1e3", 1000.0);
+    row("batch as a whole decimal", "batch", "20.0", 20.0);
+    row("batch of part of a line", "batch", "2.5", -1.0);
+    row("batch in words", "batch", "dix", -1.0);
+    row("cap of every line", "cap", "0", 0.0);
+    row("cap negative", "cap", "-1", -1.0);
+    row("cap beyond an int", "cap", "1e10", -1.0);
 }
 
 // A stream's setting given as an option and as a value of its scan is read by one reader, with one
