@@ -484,8 +484,11 @@ QString BenchOptionInfo::summary() const
 QString BenchOptionInfo::scope() const
 {
     QStringList limits;
-    if (~modes)
-        limits.append(QStringLiteral("ailleurs que dans %1").arg(benchModesText(modes)));
+    // An option that chooses its mode (--compare, --answer) would be said to be refused outside
+    // itself: it is refused beside another that chooses, as the parser says.
+    const QString where = benchModesText(modes);
+    if (~modes && !where.contains(QStringLiteral("(--%1)").arg(QString::fromUtf8(name))))
+        limits.append(QStringLiteral("ailleurs que dans %1").arg(where));
     if (needs)
         limits.append(QStringLiteral("sans --%1").arg(QString::fromUtf8(needs)));
     if (overriddenBy)
