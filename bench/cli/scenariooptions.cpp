@@ -49,8 +49,7 @@ bool sameAxisValue(const QString &a, const QString &b)
     return a == b || (x && y && *x == *y);
 }
 
-bool parseAxis(const QString &parameter, const std::map<std::string, std::string> &values,
-               Scenario scenario, ScenarioAxis *axis, QString *error)
+bool parseAxis(const QString &parameter, ScenarioAxis *axis, QString *error)
 {
     const qsizetype equals = parameter.indexOf(u'=');
     axis->name = parameter.left(equals).trimmed();
@@ -59,13 +58,6 @@ bool parseAxis(const QString &parameter, const std::map<std::string, std::string
         value = value.trimmed();
     if (equals < 0 || axis->values.contains(QString())) {
         *error = QStringLiteral("--param attend NOM=V1,V2,... (reçu : %1)").arg(parameter);
-        return false;
-    }
-    // A parameter the scenario's runs do not change with would give each value the same figures.
-    if (axisNames().contains(axis->name) && !axisAppliesTo(axis->name, scenario)) {
-        *error = QStringLiteral("--param %1 ne fait rien dans le scénario %2 : ce paramètre ne "
-                                "vaut que pour le scénario stream")
-                         .arg(axis->name, scenarioKey(scenario));
         return false;
     }
     StreamSettings settings;
@@ -81,10 +73,24 @@ bool parseAxis(const QString &parameter, const std::map<std::string, std::string
                 return false;
             }
     }
+    return true;
+}
+
+// Refuses a scan the scenario's runs do not change with, which would give each value the same
+// figures, and an option beside the scan of the setting it sets.
+bool checkAxisUse(const ScenarioAxis &axis, const std::map<std::string, std::string> &values,
+                  Scenario scenario, QString *error)
+{
+    if (!axisAppliesTo(axis.name, scenario)) {
+        *error = QStringLiteral("--param %1 ne fait rien dans le scénario %2 : ce paramètre ne "
+                                "vaut que pour le scénario stream")
+                         .arg(axis.name, scenarioKey(scenario));
+        return false;
+    }
     for (const auto &[axisName, option] : axisOptions)
-        if (axis->name == QLatin1StringView(axisName) && values.count(option)) {
+        if (axis.name == QLatin1StringView(axisName) && values.count(option)) {
             *error = QStringLiteral("--%1 ne fait rien avec --param %2, qui en donne les valeurs")
-                             .arg(QString::fromUtf8(option), axis->name);
+                             .arg(QString::fromUtf8(option), axis.name);
             return false;
         }
     return true;
@@ -193,6 +199,6 @@ bool readScenario(std::map<std::string, std::string> &values, BenchOptions *opti
     scenario.stream.follow = values.count("follow") != 0;
     scenario.findRate = values.count("find-rate") != 0;
     return !values.count("param")
-            || parseAxis(optionText(values["param"]), values, scenario.scenario, &scenario.axis,
-                         error);
+            || (parseAxis(optionText(values["param"]), &scenario.axis, error)
+                && checkAxisUse(scenario.axis, values, scenario.scenario, error));
 }
