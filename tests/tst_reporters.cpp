@@ -123,9 +123,71 @@ QJsonObject ratioIn(const QJsonObject &widget, const QString &clock, const QStri
     return {};
 }
 
+// One way of a run made by hand: its key and the wall times of its timed refills, shown and laid
+// out alike; the refills listed in stopped were stopped partway by the time limit.
+struct HandWay
+{
+    QString way;
+    QList<double> times;
+    QList<int> stopped = {};
+};
+using HandWidget = std::pair<QString, QList<HandWay>>;
+
+QJsonObject handWay(const HandWay &way)
+{
+    QJsonArray refills;
+    for (qsizetype i = 0; i < way.times.size(); ++i) {
+        const QJsonObject time{{QStringLiteral("wall_ms"), way.times[i]},
+                               {QStringLiteral("cpu_ms"), way.times[i]}};
+        QJsonObject refill{{QStringLiteral("round"), int(i)},
+                           {QStringLiteral("shown"), time},
+                           {QStringLiteral("laid_out"), time}};
+        if (way.stopped.contains(int(i)))
+            refill.insert(QStringLiteral("stopped_at_line"), 640);
+        refills.append(refill);
+    }
+    return {{QStringLiteral("way"), way.way},
+            {QStringLiteral("name"), way.way},
+            {QStringLiteral("refills"), refills}};
+}
+
+// A saved run of these widgets and ways, on one text, in the fields the comparison reads; counted
+// as a --counts run records it.
+QByteArray handMadeRun(const QList<HandWidget> &widgets, bool counted = false)
+{
+    QJsonArray array;
+    for (const auto &[key, ways] : widgets) {
+        QJsonArray wayArray;
+        for (const HandWay &way : ways)
+            wayArray.append(handWay(way));
+        array.append(QJsonObject{{QStringLiteral("widget"), key},
+                                 {QStringLiteral("name"), key.toUpper()},
+                                 {QStringLiteral("ways"), wayArray}});
+    }
+    QJsonObject context = offscreenContext();
+    context.insert(QStringLiteral("text"),
+                   QJsonObject{{QStringLiteral("sha256"), QStringLiteral("aa")},
+                               {QStringLiteral("bytes"), 1000}});
+    QJsonObject root{{QStringLiteral("schema"), QString::fromLatin1(jsonSchema)},
+                     {QStringLiteral("context"), context},
+                     {QStringLiteral("widgets"), array}};
+    if (counted)
+        root.insert(QStringLiteral("counts"),
+                    QJsonObject{{QStringLiteral("tool"), QStringLiteral("callgrind")}});
+    return QJsonDocument(root).toJson();
+}
+
+// A run of one widget whose one way took these times.
+QByteArray handMadeRun(const QList<double> &times, const QList<int> &stopped = {})
+{
+    return handMadeRun({{QStringLiteral("w"), {{QStringLiteral("maison"), times, stopped}}}});
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(ReportFormat)
+Q_DECLARE_METATYPE(Verdict)
+Q_DECLARE_METATYPE(RatioEstimate::Bound)
 
 class tst_Reporters : public QObject
 {
@@ -152,6 +214,16 @@ private Q_SLOTS:
     void compareInEveryFormat();
     void compareAsJson();
     void compareReadsAnOldWayKey();
+    void compareGate_data();
+    void compareGate();
+    void compareRefusesTwice_data();
+    void compareRefusesTwice();
+    void compareRefusesAnotherClock_data();
+    void compareRefusesAnotherClock();
+    void compareLeavesStoppedRefillsOut_data();
+    void compareLeavesStoppedRefillsOut();
+    void compareSaysMissingWays_data();
+    void compareSaysMissingWays();
     void streamPercentileFromFewBatches_data();
     void streamPercentileFromFewBatches();
     void streamNeverWarmedUpSaysSo();
@@ -702,6 +774,289 @@ void tst_Reporters::compareReadsAnOldWayKey()
              qPrintable(error));
     QCOMPARE(comparison.figures.size(), size_t(4));
     QCOMPARE(comparison.figures.back().way, QStringLiteral("direct-ajout"));
+}
+
+void tst_Reporters::compareGate_data()
+{
+    QTest::addColumn<QList<double>>("before");
+    QTest::addColumn<QList<double>>("after");
+    QTest::addColumn<double>("threshold");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<double>("low"); // the interval; 0 for none
+    QTest::addColumn<double>("high");
+    QTest::addColumn<Verdict>("verdict");
+
+    // Before, six refills of 10 ms: every resample's median is 10. After, the medians of seven
+    // values, three of one and four of another, take only those two values, each in far more
+    // than 2.5 % of the resamples: the interval's ends are the two ratios, exactly.
+    const QList<double> ten(6, 10);
+    QTest::newRow("the whole interval past the threshold")
+            << ten << QList<double>(6, 15) << 0.25 << 1.5 << 1.5 << 1.5 << Verdict::Regression;
+    QTest::newRow("the interval's low end at the threshold")
+            << ten << QList<double>(6, 12.5) << 0.25 << 1.25 << 1.25 << 1.25 << Verdict::Slower;
+    QTest::newRow("the median past the threshold, not the interval")
+            << ten << QList<double>{11, 11, 11, 14, 14, 14, 14} << 0.25 << 1.4 << 1.1 << 1.4
+            << Verdict::Slower;
+    QTest::newRow("a higher threshold") << ten << QList<double>(6, 15) << 0.5 << 1.5 << 1.5 << 1.5
+                                        << Verdict::Slower;
+    QTest::newRow("the interval across one")
+            << ten << QList<double>{9, 9, 9, 11, 11, 11, 11} << 0.25 << 1.1 << 0.9 << 1.1
+            << Verdict::NoSignificantChange;
+    QTest::newRow("the interval's high end at one")
+            << ten << QList<double>{9, 9, 9, 10, 10, 10, 10} << 0.25 << 1.0 << 0.9 << 1.0
+            << Verdict::NoSignificantChange;
+    QTest::newRow("the whole interval below one")
+            << ten << QList<double>(6, 8) << 0.25 << 0.8 << 0.8 << 0.8 << Verdict::Faster;
+    QTest::newRow("four refills: no interval")
+            << QList<double>(4, 10) << QList<double>(4, 20) << 0.25 << 2.0 << 0.0 << 0.0
+            << Verdict::TooFewRefills;
+}
+
+// The verdict of each side of the threshold and of one, from refills whose change and interval
+// are known exactly; only a regression fails the gate.
+void tst_Reporters::compareGate()
+{
+    QFETCH(QList<double>, before);
+    QFETCH(QList<double>, after);
+    QFETCH(double, threshold);
+    QFETCH(double, ratio);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(Verdict, verdict);
+    Comparison comparison;
+    QString error;
+    QVERIFY2(compareRuns(QStringLiteral("avant.json"), handMadeRun(before),
+                         QStringLiteral("après.json"), handMadeRun(after), settingsOf(threshold),
+                         &comparison, &error),
+             qPrintable(error));
+    QCOMPARE(comparison.figures.size(), size_t(2));
+    for (const ComparedFigure &figure : comparison.figures) {
+        QCOMPARE(figure.change.ratio, ratio);
+        QCOMPARE(figure.change.hasInterval(), low > 0);
+        QCOMPARE(figure.change.low, low);
+        QCOMPARE(figure.change.high, high);
+        QCOMPARE(figure.verdict, verdict);
+    }
+    QCOMPARE(comparison.regressed(), verdict == Verdict::Regression);
+    QCOMPARE(comparison.failed(), verdict == Verdict::Regression);
+}
+
+void tst_Reporters::compareRefusesTwice_data()
+{
+    QTest::addColumn<QByteArray>("run");
+    QTest::addColumn<QString>("named");
+
+    const QList<double> times(6, 10);
+    const HandWay homeMade{QStringLiteral("maison"), times};
+    QTest::newRow("a widget twice")
+            << handMadeRun({{QStringLiteral("w"), {homeMade}}, {QStringLiteral("v"), {homeMade}},
+                            {QStringLiteral("w"), {homeMade}}})
+            << QStringLiteral("« après.json » : le widget w y figure deux fois");
+    QTest::newRow("a way twice")
+            << handMadeRun({{QStringLiteral("w"), {homeMade, homeMade}}})
+            << QStringLiteral("« après.json » : la voie w/maison y figure deux fois");
+    // The stream's fastest append under its old key and its key now are one way.
+    QTest::newRow("a way under its old key and its own")
+            << handMadeRun({{QStringLiteral("w"),
+                             {{QStringLiteral("idiomatique"), times},
+                              {QStringLiteral("direct-ajout"), times}}}})
+            << QStringLiteral("la voie w/direct-ajout y figure deux fois");
+}
+
+// No run writes a widget or a way twice: such a file is refused, naming it, rather than compared
+// every copy against every other, which took minutes on a file of a widget a hundred times over.
+void tst_Reporters::compareRefusesTwice()
+{
+    QFETCH(QByteArray, run);
+    QFETCH(QString, named);
+    const QByteArray plain = handMadeRun(QList<double>(6, 10));
+    Comparison comparison;
+    QString error;
+    QVERIFY(!compareRuns(QStringLiteral("avant.json"), plain, QStringLiteral("après.json"), run,
+                         CompareSettings(), &comparison, &error));
+    QVERIFY2(error.contains(named), qPrintable(error));
+    QVERIFY(!compareRuns(QStringLiteral("après.json"), run, QStringLiteral("avant.json"), plain,
+                         CompareSettings(), &comparison, &error));
+    QVERIFY2(error.contains(named), qPrintable(error));
+}
+
+void tst_Reporters::compareRefusesAnotherClock_data()
+{
+    QTest::addColumn<bool>("beforeCounted");
+    QTest::addColumn<bool>("afterCounted");
+    QTest::addColumn<bool>("allowed"); // --allow-different-context
+    QTest::addColumn<bool>("compared");
+
+    QTest::newRow("both plain") << false << false << false << true;
+    QTest::newRow("both counted") << true << true << false << true;
+    QTest::newRow("counted against plain") << true << false << false << false;
+    QTest::newRow("plain against counted") << false << true << false << false;
+    QTest::newRow("plain against counted, other contexts allowed") << false << true << true
+                                                                   << false;
+}
+
+// Under callgrind a refill's wall time is callgrind's: a --counts run against a plain one is
+// refused whatever is allowed, as a 4,740 % regression would say nothing of the code.
+void tst_Reporters::compareRefusesAnotherClock()
+{
+    QFETCH(bool, beforeCounted);
+    QFETCH(bool, afterCounted);
+    QFETCH(bool, allowed);
+    QFETCH(bool, compared);
+    const QList<double> plain(6, 10);
+    const QList<double> slowed(6, 474);
+    const auto run = [](const QList<double> &times, bool counted) {
+        return handMadeRun({{QStringLiteral("w"), {{QStringLiteral("maison"), times}}}}, counted);
+    };
+    CompareSettings settings;
+    settings.allowDifferentContext = allowed;
+    Comparison comparison;
+    QString error;
+    QCOMPARE(compareRuns(QStringLiteral("avant.json"),
+                         run(beforeCounted ? slowed : plain, beforeCounted),
+                         QStringLiteral("après.json"), run(afterCounted ? slowed : plain,
+                                                           afterCounted),
+                         settings, &comparison, &error),
+             compared);
+    if (compared)
+        return;
+    QVERIFY2(error.contains(QStringLiteral("pas été mesurés sur la même horloge")),
+             qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("%1 : mur sous callgrind (--counts)")
+                                    .arg(beforeCounted ? QStringLiteral("avant.json")
+                                                       : QStringLiteral("après.json"))),
+             qPrintable(error));
+}
+
+void tst_Reporters::compareLeavesStoppedRefillsOut_data()
+{
+    QTest::addColumn<QList<double>>("before");
+    QTest::addColumn<QList<int>>("beforeStopped");
+    QTest::addColumn<QList<double>>("after");
+    QTest::addColumn<QList<int>>("afterStopped");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<RatioEstimate::Bound>("bound");
+    QTest::addColumn<Verdict>("verdict");
+
+    using Bound = RatioEstimate::Bound;
+    const QList<double> ten(6, 10);
+    QList<double> tenThenStopped = ten;
+    tenThenStopped.append(4000);
+    QTest::newRow("stopped after whole refills, in the new run")
+            << ten << QList<int>() << tenThenStopped << QList<int>{6} << 1.0 << Bound::Exact
+            << Verdict::NoSignificantChange;
+    QTest::newRow("stopped after whole refills, in the old run")
+            << tenThenStopped << QList<int>{6} << ten << QList<int>() << 1.0 << Bound::Exact
+            << Verdict::NoSignificantChange;
+    // Stopped at the first, the way's one measure: the whole would have taken longer.
+    QTest::newRow("only stopped in the new run")
+            << ten << QList<int>() << QList<double>{4000} << QList<int>{0} << 400.0
+            << Bound::AtLeast << Verdict::Stopped;
+    QTest::newRow("stopped five times in the new run, at least past the threshold")
+            << ten << QList<int>() << QList<double>(5, 4000) << QList<int>{0, 1, 2, 3, 4}
+            << 400.0 << Bound::AtLeast << Verdict::Regression;
+    QTest::newRow("stopped five times in the old run, at most faster")
+            << QList<double>(5, 4000) << QList<int>{0, 1, 2, 3, 4} << ten << QList<int>()
+            << 0.0025 << Bound::AtMost << Verdict::Faster;
+    QTest::newRow("stopped five times in the old run, at most slower")
+            << QList<double>(5, 10) << QList<int>{0, 1, 2, 3, 4} << QList<double>(6, 40)
+            << QList<int>() << 4.0 << Bound::AtMost << Verdict::Stopped;
+    QTest::newRow("stopped in both") << QList<double>{4000} << QList<int>{0}
+                                     << QList<double>{4100} << QList<int>{0} << 1.025
+                                     << Bound::Exact << Verdict::Stopped;
+}
+
+// A refill stopped partway by the time limit is left out beside whole ones, as the run's own
+// report leaves it out; alone, its ratio is a bound, and says only what holds past it.
+void tst_Reporters::compareLeavesStoppedRefillsOut()
+{
+    QFETCH(QList<double>, before);
+    QFETCH(QList<int>, beforeStopped);
+    QFETCH(QList<double>, after);
+    QFETCH(QList<int>, afterStopped);
+    QFETCH(double, ratio);
+    QFETCH(RatioEstimate::Bound, bound);
+    QFETCH(Verdict, verdict);
+    Comparison comparison;
+    QString error;
+    QVERIFY2(compareRuns(QStringLiteral("avant.json"), handMadeRun(before, beforeStopped),
+                         QStringLiteral("après.json"), handMadeRun(after, afterStopped),
+                         CompareSettings(), &comparison, &error),
+             qPrintable(error));
+    const ComparedFigure &figure = comparison.figures.front();
+    QCOMPARE(figure.change.ratio, ratio);
+    QCOMPARE(figure.change.bound, bound);
+    QCOMPARE(figure.verdict, verdict);
+    const QString text = reporterFor(ReportFormat::Text)->write(comparison);
+    QCOMPARE(text.contains(QStringLiteral("≥ +")), bound == RatioEstimate::Bound::AtLeast);
+    QCOMPARE(text.contains(QStringLiteral("≤ ")), bound == RatioEstimate::Bound::AtMost);
+}
+
+void tst_Reporters::compareSaysMissingWays_data()
+{
+    QTest::addColumn<QList<HandWidget>>("after");
+    QTest::addColumn<bool>("allowed"); // --allow-missing-ways
+    QTest::addColumn<QStringList>("missing");
+
+    const QList<double> ten(6, 10);
+    const HandWay homeMade{QStringLiteral("maison"), ten};
+    const HandWay load{QStringLiteral("direct-chargement"), ten};
+    const HandWidget both{QStringLiteral("w"), {homeMade, load}};
+    QTest::newRow("none missing") << QList<HandWidget>{both, {QStringLiteral("v"), {homeMade}}}
+                                  << false << QStringList();
+    QTest::newRow("a way missing")
+            << QList<HandWidget>{{QStringLiteral("w"), {homeMade}}, {QStringLiteral("v"), {homeMade}}}
+            << false << QStringList{QStringLiteral("W, direct-chargement")};
+    QTest::newRow("a way missing, allowed")
+            << QList<HandWidget>{{QStringLiteral("w"), {homeMade}}, {QStringLiteral("v"), {homeMade}}}
+            << true << QStringList{QStringLiteral("W, direct-chargement")};
+    QTest::newRow("a widget missing")
+            << QList<HandWidget>{{QStringLiteral("v"), {homeMade}}} << false
+            << QStringList{QStringLiteral("W, maison"), QStringLiteral("W, direct-chargement")};
+}
+
+// A way the old run measured and the new one lacks is named in every format and on stderr, and
+// fails the gate unless allowed: a way dropped from a run would otherwise pass unseen.
+void tst_Reporters::compareSaysMissingWays()
+{
+    QFETCH(QList<HandWidget>, after);
+    QFETCH(bool, allowed);
+    QFETCH(QStringList, missing);
+    const QList<double> ten(6, 10);
+    const QByteArray before = handMadeRun(
+            {{QStringLiteral("w"),
+              {{QStringLiteral("maison"), ten}, {QStringLiteral("direct-chargement"), ten}}},
+             {QStringLiteral("v"), {{QStringLiteral("maison"), ten}}}});
+    CompareSettings settings;
+    settings.allowMissingWays = allowed;
+    Comparison comparison;
+    QString error;
+    QVERIFY2(compareRuns(QStringLiteral("avant.json"), before, QStringLiteral("après.json"),
+                         handMadeRun(after), settings, &comparison, &error),
+             qPrintable(error));
+    QCOMPARE(missingWayNames(comparison), missing);
+    QVERIFY(!comparison.regressed());
+    QCOMPARE(comparison.failed(), !missing.isEmpty() && !allowed);
+    QCOMPARE(comparison.warnings.size(), missing.isEmpty() ? 0 : 1);
+    const QString text = reporterFor(ReportFormat::Text)->write(comparison);
+    const QString markdown = reporterFor(ReportFormat::Markdown)->write(comparison);
+    const QString line = QStringLiteral("Voies de l'ancien passage absentes du nouveau : %1 ; %2")
+                                 .arg(missing.join(QStringLiteral(" ; ")),
+                                      allowed ? QStringLiteral("acceptées par --allow-missing-ways")
+                                              : QStringLiteral("la comparaison échoue"));
+    for (const QString &written : {text, markdown, comparison.warnings.join(u'\n')})
+        QCOMPARE(written.contains(missing.isEmpty() ? QStringLiteral("absente")
+                                                    : missing.join(QStringLiteral(" ; "))),
+                 !missing.isEmpty());
+    QCOMPARE(text.contains(line), !missing.isEmpty());
+    const QString csv = reporterFor(ReportFormat::Csv)->write(comparison);
+    QCOMPARE(csv.count(QStringLiteral(",missing\n")), missing.size());
+    const QJsonObject json = QJsonDocument::fromJson(
+                                     reporterFor(ReportFormat::Json)->write(comparison).toUtf8())
+                                     .object();
+    QCOMPARE(json.value(u"missing_ways").toArray().size(), missing.size());
+    QCOMPARE(json.value(u"failed").toBool(), comparison.failed());
+    QCOMPARE(json.value(u"regressed").toBool(), false);
 }
 
 // A stream's percentile is printed only where its batches can tell it: the maximum stands in,

@@ -15,6 +15,8 @@ private Q_SLOTS:
     void outliers();
     void ratioInterval_data();
     void ratioInterval();
+    void ratioIntervalBounds_data();
+    void ratioIntervalBounds();
     void pairedInterval_data();
     void pairedInterval();
     void pairedRatioCancelsDrift();
@@ -116,6 +118,47 @@ void tst_Statistics::ratioInterval()
     QCOMPARE(few.ratio, 2.0);
     QVERIFY(!few.hasInterval());
     QVERIFY(!few.surelyAboveOne());
+}
+
+void tst_Statistics::ratioIntervalBounds_data()
+{
+    QTest::addColumn<QList<double>>("numerator");
+    QTest::addColumn<QList<double>>("denominator");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+
+    // The median of nine draws from 1 to 9 is at most 1 in 0.13 % of resamples and at most 2 in
+    // 3.0 %: the 2.5 % point is 2, and the 97.5 % point 8, alike; a 5 % point would be 3. Over a
+    // sample of ones, the ratio's resampled medians are those medians themselves.
+    const QList<double> nine{1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const QList<double> ones(9, 1);
+    QTest::newRow("one to nine over ones") << nine << ones << 5.0 << 2.0 << 8.0;
+    QTest::newRow("ones over one to nine") << ones << nine << 0.2 << 1 / 8.0 << 1 / 2.0;
+    QTest::newRow("scaled alike") << QList<double>{10, 20, 30, 40, 50, 60, 70, 80, 90}
+                                  << QList<double>(9, 10) << 5.0 << 2.0 << 8.0;
+    // Of five draws the median is at most 1 in 5.8 % of resamples: the ends are the extremes.
+    QTest::newRow("one to five over ones")
+            << QList<double>{5, 1, 4, 2, 3} << QList<double>(5, 1) << 3.0 << 1.0 << 5.0;
+}
+
+// The bootstrap interval's ends, from samples whose resampled medians take few values, each in a
+// share of the resamples far from the 2.5 % cut: the ends are known exactly.
+void tst_Statistics::ratioIntervalBounds()
+{
+    QFETCH(QList<double>, numerator);
+    QFETCH(QList<double>, denominator);
+    QFETCH(double, ratio);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    const RatioEstimate estimate = medianRatio({numerator.begin(), numerator.end()},
+                                               {denominator.begin(), denominator.end()}, 42);
+    QCOMPARE(estimate.method, IntervalMethod::Bootstrap);
+    QCOMPARE(estimate.ratio, ratio);
+    QCOMPARE(estimate.low, low);
+    QCOMPARE(estimate.high, high);
+    QCOMPARE(estimate.confidence, 0.95);
+    QCOMPARE(estimate.samples, int(std::min(numerator.size(), denominator.size())));
 }
 
 void tst_Statistics::pairedInterval_data()

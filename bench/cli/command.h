@@ -23,7 +23,8 @@ int scenarioCommand(const BenchOptions &options, const QStringList &arguments);
 // X server; the floor beside them.
 int personCommand(const BenchOptions &options, const QStringList &arguments);
 
-// Compares two saved runs; regressedStatus when a way slowed beyond the threshold.
+// Compares two saved runs; regressedStatus when a way slowed beyond the threshold, or a way of
+// the old run is missing from the new one unless that is allowed.
 int compareCommand(const BenchOptions &options);
 // For each use of a text view, what came within 10 % of the best in the saved scenario runs.
 int answerCommand(const BenchOptions &options);

@@ -16,6 +16,7 @@ int compareCommand(const BenchOptions &options)
     CompareSettings settings;
     settings.threshold = options.threshold;
     settings.allowDifferentContext = options.allowDifferentContext;
+    settings.allowMissingWays = options.allowMissingWays;
     Comparison comparison;
     QString error;
     if (!compareRuns(decodeAnsiText(before), readWhole(before), decodeAnsiText(after),
@@ -24,5 +25,5 @@ int compareCommand(const BenchOptions &options)
     for (const QString &warning : std::as_const(comparison.warnings))
         std::fprintf(stderr, "lenteur-bench : %s\n", warning.toUtf8().constData());
     printText(reporterFor(options.format)->write(comparison));
-    return comparison.regressed() ? regressedStatus : 0;
+    return comparison.failed() ? regressedStatus : 0;
 }

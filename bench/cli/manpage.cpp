@@ -12,7 +12,8 @@ const char *const exitStatuses[][2] = {
         {"2", "Un argument est invalide, ou une option est donnée deux fois ou là où elle ne "
               "changerait rien."},
         {"3", "--check a trouvé une cible manquée."},
-        {"4", "--compare a trouvé une voie ralentie au-delà de --threshold."},
+        {"4", "--compare a trouvé une voie ralentie au-delà de --threshold, ou une voie de "
+              "l'ancien passage absente du nouveau sans --allow-missing-ways."},
 };
 
 QString bold(const QString &text)

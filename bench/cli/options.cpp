@@ -234,6 +234,14 @@ const BenchOptionInfo optionTable[] = {
                  "comparé, avec un avertissement. Avec elle, des widgets dessinés sur deux "
                  "plateformes sont signalés au-dessus des chiffres, dans chaque format.",
          .modes = BenchMode::Compare},
+        {.name = "allow-missing-ways",
+         .help = "Avec --compare, ne fait pas échouer la comparaison pour une voie de l'ancien "
+                 "passage absente du nouveau",
+         .more = "Sans elle, une voie d'un widget que l'ancien passage a mesurée et que le nouveau "
+                 "n'a pas est nommée dans le rapport et sur la sortie d'erreur, et la comparaison "
+                 "échoue, statut 4 : une voie perdue ne se voit pas autrement. Avec elle, la voie "
+                 "est nommée de même, et seul un ralentissement fait échouer la comparaison.",
+         .modes = BenchMode::Compare},
         {.name = "sweep",
          .help = "Balaye les tailles de texte ; avec --output-dir, écrit lenteur-sweep.csv et "
                  "lenteur-sweep.png",
@@ -619,6 +627,7 @@ bool parseBenchOptions(const std::vector<std::string> &arguments, BenchOptions *
     options->compare = isSet("compare");
     options->answer = isSet("answer");
     options->allowDifferentContext = isSet("allow-different-context");
+    options->allowMissingWays = isSet("allow-missing-ways");
     if (!readFormat(values, options, error))
         return false;
     if (isSet("threshold") && !readFraction(values["threshold"], 0, 10, &options->threshold)) {

@@ -46,6 +46,7 @@ struct BenchOptions
     double threshold = 0.05; // a slowdown --compare fails on, when its whole interval is past it
     bool keepMismatched = false; // a widget that read back another text keeps its ratios
     bool allowDifferentContext = false; // --compare: platforms, scales or fonts that differ
+    bool allowMissingWays = false; // --compare: ways of the old run the new one lacks pass the gate
     double precision = 0; // > 0: rounds are added until every ratio's half-width is at most this
     double maxSeconds = 600; // with precision: no round starts after this
     bool sweep = false;

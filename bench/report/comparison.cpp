@@ -9,7 +9,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QHash>
 #include <QJsonObject>
+#include <QSet>
 
 #include <algorithm>
 
@@ -34,10 +36,12 @@ bool readReport(const QString &name, const QByteArray &bytes, QJsonObject *root,
 // precision may add.
 constexpr qsizetype mostRefills = 2000;
 
-// The wall times of a way's timed refills for one figure; false, with the file and the key named
-// in error, when one is not a duration or there are more than any run makes.
+// The wall times of a way's timed refills for one figure, and whether they are of refills its
+// time limit stopped partway: those are left out beside whole ones, as the run's own report
+// leaves them out, and stand alone only where the way has nothing else. False, with the file and
+// the key named in error, when one is not a duration or there are more than any run makes.
 bool samples(const QString &file, const QString &key, const QJsonObject &way,
-             const QString &figure, std::vector<double> *values, QString *error)
+             const QString &figure, std::vector<double> *values, bool *stopped, QString *error)
 {
     const QJsonArray refills = way.value(QStringLiteral("refills")).toArray();
     if (refills.size() > mostRefills) {
@@ -49,9 +53,10 @@ bool samples(const QString &file, const QString &key, const QJsonObject &way,
         return false;
     }
     values->clear();
+    std::vector<double> partial;
     for (qsizetype i = 0; i < refills.size(); ++i) {
-        const QJsonValue time
-                = refills[i].toObject().value(figure).toObject().value(QStringLiteral("wall_ms"));
+        const QJsonObject refill = refills[i].toObject();
+        const QJsonValue time = refill.value(figure).toObject().value(QStringLiteral("wall_ms"));
         if (!time.isDouble() || !(time.toDouble() >= 0)) {
             *error = QStringLiteral("« %1 » : %2, remplissage %3, %4.wall_ms n'est pas une durée")
                              .arg(file, escapedText(key))
@@ -59,22 +64,34 @@ bool samples(const QString &file, const QString &key, const QJsonObject &way,
                              .arg(figure);
             return false;
         }
-        values->push_back(time.toDouble());
+        const QJsonValue stoppedAt = refill.value(QStringLiteral("stopped_at_line"));
+        (stoppedAt.isNull() || stoppedAt.isUndefined() ? *values : partial)
+                .push_back(time.toDouble());
     }
+    *stopped = values->empty() && !partial.empty();
+    if (*stopped)
+        values->swap(partial);
     return true;
 }
 
-Verdict verdictOf(const RatioEstimate &change, double threshold)
+// A ratio that is a bound says only what holds past it: a stopped new refill "at least" that much
+// slower is a regression when even that is past the threshold; two stopped sides say nothing.
+Verdict verdictOf(const RatioEstimate &change, bool bothStopped, double threshold)
 {
+    using Bound = RatioEstimate::Bound;
+    if (bothStopped)
+        return Verdict::Stopped;
     if (!change.hasInterval())
-        return Verdict::TooFewRefills;
-    if (change.low > 1 + threshold)
+        return change.bound == Bound::Exact ? Verdict::TooFewRefills : Verdict::Stopped;
+    const bool atLeast = change.bound != Bound::AtMost;
+    const bool atMost = change.bound != Bound::AtLeast;
+    if (atLeast && change.low > 1 + threshold)
         return Verdict::Regression;
-    if (change.surelyBelowOne())
+    if (atMost && change.surelyBelowOne())
         return Verdict::Faster;
-    if (change.surelyAboveOne())
+    if (atLeast && change.surelyAboveOne())
         return Verdict::Slower;
-    return Verdict::NoSignificantChange;
+    return change.bound == Bound::Exact ? Verdict::NoSignificantChange : Verdict::Stopped;
 }
 
 // A way by the key it has now: a file saved before a way took another key names it by the old one.
@@ -101,25 +118,69 @@ QString platformOf(const QJsonObject &widget, const QJsonObject &root)
             .toString();
 }
 
-// Every way of every widget of a report, keyed "widget/way".
-std::vector<std::pair<QString, QJsonObject>> waysOf(const QJsonObject &root)
+// One way of one widget of a report, keyed "widget/way".
+struct SavedWay
 {
-    std::vector<std::pair<QString, QJsonObject>> ways;
+    QString key;
+    QJsonObject way; // with the widget's key, name and platform added
+};
+
+// Every way of every widget of a report, in its order; false, naming the file and the key, for a
+// widget or a way of one widget that the file holds twice: no run writes one twice, and which of
+// the two to compare could only be guessed.
+bool waysOf(const QString &file, const QJsonObject &root, std::vector<SavedWay> *ways,
+            QString *error)
+{
+    QSet<QString> widgets;
+    QSet<QString> keys;
     for (const QJsonValue &widgetValue : root.value(QStringLiteral("widgets")).toArray()) {
         const QJsonObject widget = widgetValue.toObject();
-        const QString key = widget.value(QStringLiteral("widget")).toString();
+        const QString widgetKey = widget.value(QStringLiteral("widget")).toString();
+        if (widgets.contains(widgetKey)) {
+            *error = QStringLiteral("« %1 » : le widget %2 y figure deux fois, ce qu'aucun "
+                                    "passage n'écrit")
+                             .arg(file, escapedText(widgetKey));
+            return false;
+        }
+        widgets.insert(widgetKey);
         const QString platform = platformOf(widget, root);
         for (const QJsonValue &way : widget.value(QStringLiteral("ways")).toArray()) {
             QJsonObject object = way.toObject();
             object.insert(QStringLiteral("way"),
                           currentWayKey(object.value(QStringLiteral("way")).toString()));
-            object.insert(QStringLiteral("widget_key"), key);
+            object.insert(QStringLiteral("widget_key"), widgetKey);
             object.insert(QStringLiteral("widget_name"), widget.value(QStringLiteral("name")));
             object.insert(QStringLiteral("widget_platform"), platform);
-            ways.emplace_back(key + u'/' + object.value(QStringLiteral("way")).toString(), object);
+            const QString key = widgetKey + u'/' + object.value(QStringLiteral("way")).toString();
+            if (keys.contains(key)) {
+                *error = QStringLiteral("« %1 » : la voie %2 y figure deux fois, ce qu'aucun "
+                                        "passage n'écrit")
+                                 .arg(file, escapedText(key));
+                return false;
+            }
+            keys.insert(key);
+            ways->push_back({key, object});
         }
     }
-    return ways;
+    return true;
+}
+
+// Under callgrind a refill's wall time is callgrind's, tens of times the same refill's own: two
+// runs of which one counted instructions timed different things, whatever else they share.
+bool sameClock(const QString &beforeName, const QJsonObject &old, const QString &afterName,
+               const QJsonObject &fresh, QString *error)
+{
+    const auto clock = [](const QJsonObject &root) {
+        return root.contains(QStringLiteral("counts"))
+                ? QStringLiteral("mur sous callgrind (--counts)")
+                : QStringLiteral("mur");
+    };
+    if (clock(old) == clock(fresh))
+        return true;
+    *error = QStringLiteral("les deux passages n'ont pas été mesurés sur la même horloge (%1 : "
+                            "%2, %3 : %4) : leurs temps ne se comparent pas")
+                     .arg(beforeName, clock(old), afterName, clock(fresh));
+    return false;
 }
 
 bool sameText(const QString &beforeName, const QJsonObject &old, const QString &afterName,
@@ -206,23 +267,33 @@ bool sameContext(const QString &beforeName, const QJsonObject &old, const QStrin
 QStringList platformMarksOf(const std::vector<ComparedFigure> &figures, const QJsonObject &old,
                             const QJsonObject &fresh)
 {
+    // Sets beside the lists, so that a file of many widgets is marked in linear time.
     QStringList widgets;
+    QSet<QString> widgetSet;
     QStringList pairs;
+    QHash<QString, qsizetype> pairIndex;
     std::vector<QStringList> pairWidgets;
+    std::vector<QSet<QString>> pairWidgetSets;
     for (const ComparedFigure &figure : figures) {
-        if (!widgets.contains(figure.widgetName))
+        if (!widgetSet.contains(figure.widgetName)) {
+            widgetSet.insert(figure.widgetName);
             widgets.append(figure.widgetName);
+        }
         if (!figure.platformsDiffer())
             continue;
         const QString pair = platformPairText(figure);
-        qsizetype index = pairs.indexOf(pair);
-        if (index < 0) {
+        const auto found = pairIndex.constFind(pair);
+        const qsizetype index = found != pairIndex.constEnd() ? *found : pairs.size();
+        if (index == pairs.size()) {
+            pairIndex.insert(pair, index);
             pairs.append(pair);
             pairWidgets.emplace_back();
-            index = pairs.size() - 1;
+            pairWidgetSets.emplace_back();
         }
-        if (!pairWidgets[size_t(index)].contains(figure.widgetName))
+        if (!pairWidgetSets[size_t(index)].contains(figure.widgetName)) {
+            pairWidgetSets[size_t(index)].insert(figure.widgetName);
             pairWidgets[size_t(index)].append(figure.widgetName);
+        }
     }
     const auto platform = [](const QJsonObject &root) {
         return comparableAspects(root.value(QStringLiteral("context")).toObject()).front().value;
@@ -279,43 +350,80 @@ bool compareRuns(const QString &beforeName, const QByteArray &before, const QStr
                               QString::fromLatin1(jsonSchema));
         return false;
     }
+    std::vector<SavedWay> oldWays;
+    std::vector<SavedWay> freshWays;
     if (!sameText(beforeName, old, afterName, fresh, error)
+        || !sameClock(beforeName, old, afterName, fresh, error)
+        || !waysOf(beforeName, old, &oldWays, error) || !waysOf(afterName, fresh, &freshWays, error)
         || !sameContext(beforeName, old, afterName, fresh, settings, comparison, error))
         return false;
     comparison->beforeName = beforeName;
     comparison->afterName = afterName;
     comparison->threshold = settings.threshold;
-    const auto oldWays = waysOf(old);
-    for (const auto &[key, freshWay] : waysOf(fresh)) {
-        for (const auto &[oldKey, oldWay] : oldWays) {
-            if (oldKey != key)
+    comparison->allowMissingWays = settings.allowMissingWays;
+    QHash<QString, size_t> oldIndex;
+    oldIndex.reserve(qsizetype(oldWays.size()));
+    for (size_t i = 0; i < oldWays.size(); ++i)
+        oldIndex.insert(oldWays[i].key, i);
+    std::vector<bool> inFresh(oldWays.size(), false);
+    for (const auto &[key, freshWay] : freshWays) {
+        const auto found = oldIndex.constFind(key);
+        if (found == oldIndex.constEnd())
+            continue;
+        inFresh[*found] = true;
+        const QJsonObject &oldWay = oldWays[*found].way;
+        for (Figure figure : {Figure::Shown, Figure::LaidOut}) {
+            const QString figureName = figureKey(figure);
+            std::vector<double> a;
+            std::vector<double> b;
+            bool aStopped = false;
+            bool bStopped = false;
+            if (!samples(beforeName, key, oldWay, figureName, &a, &aStopped, error)
+                || !samples(afterName, key, freshWay, figureName, &b, &bStopped, error))
+                return false;
+            const quint64 seed = compareSeed + quint64(comparison->figures.size());
+            RatioEstimate change = medianRatio(b, a, seed);
+            if (!change.isValid())
                 continue;
-            for (Figure figure : {Figure::Shown, Figure::LaidOut}) {
-                const QString figureName = figureKey(figure);
-                std::vector<double> a;
-                std::vector<double> b;
-                if (!samples(beforeName, key, oldWay, figureName, &a, error)
-                    || !samples(afterName, key, freshWay, figureName, &b, error))
-                    return false;
-                const quint64 seed = compareSeed + quint64(comparison->figures.size());
-                const RatioEstimate change = medianRatio(b, a, seed);
-                if (!change.isValid())
-                    continue;
-                comparison->figures.push_back(
-                        {freshWay.value(QStringLiteral("widget_key")).toString(),
-                         freshWay.value(QStringLiteral("widget_name")).toString(),
-                         freshWay.value(QStringLiteral("way")).toString(),
-                         freshWay.value(QStringLiteral("name")).toString(), figureName, median(a),
-                         median(b), change, verdictOf(change, settings.threshold),
-                         oldWay.value(QStringLiteral("widget_platform")).toString(),
-                         freshWay.value(QStringLiteral("widget_platform")).toString()});
-            }
+            // A stopped refill would have taken longer whole.
+            if (bStopped != aStopped)
+                change.bound = bStopped ? RatioEstimate::Bound::AtLeast
+                                        : RatioEstimate::Bound::AtMost;
+            comparison->figures.push_back(
+                    {freshWay.value(QStringLiteral("widget_key")).toString(),
+                     freshWay.value(QStringLiteral("widget_name")).toString(),
+                     freshWay.value(QStringLiteral("way")).toString(),
+                     freshWay.value(QStringLiteral("name")).toString(), figureName, median(a),
+                     median(b), change,
+                     verdictOf(change, aStopped && bStopped, settings.threshold),
+                     oldWay.value(QStringLiteral("widget_platform")).toString(),
+                     freshWay.value(QStringLiteral("widget_platform")).toString()});
         }
     }
     if (comparison->figures.empty()) {
         *error = QStringLiteral("aucune voie mesurée dans les deux passages");
         return false;
     }
+    for (size_t i = 0; i < oldWays.size(); ++i) {
+        if (inFresh[i])
+            continue;
+        const QJsonObject &way = oldWays[i].way;
+        comparison->missingWays.push_back({way.value(QStringLiteral("widget_key")).toString(),
+                                           way.value(QStringLiteral("widget_name")).toString(),
+                                           way.value(QStringLiteral("way")).toString(),
+                                           way.value(QStringLiteral("name")).toString()});
+    }
+    if (!comparison->missingWays.empty())
+        comparison->warnings.append(
+                QStringLiteral("attention : %1 voie(s) de « %2 » absente(s) de « %3 » : %4%5")
+                        .arg(comparison->missingWays.size())
+                        .arg(beforeName, afterName,
+                             missingWayNames(*comparison).join(QStringLiteral(" ; ")),
+                             settings.allowMissingWays
+                                     ? QStringLiteral(" (--allow-missing-ways : la comparaison "
+                                                      "n'échoue pas pour elles)")
+                                     : QStringLiteral(" ; la comparaison échoue, "
+                                                      "--allow-missing-ways l'accepte")));
     comparison->platformMarks = platformMarksOf(comparison->figures, old, fresh);
     return true;
 }
@@ -325,6 +433,11 @@ bool Comparison::regressed() const
     return std::any_of(figures.begin(), figures.end(), [](const ComparedFigure &figure) {
         return figure.verdict == Verdict::Regression;
     });
+}
+
+bool Comparison::failed() const
+{
+    return regressed() || (!missingWays.empty() && !allowMissingWays);
 }
 
 QString figureLabel(const QString &figure)
@@ -344,6 +457,8 @@ QString verdictText(Verdict verdict)
         return QStringLiteral("plus rapide");
     case Verdict::Slower:
         return QStringLiteral("plus lent");
+    case Verdict::Stopped:
+        return QStringLiteral("arrêté par la limite de temps, sans verdict");
     case Verdict::NoSignificantChange:
         break;
     }
@@ -361,6 +476,8 @@ QString verdictKey(Verdict verdict)
         return QStringLiteral("faster");
     case Verdict::Slower:
         return QStringLiteral("slower");
+    case Verdict::Stopped:
+        return QStringLiteral("stopped");
     case Verdict::NoSignificantChange:
         break;
     }
@@ -375,5 +492,14 @@ QStringList regressionNames(const Comparison &comparison)
             names.append(QStringLiteral("%1, %2, %3")
                                  .arg(escapedText(figure.widgetName), escapedText(figure.wayName),
                                       figureLabel(figure.figure)));
+    return names;
+}
+
+QStringList missingWayNames(const Comparison &comparison)
+{
+    QStringList names;
+    for (const MissingWay &way : comparison.missingWays)
+        names.append(QStringLiteral("%1, %2").arg(escapedText(way.widgetName),
+                                                  escapedText(way.wayName)));
     return names;
 }

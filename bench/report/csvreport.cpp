@@ -205,6 +205,11 @@ QString comparisonCsvReport(const Comparison &comparison)
                                interval ? number(change.high, 4) : QString(),
                                platformPairText(figure), verdictKey(figure.verdict)});
     }
+    // A way the new run lacks has no figure to give, and its verdict says why.
+    for (const MissingWay &way : comparison.missingWays)
+        text += quotedCsvLine({escapedText(way.widget), escapedText(way.way), QString(), QString(),
+                               QString(), QString(), QString(), QString(), QString(),
+                               QStringLiteral("missing")});
     return text;
 }
 

@@ -505,6 +505,7 @@ QByteArray comparisonJsonReport(const Comparison &comparison)
                 {QStringLiteral("before_median_ms"), figure.beforeMedianMs},
                 {QStringLiteral("after_median_ms"), figure.afterMedianMs},
                 {QStringLiteral("ratio"), change.ratio},
+                {QStringLiteral("bound"), QLatin1String(ratioBoundKey(change.bound))},
                 {QStringLiteral("ci95_low"), orNull(change.hasInterval(), change.low)},
                 {QStringLiteral("ci95_high"), orNull(change.hasInterval(), change.high)},
                 {QStringLiteral("confidence"), orNull(change.hasInterval(), change.confidence)},
@@ -514,6 +515,12 @@ QByteArray comparisonJsonReport(const Comparison &comparison)
                 {QStringLiteral("before_platform"), textOrNull(figure.beforePlatform)},
                 {QStringLiteral("after_platform"), textOrNull(figure.afterPlatform)}});
     }
+    QJsonArray missing;
+    for (const MissingWay &way : comparison.missingWays)
+        missing.append(QJsonObject{{QStringLiteral("widget"), way.widget},
+                                   {QStringLiteral("name"), way.widgetName},
+                                   {QStringLiteral("way"), way.way},
+                                   {QStringLiteral("way_name"), way.wayName}});
     const QJsonObject root{
             {QStringLiteral("schema"), QString::fromLatin1(comparisonJsonSchema)},
             {QStringLiteral("before"), comparison.beforeName},
@@ -521,6 +528,8 @@ QByteArray comparisonJsonReport(const Comparison &comparison)
             {QStringLiteral("clock"), measureKey(Measure::Wall)},
             {QStringLiteral("threshold"), comparison.threshold},
             {QStringLiteral("regressed"), comparison.regressed()},
+            {QStringLiteral("missing_ways"), missing},
+            {QStringLiteral("failed"), comparison.failed()},
             {QStringLiteral("figures"), figures},
             {QStringLiteral("warnings"), QJsonArray::fromStringList(comparison.warnings)},
             {QStringLiteral("platform_marks"),

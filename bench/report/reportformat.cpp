@@ -56,12 +56,16 @@ QString percent(double ratio)
     return (change >= 0 ? QStringLiteral("+") : QString()) + QString::number(change, 'f', 1) + u'%';
 }
 
+// A bound, where one side's refills were stopped partway, says on which side the whole lies.
 QString changeText(const RatioEstimate &change)
 {
+    const QString bound = change.bound == RatioEstimate::Bound::AtLeast ? QStringLiteral("≥ ")
+            : change.bound == RatioEstimate::Bound::AtMost             ? QStringLiteral("≤ ")
+                                                                       : QString();
     if (!change.hasInterval())
-        return percent(change.ratio);
-    return QStringLiteral("%1 [%2 ; %3]")
-            .arg(percent(change.ratio), percent(change.low), percent(change.high));
+        return bound + percent(change.ratio);
+    return QStringLiteral("%1%2 [%3 ; %4]")
+            .arg(bound, percent(change.ratio), percent(change.low), percent(change.high));
 }
 
 } // namespace
@@ -92,8 +96,16 @@ QStringList comparedCells(const ComparedFigure &figure)
 QString regressionsText(const Comparison &comparison)
 {
     const QStringList regressions = regressionNames(comparison);
-    if (regressions.isEmpty())
-        return {};
-    return QStringLiteral("\nRalentissements au-delà du seuil : %1\n")
-            .arg(regressions.join(QStringLiteral(" ; ")));
+    QString text;
+    if (!regressions.isEmpty())
+        text = QStringLiteral("\nRalentissements au-delà du seuil : %1\n")
+                       .arg(regressions.join(QStringLiteral(" ; ")));
+    if (!comparison.missingWays.empty())
+        text += QStringLiteral("\nVoies de l'ancien passage absentes du nouveau : %1 ; %2\n")
+                        .arg(missingWayNames(comparison).join(QStringLiteral(" ; ")),
+                             comparison.allowMissingWays
+                                     ? QStringLiteral("acceptées par --allow-missing-ways")
+                                     : QStringLiteral("la comparaison échoue, "
+                                                      "--allow-missing-ways les accepte"));
+    return text;
 }

@@ -46,5 +46,6 @@ QString comparisonTitle(const Comparison &comparison);
 // A compared figure's cells for people, names escaped: widget, way, figure, the two medians, the
 // change with its interval, the verdict.
 QStringList comparedCells(const ComparedFigure &figure);
-// The line that ends a comparison for people when a way slowed past the threshold; empty else.
+// The lines that end a comparison for people: the ways that slowed past the threshold, and those
+// of the old run the new one lacks; empty where there are none.
 QString regressionsText(const Comparison &comparison);
