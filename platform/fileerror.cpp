@@ -30,6 +30,15 @@ QString systemErrorText(int error)
         return QStringLiteral("Erreur d'entrée-sortie");
     case EINVAL:
         return QStringLiteral("Ce n'est pas un fichier ordinaire");
+    case EFBIG:
+        return QStringLiteral("Fichier trop grand : la limite de taille des fichiers (ulimit -f) "
+                              "est atteinte");
+    case ENOSPC:
+        return QStringLiteral("Plus de place sur le disque");
+    case EDQUOT:
+        return QStringLiteral("Quota de disque dépassé");
+    case EROFS:
+        return QStringLiteral("Système de fichiers en lecture seule");
     default:
         return QStringLiteral("Erreur système %1 (%2)")
                 .arg(error)

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+
 namespace {
 
 struct Outcome
@@ -71,6 +73,7 @@ private Q_SLOTS:
     void badArguments_data();
     void badArguments();
     void missingFile();
+    void resultFileTooLarge();
     void reportThatCannotBeWritten_data();
     void reportThatCannotBeWritten();
     void resultFileInTheWay_data();
@@ -208,6 +211,35 @@ void tst_BenchCommand::resultFileInTheWay()
     QVERIFY2(outcome.err.contains(chart), qPrintable(outcome.err));
     QCOMPARE(QJsonDocument::fromJson(outcome.out.toUtf8()).isObject(), reported);
     QCOMPARE(readFile(target), QByteArray("à garder"));
+}
+
+// A chart the file-size limit cuts short (ulimit -f) ends the run with the system's cause, not
+// SIGXFSZ's death nor "Unknown error", after the report, and leaves the file in its place whole.
+void tst_BenchCommand::resultFileTooLarge()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString chart = dir.filePath(QStringLiteral("lenteur-matrice.png"));
+    QVERIFY(writeFile(chart, "l'ancien graphique"));
+    QProcess process;
+    process.setProgram(QStringLiteral(LENTEUR_BENCH));
+    process.setArguments({"--size", "2000", "--repeat", "1", "--widgets", "qtextedit", "--ways",
+                          "maison", "--format", "json", "--quiet", "--output-dir", dir.path()});
+    process.setChildProcessModifier([] {
+        const rlimit limit{1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start();
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(err, QStringLiteral("lenteur-bench : Impossible d'écrire \"%1\" : Fichier trop grand : "
+                                 "la limite de taille des fichiers (ulimit -f) est atteinte\n")
+                          .arg(chart));
+    QVERIFY(QJsonDocument::fromJson(process.readAllStandardOutput()).isObject());
+    QCOMPARE(readFile(chart), QByteArray("l'ancien graphique"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 void tst_BenchCommand::missingFile()

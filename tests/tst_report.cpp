@@ -28,7 +28,24 @@ RunReport runWithRatio(double ratio, qint64 textBytes)
     return run;
 }
 
+// A run whose only figure is the ratio of the home-made way to the direct load, shown, on the
+// wall clock and in instructions alike: the ratio itself, not times it is computed from.
+RunReport runWithLayerRatio(double ratio, RatioEstimate::Bound bound, bool counting)
+{
+    RunReport run;
+    run.textBytes = 1000;
+    run.settings.counting = counting;
+    RatioEstimate estimate;
+    estimate.ratio = ratio;
+    estimate.bound = bound;
+    for (Measure measure : {Measure::Wall, Measure::Instructions})
+        run.ratios.push_back({Way::HomeMade, Way::DirectLoad, Figure::Shown, measure, estimate});
+    return run;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(RatioEstimate::Bound)
 
 class tst_Report : public QObject
 {
@@ -36,6 +53,10 @@ class tst_Report : public QObject
 private Q_SLOTS:
     void checkTargets_data();
     void checkTargets();
+    void layerTargetAtItsBounds_data();
+    void layerTargetAtItsBounds();
+    void checkStatus_data();
+    void checkStatus();
     void sweepKeepsColumnsOfStoppedWays();
 };
 
@@ -63,6 +84,66 @@ void tst_Report::checkTargets()
                                     [](const TargetCheck &check) { return check.met; });
     QCOMPARE(allMet, met);
     QCOMPARE(targetsText(results).contains(QStringLiteral("MANQUÉE")), !met);
+}
+
+void tst_Report::layerTargetAtItsBounds_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<RatioEstimate::Bound>("bound");
+    QTest::addColumn<bool>("counting");
+    // The checks made, wall clock first, each met or not: "+" met, "-" missed.
+    QTest::addColumn<QString>("checks");
+
+    using Bound = RatioEstimate::Bound;
+    // Home-made over direct load: at most 1.02 on the wall clock, 1.01 in instructions.
+    QTest::newRow("at both targets") << 1.01 << Bound::Exact << false << "++";
+    QTest::newRow("at the wall clock's target") << 1.02 << Bound::Exact << false << "+-";
+    QTest::newRow("past both") << 1.03 << Bound::Exact << false << "--";
+    // Under callgrind the clocks measure callgrind: only the instructions are checked.
+    QTest::newRow("counted") << 1.02 << Bound::Exact << true << "-";
+    // A stopped refill's bound decides only on its own side of the target.
+    QTest::newRow("at least, within") << 1.0 << Bound::AtLeast << false << "";
+    QTest::newRow("at least, past") << 1.03 << Bound::AtLeast << false << "--";
+    QTest::newRow("at most, within") << 1.0 << Bound::AtMost << false << "++";
+    QTest::newRow("at most, past") << 1.03 << Bound::AtMost << false << "";
+}
+
+// The layer's target met up to its bound and missed past it, on each clock, from a ratio known
+// exactly.
+void tst_Report::layerTargetAtItsBounds()
+{
+    QFETCH(double, ratio);
+    QFETCH(RatioEstimate::Bound, bound);
+    QFETCH(bool, counting);
+    QFETCH(QString, checks);
+    QString made;
+    for (const TargetCheck &check : ::checkTargets(runWithLayerRatio(ratio, bound, counting)))
+        made += check.met ? u'+' : u'-';
+    QCOMPARE(made, checks);
+}
+
+void tst_Report::checkStatus_data()
+{
+    QTest::addColumn<QList<bool>>("met");
+    QTest::addColumn<bool>("passes");
+
+    QTest::newRow("none applies") << QList<bool>() << true;
+    QTest::newRow("all met") << QList<bool>{true, true, true} << true;
+    QTest::newRow("the first missed") << QList<bool>{false, true, true} << false;
+    QTest::newRow("the last missed") << QList<bool>{true, true, false} << false;
+    QTest::newRow("all missed") << QList<bool>{false, false} << false;
+}
+
+// --check fails on any target missed, and on none when none applies.
+void tst_Report::checkStatus()
+{
+    QFETCH(QList<bool>, met);
+    QFETCH(bool, passes);
+    std::vector<TargetCheck> checks;
+    for (bool one : met)
+        checks.push_back({QStringLiteral("cible"), QStringLiteral("1"), one});
+    QCOMPARE(targetsMet(checks), passes);
+    QCOMPARE(targetsText(checks).contains(QStringLiteral("MANQUÉE")), !passes);
 }
 
 // A way that stopped at a smaller size leaves a mark in its column, so that the next way's figures

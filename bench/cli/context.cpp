@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QSysInfo>
 
+#include <sched.h>
+
 #include <thread>
 
 namespace {
@@ -80,6 +82,17 @@ QJsonObject fontObject()
             {QStringLiteral("point_size"), font.pointSizeF()}};
 }
 
+// The CPUs this process may run on: a run pinned to a few (taskset, a cgroup's CPU set) shares
+// the machine's others with whatever runs there, and its figures are those of the few.
+int usableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0)
+        return int(std::thread::hardware_concurrency());
+    return CPU_COUNT(&set);
+}
+
 } // namespace
 
 QJsonObject runContext(const QStringList &arguments)
@@ -91,7 +104,8 @@ QJsonObject runContext(const QStringList &arguments)
             {QStringLiteral("cpu"),
              QJsonObject{{QStringLiteral("model"),
                           cpu.isEmpty() ? QSysInfo::currentCpuArchitecture() : cpu},
-                         {QStringLiteral("cores"), int(std::thread::hardware_concurrency())}}},
+                         {QStringLiteral("cores"), usableCores()},
+                         {QStringLiteral("online"), int(std::thread::hardware_concurrency())}}},
             {QStringLiteral("memory_bytes"), totalMemory()},
             {QStringLiteral("os"), QSysInfo::prettyProductName()},
             {QStringLiteral("kernel"), QSysInfo::kernelVersion()},

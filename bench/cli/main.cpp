@@ -2,6 +2,7 @@
 #include "callgrindrun.h"
 #include "command.h"
 #include "exception.h"
+#include "fileerror.h"
 #include "instructions.h"
 #include "leakcheck.h"
 #include "options.h"
@@ -15,7 +16,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <new>
 
 namespace {
@@ -36,7 +36,7 @@ int checkedOutput(int status)
     if (std::fflush(stdout) == 0 && !std::ferror(stdout))
         return status;
     const int error = outputError() != 0 ? outputError() : errno;
-    const QString reason = error != 0 ? QString::fromLocal8Bit(std::strerror(error))
+    const QString reason = error != 0 ? systemErrorText(error)
                                       : QStringLiteral("erreur d'écriture");
     return fail(QStringLiteral("impossible d'écrire le rapport sur la sortie standard (%1)")
                         .arg(reason),
@@ -47,6 +47,7 @@ int checkedOutput(int status)
 
 int main(int argc, char *argv[])
 {
+    ignoreFileSizeSignal();
     return checkedOutput(runProgram(argc, argv));
 }
 

@@ -1,6 +1,7 @@
 #include "output.h"
 
 #include "exception.h"
+#include "fileerror.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -50,13 +52,31 @@ void saveFile(const OutputFile &file)
 {
     refuseLink(file.path);
     const QByteArray bytes = file.bytes();
+    const auto failed = [&file](const QString &cause) {
+        return EStreamError(QStringLiteral("Impossible d'écrire \"%1\" : %2").arg(file.path, cause));
+    };
+    if (bytes.isEmpty())
+        throw failed(QStringLiteral("image vide"));
+    // Unbuffered, so that the system's cause of a failed write is read right after the call
+    // that met it, before a later flush or the clean-up can overwrite it; the file in place is
+    // left whole, as the file beside it is removed.
     QSaveFile save(file.path);
-    if (bytes.isEmpty() || !save.open(QIODevice::WriteOnly) || save.write(bytes) != bytes.size()
-        || !save.commit())
-        throw EStreamError(QStringLiteral("Impossible d'écrire \"%1\" : %2")
-                                   .arg(file.path,
-                                        bytes.isEmpty() ? QStringLiteral("image vide")
-                                                        : save.errorString()));
+    errno = 0;
+    bool written = save.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+            && save.write(bytes) == bytes.size();
+    int error = errno;
+    if (written) {
+        errno = 0;
+        written = save.commit();
+        error = errno;
+    }
+    if (!written)
+        throw failed(error != 0 ? systemErrorText(error) : save.errorString());
+}
+
+void ignoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 QString outputDirectoryOf(const std::string &option)

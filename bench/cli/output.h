@@ -26,9 +26,14 @@ QByteArray pngOf(const QImage &image);
 // A symbolic link in a result's place is refused rather than followed or replaced: in a shared
 // folder it may point anywhere.
 void refuseLink(const QString &path);
-// Written beside its final name, then renamed into place: a run stopped midway, or a full disk,
-// leaves the file that was there before, whole.
+// Written beside its final name, then renamed into place: a run stopped midway, a full disk or
+// the file-size limit leaves the file that was there before, whole, and nothing beside it; the
+// exception names the system's cause, in French.
 void saveFile(const OutputFile &file);
+// Past the file-size limit (ulimit -f) the system ends the process with SIGXFSZ, losing the
+// report and the reason; ignored, the write that crosses it fails with EFBIG instead, which the
+// command says.
+void ignoreFileSizeSignal();
 
 // The folder --output-dir names; empty when none was given, and then no file is written.
 QString outputDirectoryOf(const std::string &option);

@@ -85,9 +85,7 @@ int reportTargets(const BenchOptions &options, const std::vector<TargetCheck> &c
         printText(targets);
     else
         std::fputs(targets.toUtf8().constData(), stderr);
-    const bool allMet = std::all_of(checks.begin(), checks.end(),
-                                    [](const TargetCheck &check) { return check.met; });
-    return allMet ? 0 : missedTargetStatus;
+    return targetsMet(checks) ? 0 : missedTargetStatus;
 }
 
 // Each probe's rounds, after the matrix's: its refills run in a process of its own, and cannot be

@@ -45,6 +45,16 @@ QString fontText(const QJsonObject &context)
                  numberText(font.value(QStringLiteral("pixel_size"))));
 }
 
+// The CPUs the run could use, and the machine's where it was held to fewer; a run saved before
+// the context told them apart gives one count.
+QString coresText(const QJsonObject &cpu)
+{
+    const int cores = cpu.value(QStringLiteral("cores")).toInt();
+    const int online = cpu.value(QStringLiteral("online")).toInt();
+    return online > cores ? QStringLiteral("%1 cœurs sur %2").arg(cores).arg(online)
+                          : QStringLiteral("%1 cœurs").arg(cores);
+}
+
 QString platformText(const QJsonObject &context)
 {
     const QJsonValue platform
@@ -87,12 +97,12 @@ QString contextLine(const QJsonObject &context)
     const QJsonObject build = context.value(QStringLiteral("build")).toObject();
     const QJsonObject project = context.value(QStringLiteral("project")).toObject();
     const QString display = displayText(context);
-    return QStringLiteral("%1, %2 (%3, %4 cœurs), %5, Qt %6 (%7)%8, écran %9, police %10, "
+    return QStringLiteral("%1, %2 (%3, %4), %5, Qt %6 (%7)%8, écran %9, police %10, "
                           "construction %11, %12, Lenteur %13 (%14)")
             .arg(context.value(QStringLiteral("date")).toString(),
                  context.value(QStringLiteral("host")).toString(),
                  cpu.value(QStringLiteral("model")).toString(),
-                 QString::number(cpu.value(QStringLiteral("cores")).toInt()),
+                 coresText(cpu),
                  context.value(QStringLiteral("os")).toString(),
                  qt.value(QStringLiteral("runtime")).toString(),
                  qt.value(QStringLiteral("platform")).toString(),

@@ -4,6 +4,8 @@
 #include "reportformat.h"
 
 #include <QLocale>
+
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -104,6 +106,12 @@ QString targetsText(const std::vector<TargetCheck> &checks)
                         .arg(check.what.leftJustified(58), check.value.rightJustified(22),
                              check.met ? QStringLiteral("atteinte") : QStringLiteral("MANQUÉE"));
     return text;
+}
+
+bool targetsMet(const std::vector<TargetCheck> &checks)
+{
+    return std::all_of(checks.begin(), checks.end(),
+                       [](const TargetCheck &check) { return check.met; });
 }
 
 std::vector<TargetCheck> checkMatrixTargets(const MatrixReport &matrix)

@@ -21,3 +21,5 @@ std::vector<TargetCheck> checkTargets(const RunReport &run);
 // The layer's targets, on every widget.
 std::vector<TargetCheck> checkMatrixTargets(const MatrixReport &matrix);
 QString targetsText(const std::vector<TargetCheck> &checks);
+// Whether --check passes: every target that applies met; true when none applies.
+bool targetsMet(const std::vector<TargetCheck> &checks);
