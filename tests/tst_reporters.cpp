@@ -188,6 +188,7 @@ QByteArray handMadeRun(const QList<double> &times, const QList<int> &stopped = {
 Q_DECLARE_METATYPE(ReportFormat)
 Q_DECLARE_METATYPE(Verdict)
 Q_DECLARE_METATYPE(RatioEstimate::Bound)
+Q_DECLARE_METATYPE(ScenarioReport)
 
 class tst_Reporters : public QObject
 {
@@ -227,6 +228,10 @@ private Q_SLOTS:
     void streamPercentileFromFewBatches_data();
     void streamPercentileFromFewBatches();
     void streamNeverWarmedUpSaysSo();
+    void scenarioHeader_data();
+    void scenarioHeader();
+    void noWidgetKeptUp();
+    void textColumnsStayApart();
 };
 
 void tst_Reporters::everyFormatGivesTheRatio_data()
@@ -1141,6 +1146,141 @@ void tst_Reporters::streamNeverWarmedUpSaysSo()
     const QString text = reporterFor(ReportFormat::Text)->write(output);
     QVERIFY2(text.contains(QStringLiteral("rien de mesuré : QScintilla ajout-ligne\n")),
              qPrintable(text));
+}
+
+void tst_Reporters::scenarioHeader_data()
+{
+    QTest::addColumn<ScenarioReport>("report");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QStringList>("unsaid");
+
+    ScenarioReport stream;
+    stream.settings.scenario = Scenario::Stream;
+    stream.settings.rounds = 1;
+    ScenarioReport brief = stream;
+    brief.settings.stream.seconds = 0.05;
+    QTest::newRow("a twentieth of a second")
+            << brief << QStringList{QStringLiteral(", 0.05 s mesurées par flux")}
+            << QStringList{QStringLiteral("0.1 s")};
+    ScenarioReport followed = stream;
+    followed.settings.stream.follow = true;
+    followed.settings.axis = {QStringLiteral("follow"), {QStringLiteral("off")}};
+    QTest::newRow("follow on, scanned off")
+            << followed << QStringList{QStringLiteral(" ; follow balayé : off ; ")}
+            << QStringList{QStringLiteral("suivi de la fin"), QStringLiteral("sans suivi")};
+    ScenarioReport wrapped = stream;
+    wrapped.settings.axis = {QStringLiteral("wrap"), {QStringLiteral("on"), QStringLiteral("off")}};
+    QTest::newRow("wrap scanned")
+            << wrapped
+            << QStringList{QStringLiteral("sans suivi, police proportionnelle, coloration du "
+                                          "widget ; wrap balayé : on, off")}
+            << QStringList{QStringLiteral("retour à la ligne")};
+    ScenarioReport open;
+    open.settings.scenario = Scenario::Open;
+    open.settings.rounds = 2;
+    open.sourceBytes = 1100000;
+    for (int round = 0; round < 2; ++round) {
+        OpenResult run;
+        run.widget = QStringLiteral("qtextedit");
+        run.bytes = 10000000;
+        run.round = round;
+        open.opens.push_back(run);
+    }
+    QTest::newRow("ten megabytes opened of a smaller source")
+            << open << QStringList{QStringLiteral("Scénario open : 10000000 octets ouverts")}
+            << QStringList{QStringLiteral("1100000 octets ouverts")};
+    ScenarioReport lengths = open;
+    lengths.settings.axis = {QStringLiteral("line-length"),
+                             {QStringLiteral("80"), QStringLiteral("8000")}};
+    lengths.opens.front().bytes = 1200000;
+    lengths.opens.front().axisValue = QStringLiteral("80");
+    lengths.opens.back().axisValue = QStringLiteral("8000");
+    QTest::newRow("one size a value")
+            << lengths << QStringList{QStringLiteral("1200000, 10000000 octets ouverts")}
+            << QStringList();
+}
+
+// The header of a scenario says what was run: a duration to its digits, what the views opened,
+// and a setting the axis scans by the scan alone, in the text and in Markdown.
+void tst_Reporters::scenarioHeader()
+{
+    QFETCH(ScenarioReport, report);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, unsaid);
+    ScenarioOutput output;
+    output.report = report;
+    for (ReportFormat format : {ReportFormat::Text, ReportFormat::Markdown}) {
+        const QString header = reporterFor(format)->write(output).section(u'\n', 0, 3);
+        for (const QString &text : said)
+            QVERIFY2(header.contains(text), qPrintable(text + u'\n' + header));
+        for (const QString &text : unsaid)
+            QVERIFY2(!header.contains(text), qPrintable(text + u'\n' + header));
+    }
+}
+
+// A stream whose every widget left batches it never showed recommends none, and says that none
+// kept up, rather than a placeholder cost of a billion milliseconds.
+void tst_Reporters::noWidgetKeptUp()
+{
+    ScenarioOutput output;
+    output.report.settings.rounds = 1;
+    StreamResult run;
+    run.widget = QStringLiteral("qscintilla");
+    run.batches = 30;
+    run.painted = 1;
+    run.latencyMs = {12};
+    run.handlingMs = {3};
+    output.report.streams.push_back(run);
+    output.report.recommendation = recommend(output.report);
+    QVERIFY(output.report.recommendation.empty());
+    const QString said = QStringLiteral("aucun : aucun widget n'a suivi le flux, chacun a laissé "
+                                        "des lots jamais montrés");
+    for (ReportFormat format : {ReportFormat::Text, ReportFormat::Markdown}) {
+        const QString written = reporterFor(format)->write(output);
+        QVERIFY2(written.contains(said), qPrintable(written));
+        QVERIFY2(!written.contains(QStringLiteral("1000000000")), qPrintable(written));
+    }
+    output.report.streams.front().painted = 0;
+    QVERIFY2(reporterFor(ReportFormat::Text)->write(output).contains(
+                     QStringLiteral("aucun : rien n'a été peint")),
+             "nothing painted");
+}
+
+// Values wider than their columns, and names as wide as theirs, stay apart from their neighbours
+// in the text tables: a stream of twelve-second latencies, a comparison of a long name.
+void tst_Reporters::textColumnsStayApart()
+{
+    ScenarioOutput output;
+    output.report.settings.rounds = 1;
+    StreamResult run;
+    run.widget = QStringLiteral("qplaintextedit");
+    run.batches = run.painted = 100;
+    run.latencyMs.assign(100, 12454.8);
+    run.handlingMs = run.latencyMs;
+    output.report.streams.push_back(run);
+    const QString stream = reporterFor(ReportFormat::Text)->write(output);
+    const QString row = stream.section(u'\n', 5, 5);
+    QVERIFY2(row.startsWith(QStringLiteral("QPlainTextEdit")), qPrintable(stream));
+    QCOMPARE(row.count(QStringLiteral("12454.8")), 5);
+    QCOMPARE(row.simplified().split(u' ').count(QStringLiteral("12454.8")), 4);
+
+    const QByteArray before = handMadeRun(QList<double>(6, 123456789.1));
+    QJsonObject root = QJsonDocument::fromJson(before).object();
+    QJsonArray widgets = root.value(u"widgets").toArray();
+    QJsonObject widget = widgets.at(0).toObject();
+    widget.insert(QStringLiteral("name"), QStringLiteral("GtkSourceView (GTK 4, C)"));
+    widgets.replace(0, widget);
+    root.insert(QStringLiteral("widgets"), widgets);
+    Comparison comparison;
+    QString error;
+    QVERIFY2(compareRuns(QStringLiteral("avant.json"), QJsonDocument(root).toJson(),
+                         QStringLiteral("après.json"), QJsonDocument(root).toJson(),
+                         CompareSettings(), &comparison, &error),
+             qPrintable(error));
+    const QString compared = reporterFor(ReportFormat::Text)->write(comparison);
+    QVERIFY2(compared.contains(QStringLiteral("GtkSourceView (GTK 4, C) maison")),
+             qPrintable(compared));
+    QVERIFY2(compared.contains(QStringLiteral(" 123456789.1 123456789.1 ")), qPrintable(compared));
 }
 
 QTEST_MAIN(tst_Reporters)

@@ -238,6 +238,10 @@ void tst_Scenario::unpaintedBatchesAreNeverRecommended()
     const std::vector<Recommendation> lines = recommend(report);
     QCOMPARE(lines.size(), size_t(1));
     QCOMPARE(lines[0].widget, QStringLiteral("b"));
+    // Where every stream left batches unshown, the best of them did not keep up either: none is
+    // recommended, rather than one at the cost that ranks it last.
+    report.streams.back().batches = 30;
+    QVERIFY(recommend(report).empty());
 }
 
 QTEST_APPLESS_MAIN(tst_Scenario)

@@ -154,6 +154,10 @@ QString scenarioMarkdownReport(const ScenarioReport &report, const QJsonObject &
                                  figureOrDash(row.medianOf(&OpenResult::clearMs)),
                                  figureOrDash(row.medianOf(&OpenResult::destroyMs)));
     }
+    if (report.recommendation.empty())
+        return text
+                + QStringLiteral("\n**Recommandation** (à 10 % du meilleur) : %1\n")
+                          .arg(noRecommendationText(report));
     text += QStringLiteral(
             "\n**Recommandation** (à 10 % du meilleur)\n\n| Widget | Voie | Coût ms "
             "| Rapport au meilleur | Réglage le plus coûteux |\n|---|---|---|---|---|\n");

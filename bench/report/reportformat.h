@@ -12,6 +12,16 @@ inline QString number(double value, int decimals = 1)
     return QString::number(value, 'f', decimals);
 }
 
+// A cell of a text table: right-aligned in width, or left-aligned in -width, always with a space
+// between it and its neighbour: a value wider than its column pushes the rest of the row along
+// rather than running into the next value ("12354.812454.8").
+inline QString textCell(const QString &text, int width)
+{
+    if (width < 0)
+        return text.size() < -width ? text.leftJustified(-width) : text + u' ';
+    return text.size() < width ? text.rightJustified(width) : u' ' + text;
+}
+
 // An exponent of growth, or a dash where one size gave nothing to fit.
 inline QString exponentText(double k)
 {

@@ -210,48 +210,111 @@ std::vector<OpenRow> openRows(const ScenarioReport &report)
     return rows;
 }
 
+namespace {
+
+// A duration as given, to the digits it has: 0.05 s is not 0.1 s.
+QString secondsText(double seconds)
+{
+    return QString::number(seconds, 'g', 6);
+}
+
+// What the views opened: each size once, in the order the axis gave them, where a line length
+// made the text of each value; the source's size where nothing was opened.
+QString openedBytesText(const ScenarioReport &report)
+{
+    QList<qint64> sizes;
+    for (const OpenResult &run : report.opens)
+        if (!sizes.contains(run.bytes))
+            sizes.append(run.bytes);
+    if (sizes.isEmpty())
+        sizes.append(report.sourceBytes);
+    QStringList texts;
+    for (qint64 size : std::as_const(sizes))
+        texts.append(QString::number(size));
+    return texts.join(QStringLiteral(", "));
+}
+
+// One setting the header states, and the axis that would change it: a setting the axis scans is
+// said by the scan alone, not as well at the value the command line fixed.
+struct SettingText
+{
+    QStringList axes;
+    QString text;
+};
+
+QString settingsWithout(const std::vector<SettingText> &settings, const QString &axis)
+{
+    QStringList texts;
+    for (const SettingText &setting : settings)
+        if (!setting.axes.contains(axis))
+            texts.append(setting.text);
+    return texts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 QString scenarioSettingsText(const ScenarioReport &report)
 {
     const ScenarioSettings &settings = report.settings;
     const StreamSettings &stream = settings.stream;
-    const QString view = QStringLiteral("%1, police %2, %3")
-                                 .arg(onOff(stream.wrap, QStringLiteral("retour à la ligne"),
-                                            QStringLiteral("sans retour à la ligne")),
-                                      onOff(stream.monospace, QStringLiteral("à chasse fixe"),
-                                            QStringLiteral("proportionnelle")),
-                                      !stream.highlight ? QStringLiteral("coloration du widget")
-                                      : *stream.highlight ? QStringLiteral("coloration")
-                                                          : QStringLiteral("sans coloration"));
+    const QString &axis = settings.axis.name;
+    const std::vector<SettingText> view{
+            {{QStringLiteral("wrap")},
+             onOff(stream.wrap, QStringLiteral("retour à la ligne"),
+                   QStringLiteral("sans retour à la ligne"))},
+            {{QStringLiteral("font")},
+             onOff(stream.monospace, QStringLiteral("police à chasse fixe"),
+                   QStringLiteral("police proportionnelle"))},
+            {{QStringLiteral("highlight")},
+             !stream.highlight       ? QStringLiteral("coloration du widget")
+                     : *stream.highlight ? QStringLiteral("coloration")
+                                         : QStringLiteral("sans coloration")}};
     QString text;
-    if (settings.scenario == Scenario::Stream)
-        text = QStringLiteral("Scénario stream : %1 lignes/s, lots de %2 lignes toutes les %3 ms, "
-                              "%4, %5 s mesurées par flux, %6, %7, %8")
-                       .arg(number(stream.rate, 0))
-                       .arg(stream.linesPerBatch())
-                       .arg(number(stream.batchIntervalMs()))
-                       .arg(onOff(stream.threadProducer,
-                                  QStringLiteral("d'un fil de travail par signaux en file"),
-                                  QStringLiteral("d'une minuterie du fil de l'interface")),
-                            number(stream.seconds),
-                            stream.cap > 0
-                                    ? QStringLiteral("%1 lignes gardées, mesurées une fois "
-                                                     "atteintes (mise en régime : %2 lots, %3 s)")
-                                              .arg(stream.cap)
-                                              .arg(stream.warmupBatches())
-                                              .arg(number(stream.warmupBatches()
-                                                                  * stream.batchIntervalMs() / 1000,
-                                                          2))
-                                    : QStringLiteral("sans plafond"),
-                            onOff(stream.follow, QStringLiteral("suivi de la fin"),
-                                  QStringLiteral("sans suivi")),
-                            view);
-    else
-        text = QStringLiteral("Scénario open : %1 octets ouverts dans une vue neuve, %2")
-                       .arg(report.sourceBytes)
-                       .arg(view);
-    if (!settings.axis.name.isEmpty())
+    if (settings.scenario == Scenario::Stream) {
+        std::vector<SettingText> parts{
+                {{QStringLiteral("rate")},
+                 QStringLiteral("%1 lignes/s").arg(number(stream.rate, 0))},
+                {{QStringLiteral("rate"), QStringLiteral("batch")},
+                 QStringLiteral("lots de %1 lignes toutes les %2 ms")
+                         .arg(stream.linesPerBatch())
+                         .arg(number(stream.batchIntervalMs()))},
+                {{},
+                 onOff(stream.threadProducer,
+                       QStringLiteral("d'un fil de travail par signaux en file"),
+                       QStringLiteral("d'une minuterie du fil de l'interface"))},
+                {{}, QStringLiteral("%1 s mesurées par flux").arg(secondsText(stream.seconds))},
+                {{QStringLiteral("cap"), QStringLiteral("rate"), QStringLiteral("batch")},
+                 stream.cap > 0 ? QStringLiteral("%1 lignes gardées, mesurées une fois "
+                                                 "atteintes (mise en régime : %2 lots, %3 s)")
+                                          .arg(stream.cap)
+                                          .arg(stream.warmupBatches())
+                                          .arg(number(stream.warmupBatches()
+                                                              * stream.batchIntervalMs() / 1000,
+                                                      2))
+                                : QStringLiteral("sans plafond")},
+                {{QStringLiteral("follow")},
+                 onOff(stream.follow, QStringLiteral("suivi de la fin"),
+                       QStringLiteral("sans suivi"))}};
+        parts.insert(parts.end(), view.begin(), view.end());
+        text = QStringLiteral("Scénario stream : %1").arg(settingsWithout(parts, axis));
+    } else {
+        std::vector<SettingText> parts{
+                {{}, QStringLiteral("%1 octets ouverts dans une vue neuve")
+                             .arg(openedBytesText(report))}};
+        parts.insert(parts.end(), view.begin(), view.end());
+        text = QStringLiteral("Scénario open : %1").arg(settingsWithout(parts, axis));
+    }
+    if (!axis.isEmpty())
         text += QStringLiteral(" ; %1 balayé : %2")
-                        .arg(settings.axis.name, settings.axis.values.join(QStringLiteral(", ")));
+                        .arg(axis, settings.axis.values.join(QStringLiteral(", ")));
     return text + QStringLiteral(" ; %1 tour(s)").arg(settings.rounds);
 }
 
+QString noRecommendationText(const ScenarioReport &report)
+{
+    const bool shownAny = std::any_of(report.streams.begin(), report.streams.end(),
+                                      [](const StreamResult &run) { return run.shown() > 0; });
+    return shownAny ? QStringLiteral("aucun : aucun widget n'a suivi le flux, chacun a laissé des "
+                                     "lots jamais montrés")
+                    : QStringLiteral("aucun : rien n'a été peint");
+}

@@ -77,3 +77,6 @@ std::vector<OpenRow> openRows(const ScenarioReport &report);
 
 // One line for people of the scenario's settings.
 QString scenarioSettingsText(const ScenarioReport &report);
+// Why a scenario recommends nothing, for people: nothing was measured, or every stream left
+// batches it never showed.
+QString noRecommendationText(const ScenarioReport &report);

@@ -11,7 +11,7 @@ namespace {
 
 QString cell(const QString &text, int width)
 {
-    return width < 0 ? text.leftJustified(-width) : text.rightJustified(width);
+    return textCell(text, width);
 }
 
 // The widgets' column, left-justified: wide enough for the longest name the report holds, and
@@ -172,7 +172,7 @@ QString recommendationText(const ScenarioReport &report)
                                                   .arg(report.settings.axis.name,
                                                        report.settings.axis.values.value(0)));
     if (report.recommendation.empty())
-        return text + QStringLiteral("aucun : rien n'a été peint\n");
+        return text + noRecommendationText(report) + u'\n';
     for (const Recommendation &line : report.recommendation)
         text += cell(controlName(line.widget), names) + cell(line.way, -15)
                 + cell(QStringLiteral("%1 ms").arg(number(line.cost)), 10)

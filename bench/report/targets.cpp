@@ -103,7 +103,7 @@ QString targetsText(const std::vector<TargetCheck> &checks)
         return text + QStringLiteral("  aucune ne s'applique à ce passage\n");
     for (const TargetCheck &check : checks)
         text += QStringLiteral("  %1 %2  %3\n")
-                        .arg(check.what.leftJustified(58), check.value.rightJustified(22),
+                        .arg(textCell(check.what, -58), textCell(check.value, 22),
                              check.met ? QStringLiteral("atteinte") : QStringLiteral("MANQUÉE"));
     return text;
 }

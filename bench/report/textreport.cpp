@@ -21,7 +21,7 @@ QString sizeText(const RunReport &run)
 
 QString cell(const QString &text, int width)
 {
-    return text.rightJustified(width);
+    return textCell(text, width);
 }
 
 QString buttonsTable(const RunReport &run)
@@ -39,7 +39,7 @@ QString buttonsTable(const RunReport &run)
                     + cell(QStringLiteral("Médiane ms"), 12) + cell(QStringLiteral("Min ms"), 10)
                     + cell(QStringLiteral("Max ms"), 10) + u'\n';
         const TimingSummary s = way.buttonSummary();
-        text += wayName(way.way).leftJustified(32) + cell(number(s.total), 11)
+        text += textCell(wayName(way.way), -32) + cell(number(s.total), 11)
                 + cell(number(s.first), 10) + cell(number(s.median), 12)
                 + cell(number(s.minimum), 10) + cell(number(s.maximum), 10) + u'\n';
     }
@@ -65,7 +65,7 @@ QString comparisonTable(const RunReport &run)
                 + cell(QStringLiteral("CPU ms"), 10) + cell(QStringLiteral("Aberr."), 7);
     text += cell(QStringLiteral("Lignes/s"), 11) + cell(QStringLiteral("Mo/s"), 9) + u'\n';
     for (const WayResult &way : run.ways) {
-        text += wayName(way.way).leftJustified(32);
+        text += textCell(wayName(way.way), -32);
         for (Figure figure : {Figure::Shown, Figure::LaidOut}) {
             const TimingSummary wall = way.summary(figure, Measure::Wall);
             const TimingSummary cpu = way.summary(figure, Measure::Cpu);
@@ -91,9 +91,8 @@ QString ratiosTable(const RunReport &run)
     for (const auto &[numerator, denominator] : reportedRatios()) {
         if (!run.resultOf(numerator) || !run.resultOf(denominator))
             continue;
-        text += QStringLiteral("%1 / %2")
-                        .arg(wayName(numerator), wayName(denominator))
-                        .leftJustified(58);
+        text += textCell(QStringLiteral("%1 / %2").arg(wayName(numerator), wayName(denominator)),
+                         -58);
         for (Figure figure : {Figure::Shown, Figure::LaidOut})
             for (Measure measure : {Measure::Wall, Measure::Cpu})
                 text += cell(ratioText(run.ratio(numerator, denominator, figure, measure)), 28);
@@ -131,7 +130,7 @@ QString instructionsTable(const RunReport &run)
     for (const WayResult &way : run.ways) {
         if (!way.counted())
             continue;
-        text += wayName(way.way).leftJustified(32)
+        text += textCell(wayName(way.way), -32)
                 + cell(number(way.summary(Figure::Shown, Measure::Instructions).median, 0), 16)
                 + cell(number(way.summary(Figure::LaidOut, Measure::Instructions).median, 0), 16)
                 + u'\n';
@@ -141,9 +140,8 @@ QString instructionsTable(const RunReport &run)
                 = run.ratio(numerator, denominator, Figure::Shown, Measure::Instructions);
         if (!shown.isValid())
             continue;
-        text += QStringLiteral("%1 / %2")
-                        .arg(wayName(numerator), wayName(denominator))
-                        .leftJustified(58)
+        text += textCell(QStringLiteral("%1 / %2").arg(wayName(numerator), wayName(denominator)),
+                         -58)
                 + cell(ratioText(shown), 28)
                 + cell(ratioText(run.ratio(numerator, denominator, Figure::LaidOut,
                                            Measure::Instructions)),
@@ -245,7 +243,7 @@ QString sweepTextReport(const SweepReport &sweep)
         text += cell(wayName(way).left(28), 30);
     text += u'\n';
     for (qint64 size : sweep.sizes) {
-        text += QString::fromStdString(FormatByteSize(size)).leftJustified(12);
+        text += textCell(QString::fromStdString(FormatByteSize(size)), -12);
         for (Way way : sweep.ways) {
             const auto point = std::find_if(
                     sweep.points.begin(), sweep.points.end(), [&](const SweepPoint &candidate) {
@@ -315,8 +313,8 @@ QString matrixTable(const MatrixReport &matrix)
             // A stopped refill's times are of part of the text: the whole would take longer.
             const QString more = stoppedAt >= 0 ? QStringLiteral("> ") : QString();
             const QString fewer = stoppedAt >= 0 ? QStringLiteral("< ") : QString();
-            text += controlName(run.widget).leftJustified(widgetColumn)
-                    + wayName(way.way).leftJustified(32) + cell(more + number(shown.median), 12)
+            text += textCell(controlName(run.widget), -widgetColumn)
+                    + textCell(wayName(way.way), -32) + cell(more + number(shown.median), 12)
                     + cell(interval, 20)
                     + cell(more + number(way.summary(Figure::LaidOut, Measure::Wall).median), 13)
                     + cell(more + number(way.summary(Figure::Shown, Measure::Cpu).median), 10)
@@ -343,7 +341,7 @@ QString matrixRatiosTable(const MatrixReport &matrix)
                 38);
     text += u'\n';
     for (const RunReport &run : matrix.widgets) {
-        text += controlName(run.widget).leftJustified(widgetColumn);
+        text += textCell(controlName(run.widget), -widgetColumn);
         for (const auto &[numerator, denominator] : reportedRatios())
             text += cell(ratioText(run.ratio(numerator, denominator, Figure::Shown, Measure::Wall)),
                          38);
@@ -478,9 +476,9 @@ namespace {
 
 QString comparedRow(const QStringList &cells)
 {
-    return cells[0].leftJustified(24) + cells[1].leftJustified(32) + cells[2].leftJustified(14)
-            + cells[3].rightJustified(11) + cells[4].rightJustified(11)
-            + cells[5].rightJustified(30) + QStringLiteral("  ") + cells[6] + u'\n';
+    return textCell(cells[0], -24) + textCell(cells[1], -32) + textCell(cells[2], -14)
+            + textCell(cells[3], 11) + textCell(cells[4], 11) + textCell(cells[5], 30)
+            + QStringLiteral("  ") + cells[6] + u'\n';
 }
 
 // Where a run without an output folder would have put its files, so that a user who expected

@@ -15,6 +15,9 @@ namespace {
 
 // What came within this much of the best is recommended with it.
 constexpr double recommendedWithin = 1.10;
+// The cost of a stream that left a batch never shown: more than any stream that showed them all,
+// so that it ranks last, and never recommended, even as the best of a run.
+constexpr double neverShownCost = 1e9;
 
 struct AxisInfo
 {
@@ -346,7 +349,7 @@ std::map<CostKey, std::map<QString, double>> costsOf(const ScenarioReport &repor
     for (const StreamResult &run : report.streams) {
         // A batch never shown costs more than any that was.
         const double p95 = run.latencySpread().p95;
-        const double cost = run.shown() < run.batches ? std::max(p95, 1e9) : p95;
+        const double cost = run.shown() < run.batches ? std::max(p95, neverShownCost) : p95;
         values[{run.widget, streamWayKey(run.way)}][run.axisValue].push_back(cost);
     }
     for (const OpenResult &run : report.opens)
@@ -511,7 +514,8 @@ std::vector<Recommendation> recommend(const ScenarioReport &report)
             best = at->second;
     }
     std::vector<Recommendation> lines;
-    if (best < 0)
+    // Where the best left batches unshown no widget kept up, and none is recommended.
+    if (best < 0 || best >= neverShownCost)
         return lines;
     for (const auto &[key, byValue] : costs) {
         const auto at = byValue.find(base);
