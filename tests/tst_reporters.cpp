@@ -664,18 +664,25 @@ void tst_Reporters::compareRefusesWhatNoRunWrites()
     QVERIFY2(error.contains(named), qPrintable(error));
 }
 
-void tst_Reporters::compareShowsNamesEscaped()
+// A saved run with its first widget's name changed.
+QByteArray withWidgetName(const QByteArray &run, const QString &name)
 {
-    QJsonObject root = QJsonDocument::fromJson(savedRun(runOf(1.1))).object();
+    QJsonObject root = QJsonDocument::fromJson(run).object();
     QJsonArray widgets = root.value(QStringLiteral("widgets")).toArray();
     QJsonObject widget = widgets.at(0).toObject();
-    widget.insert(QStringLiteral("name"), QStringLiteral("Vue\x1b[31m\nrouge"));
+    widget.insert(QStringLiteral("name"), name);
     widgets.replace(0, widget);
     root.insert(QStringLiteral("widgets"), widgets);
+    return QJsonDocument(root).toJson();
+}
+
+void tst_Reporters::compareShowsNamesEscaped()
+{
     Comparison comparison;
     QString error;
     QVERIFY2(compareRuns(QStringLiteral("avant.json"), savedRun(runOf(1.1)),
-                         QStringLiteral("après.json"), QJsonDocument(root).toJson(),
+                         QStringLiteral("après.json"),
+                         withWidgetName(savedRun(runOf(1.1)), QStringLiteral("Vue\x1b[31m\nrouge")),
                          CompareSettings(), &comparison, &error),
              qPrintable(error));
     for (ReportFormat format : {ReportFormat::Text, ReportFormat::Markdown, ReportFormat::Csv}) {
@@ -1264,17 +1271,11 @@ void tst_Reporters::textColumnsStayApart()
     QCOMPARE(row.count(QStringLiteral("12454.8")), 5);
     QCOMPARE(row.simplified().split(u' ').count(QStringLiteral("12454.8")), 4);
 
-    const QByteArray before = handMadeRun(QList<double>(6, 123456789.1));
-    QJsonObject root = QJsonDocument::fromJson(before).object();
-    QJsonArray widgets = root.value(u"widgets").toArray();
-    QJsonObject widget = widgets.at(0).toObject();
-    widget.insert(QStringLiteral("name"), QStringLiteral("GtkSourceView (GTK 4, C)"));
-    widgets.replace(0, widget);
-    root.insert(QStringLiteral("widgets"), widgets);
+    const QByteArray saved = withWidgetName(handMadeRun(QList<double>(6, 123456789.1)),
+                                            QStringLiteral("GtkSourceView (GTK 4, C)"));
     Comparison comparison;
     QString error;
-    QVERIFY2(compareRuns(QStringLiteral("avant.json"), QJsonDocument(root).toJson(),
-                         QStringLiteral("après.json"), QJsonDocument(root).toJson(),
+    QVERIFY2(compareRuns(QStringLiteral("avant.json"), saved, QStringLiteral("après.json"), saved,
                          CompareSettings(), &comparison, &error),
              qPrintable(error));
     const QString compared = reporterFor(ReportFormat::Text)->write(comparison);
