@@ -94,6 +94,7 @@ private Q_SLOTS:
     void check();
     void compare();
     void compareAnotherContext();
+    void compareMissingWay();
     void counts();
     void sweep();
     void matrix();
@@ -883,6 +884,43 @@ void tst_BenchCommand::compareAnotherContext()
         QCOMPARE(outcome.err.count(u'\n'), 1);
         QVERIFY2(outcome.err.contains(test.named), qPrintable(outcome.err));
     }
+}
+
+// A way the new run lost fails the comparison, said on stderr and in the report, unless
+// --allow-missing-ways; the status stays a slowdown's.
+void tst_BenchCommand::compareMissingWay()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString before = dir.filePath(QStringLiteral("avant.json"));
+    QVERIFY(writeFile(before, runBench({"--size", "2000", "--repeat", "5", "--ways",
+                                        "maison,direct-chargement", "--format", "json", "--quiet"})
+                                      .out.toUtf8()));
+    QJsonObject root = QJsonDocument::fromJson(readFile(before)).object();
+    QJsonArray widgets = root.value(QStringLiteral("widgets")).toArray();
+    QJsonObject widget = widgets.at(0).toObject();
+    QJsonArray ways = widget.value(QStringLiteral("ways")).toArray();
+    QCOMPARE(ways.size(), 2);
+    ways.removeAt(1);
+    widget.insert(QStringLiteral("ways"), ways);
+    widgets.replace(0, widget);
+    root.insert(QStringLiteral("widgets"), widgets);
+    const QString after = dir.filePath(QStringLiteral("apres.json"));
+    QVERIFY(writeFile(after, QJsonDocument(root).toJson()));
+
+    const QString missing = QStringLiteral("QTextEdit, Chargement en un appel, direct");
+    const Outcome lost = runBench({"--compare", before, after});
+    QCOMPARE(lost.status, 4);
+    QCOMPARE(lost.err.count(u'\n'), 1);
+    QVERIFY2(lost.err.contains(missing), qPrintable(lost.err));
+    QVERIFY2(lost.out.contains(QStringLiteral("absentes du nouveau : %1 ; la comparaison échoue")
+                                       .arg(missing)),
+             qPrintable(lost.out));
+    const Outcome allowed = runBench({"--compare", before, after, "--allow-missing-ways"});
+    QCOMPARE(allowed.status, 0);
+    QVERIFY2(allowed.out.contains(missing), qPrintable(allowed.out));
+    // A way the new run adds is no loss.
+    QCOMPARE(runBench({"--compare", after, before}).status, 0);
 }
 
 // Instruction counts come from callgrind around each refill: without valgrind the option says

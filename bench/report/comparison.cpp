@@ -7,9 +7,9 @@
 #include "statistics.h"
 #include "stream.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QHash>
 #include <QJsonObject>
 #include <QSet>
 
