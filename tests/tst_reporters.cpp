@@ -1182,6 +1182,14 @@ void tst_Reporters::scenarioHeader_data()
             << QStringList{QStringLiteral("sans suivi, police proportionnelle, coloration du "
                                           "widget ; wrap balayé : on, off")}
             << QStringList{QStringLiteral("retour à la ligne")};
+    ScenarioReport rates = stream;
+    rates.settings.axis = {QStringLiteral("rate"), {QStringLiteral("100"), QStringLiteral("1000")}};
+    QTest::newRow("rate scanned")
+            << rates
+            << QStringList{QStringLiteral("Scénario stream : d'une minuterie du fil de "
+                                          "l'interface, 2.5 s mesurées par flux, 10000 lignes "
+                                          "gardées, mesurées une fois atteintes, sans suivi")}
+            << QStringList{QStringLiteral("lignes/s"), QStringLiteral("mise en régime")};
     ScenarioReport open;
     open.settings.scenario = Scenario::Open;
     open.settings.rounds = 2;

@@ -242,6 +242,21 @@ struct SettingText
     QString text;
 };
 
+// The cap, and the warm-up it takes, which a scanned rate or batch changes from value to value.
+QString capText(const StreamSettings &stream, const QString &axis)
+{
+    if (stream.cap <= 0)
+        return QStringLiteral("sans plafond");
+    const QString kept = QStringLiteral("%1 lignes gardées, mesurées une fois atteintes")
+                                 .arg(stream.cap);
+    if (axis == u"rate" || axis == u"batch")
+        return kept;
+    return kept
+            + QStringLiteral(" (mise en régime : %1 lots, %2 s)")
+                      .arg(stream.warmupBatches())
+                      .arg(number(stream.warmupBatches() * stream.batchIntervalMs() / 1000, 2));
+}
+
 QString settingsWithout(const std::vector<SettingText> &settings, const QString &axis)
 {
     QStringList texts;
@@ -283,15 +298,7 @@ QString scenarioSettingsText(const ScenarioReport &report)
                        QStringLiteral("d'un fil de travail par signaux en file"),
                        QStringLiteral("d'une minuterie du fil de l'interface"))},
                 {{}, QStringLiteral("%1 s mesurées par flux").arg(secondsText(stream.seconds))},
-                {{QStringLiteral("cap"), QStringLiteral("rate"), QStringLiteral("batch")},
-                 stream.cap > 0 ? QStringLiteral("%1 lignes gardées, mesurées une fois "
-                                                 "atteintes (mise en régime : %2 lots, %3 s)")
-                                          .arg(stream.cap)
-                                          .arg(stream.warmupBatches())
-                                          .arg(number(stream.warmupBatches()
-                                                              * stream.batchIntervalMs() / 1000,
-                                                      2))
-                                : QStringLiteral("sans plafond")},
+                {{QStringLiteral("cap")}, capText(stream, axis)},
                 {{QStringLiteral("follow")},
                  onOff(stream.follow, QStringLiteral("suivi de la fin"),
                        QStringLiteral("sans suivi"))}};
