@@ -96,13 +96,22 @@ MemoryRoom memoryRoom()
 
 void requireMemory(qint64 needed, const QString &what)
 {
-    const MemoryRoom room = memoryRoom();
-    if (room.bytes < 0 || needed + needed / 4 <= room.bytes)
-        return;
-    throw EOutOfMemory(
-            QStringLiteral("Mémoire insuffisante : %1 demanderait environ %2, et le "
-                           "processus n'a plus que %3 (%4)")
-                    .arg(what, memorySizeText(needed), memorySizeText(room.bytes), room.limit));
+    if (const QString refusal = memoryRefusal(needed, what, memoryRoom()); !refusal.isEmpty())
+        throw EOutOfMemory(refusal);
+}
+
+QString memoryRefusal(qint64 needed, const QString &what, const MemoryRoom &room)
+{
+    if (memoryFits(needed, room))
+        return {};
+    return QStringLiteral("Mémoire insuffisante : %1 demanderait environ %2, et le processus n'a "
+                          "plus que %3 (%4)")
+            .arg(what, memorySizeText(needed), memorySizeText(room.bytes), room.limit);
+}
+
+bool memoryFits(qint64 needed, const MemoryRoom &room)
+{
+    return room.bytes < 0 || needed + needed / 4 <= room.bytes;
 }
 
 QString memorySizeText(qint64 bytes)
