@@ -8,12 +8,33 @@
 #include "output.h"
 #include "probetable.h"
 #include "progress.h"
+#include "richeditcontrol.h"
 #include "reporter.h"
+#include "scenariobounds.h"
 #include "scenariochart.h"
 
 #include <QDir>
 
 #include <memory>
+
+namespace {
+
+// What the settings ask of the memory and the clock, against the room now, before a batch is
+// built: refused with the sizes, as a load that would not fit is.
+void requireScenarioBounds(const ScenarioSettings &settings, const QByteArray &text,
+                           const std::vector<std::unique_ptr<BenchView>> &views, int probes)
+{
+    std::vector<ScenarioWidget> widgets;
+    for (const std::unique_ptr<BenchView> &view : views)
+        widgets.push_back({view->backend().name, view->view()->control().memoryCost()});
+    const ScenarioRefusal refusal = scenarioRefusal(settings, text, widgets, probes, memoryRoom());
+    if (refusal.memory)
+        throw EOutOfMemory(refusal.message);
+    if (refusal.refused())
+        throw EStreamError(refusal.message);
+}
+
+} // namespace
 
 int scenarioCommand(const BenchOptions &options, const QStringList &arguments)
 {
@@ -47,6 +68,7 @@ int scenarioCommand(const BenchOptions &options, const QStringList &arguments)
         views.push_back(std::make_unique<BenchView>(*findControlBackend(key)));
         viewPointers.push_back(views.back().get());
     }
+    requireScenarioBounds(settings, text.bytes, views, int(probes.size()));
     Progress progress(options.quiet);
     progress.plan(plannedScenarioRuns(int(widgets.size()), settings)
                   + plannedProbeRuns(int(probes.size()), settings));

@@ -136,29 +136,6 @@ template<class T> std::vector<T> alternated(std::vector<T> items, int round)
     return items;
 }
 
-// One value of the parameter scanned, with the settings and the line length it gives; a single
-// point of the plain settings where none is scanned. The values were checked with the options.
-struct AxisPoint
-{
-    QString value;
-    StreamSettings stream;
-    int lineLength = 0;
-};
-
-std::vector<AxisPoint> axisPoints(const ScenarioSettings &settings)
-{
-    if (settings.axis.name.isEmpty())
-        return {{QString(), settings.stream, 0}};
-    std::vector<AxisPoint> points;
-    for (const QString &value : settings.axis.values) {
-        AxisPoint point{value, settings.stream, 0};
-        QString error;
-        applyAxisValue(settings.axis.name, value, &point.stream, &point.lineLength, &error);
-        points.push_back(point);
-    }
-    return points;
-}
-
 bool hasLeftOut(const ScenarioReport &report, const QString &name)
 {
     return std::any_of(report.leftOut.begin(), report.leftOut.end(),
@@ -198,6 +175,17 @@ void runStreams(ScenarioReport &report, const std::vector<BenchView *> &views,
                     progress.advance(
                             QStringLiteral("%1, %2").arg(view->backend().name, streamWayKey(way)));
                     StreamResult result = runStream(*view, lines, way, point.stream);
+                    // Its figures stay in the tables, its batches never appended counted as never
+                    // shown; the line says why, once.
+                    if (!result.stopped.isEmpty())
+                        leaveOut(report,
+                                 QStringLiteral("%1, %2").arg(view->backend().name,
+                                                              streamWayKey(way))
+                                         + (point.value.isEmpty()
+                                                    ? QString()
+                                                    : QStringLiteral(", %1=%2").arg(
+                                                              settings.axis.name, point.value)),
+                                 result.stopped);
                     result.axisValue = point.value;
                     result.round = round;
                     report.streams.push_back(std::move(result));
@@ -347,9 +335,12 @@ std::map<CostKey, std::map<QString, double>> costsOf(const ScenarioReport &repor
 {
     std::map<CostKey, std::map<QString, std::vector<double>>> values;
     for (const StreamResult &run : report.streams) {
-        // A batch never shown costs more than any that was.
+        // A batch never shown costs more than any that was; a stream that showed none, stopped
+        // or never past its warm-up, has no cost to recommend it by.
         const double p95 = run.latencySpread().p95;
-        const double cost = run.shown() < run.batches ? std::max(p95, neverShownCost) : p95;
+        const double cost = run.shown() == 0                ? -1
+                : run.shown() < run.batches ? std::max(p95, neverShownCost)
+                                            : p95;
         values[{run.widget, streamWayKey(run.way)}][run.axisValue].push_back(cost);
     }
     for (const OpenResult &run : report.opens)
@@ -438,6 +429,20 @@ bool applyAxisValue(const QString &axis, const QString &value, StreamSettings *s
                          .arg(givenAs.isEmpty() ? QStringLiteral("--param ") + axis : givenAs,
                               QString::fromUtf8(info->takes), value);
     return ok;
+}
+
+std::vector<AxisPoint> axisPoints(const ScenarioSettings &settings)
+{
+    if (settings.axis.name.isEmpty())
+        return {{QString(), settings.stream, 0}};
+    std::vector<AxisPoint> points;
+    for (const QString &value : settings.axis.values) {
+        AxisPoint point{value, settings.stream, 0};
+        QString error;
+        applyAxisValue(settings.axis.name, value, &point.stream, &point.lineLength, &error);
+        points.push_back(point);
+    }
+    return points;
 }
 
 QStringList linesOfLength(const QStringList &lines, int length)

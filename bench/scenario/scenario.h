@@ -40,6 +40,14 @@ bool applyAxisValue(const QString &axis, const QString &value, StreamSettings *s
 // text's lines and how the view draws them, not with how lines arrive.
 bool axisAppliesTo(const QString &axis, Scenario scenario);
 
+// One value of the parameter scanned, with the settings and the line length it gives.
+struct AxisPoint
+{
+    QString value;
+    StreamSettings stream;
+    int lineLength = 0; // characters a line; 0 for the text's own lines
+};
+
 struct ScenarioSettings
 {
     Scenario scenario = Scenario::Stream;
@@ -51,6 +59,10 @@ struct ScenarioSettings
     int rounds = 2;
     bool findRate = false;
 };
+
+// Every value of the axis, or a single point of the plain settings where none is scanned; the
+// values were checked with the options.
+std::vector<AxisPoint> axisPoints(const ScenarioSettings &settings);
 
 // The highest rate a way keeps up with on a widget.
 struct SustainedRate

@@ -4,9 +4,11 @@
 #include "directways.h"
 #include "exception.h"
 #include "memory.h"
+#include "memoryroom.h"
 #include "paintwatch.h"
 #include "richeditcontrol.h"
 #include "scenarioways.h"
+#include "streamguard.h"
 #include "streamledger.h"
 #include "textcodec.h"
 #include "trichedit.h"
@@ -19,9 +21,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <limits>
 
 namespace {
 
@@ -42,14 +46,28 @@ double processCpuMs()
 
 using Clock = std::chrono::steady_clock;
 
+// What the producer's thread and the GUI thread share of the batches queued between them: how
+// many were given and taken, and how many more may wait, which the GUI thread's guard sets from
+// the memory left after each batch it appends.
+struct ProducerQueue
+{
+    std::atomic<int> given{0};
+    std::atomic<int> taken{0};
+    std::atomic<qint64> room{std::numeric_limits<qint64>::max()};
+    // The producer stopped where one more batch would not have fitted.
+    std::atomic<bool> full{false};
+};
+
 // Delivers the due batches from a thread of its own, as a worker that reads a process's output
-// would: a signal for each, queued to the GUI thread, whatever that thread is doing.
+// would: a signal for each, queued to the GUI thread, whatever that thread is doing; it stops
+// where the batches waiting would outgrow the memory left, as the GUI thread may be held up
+// for long in one append while they pile up.
 class Producer : public QObject
 {
     Q_OBJECT
 public:
-    Producer(Clock::time_point start, double intervalMs, int batches)
-        : m_start(start), m_intervalMs(intervalMs), m_batches(batches)
+    Producer(Clock::time_point start, double intervalMs, int batches, ProducerQueue &queue)
+        : m_start(start), m_intervalMs(intervalMs), m_batches(batches), m_queue(queue)
     {
     }
 
@@ -71,8 +89,13 @@ private:
         const double now
                 = std::chrono::duration<double, std::milli>(Clock::now() - m_start).count();
         while (m_next < m_batches && (m_next + 1) * m_intervalMs <= now) {
+            if (m_next - m_queue.taken.load() > m_queue.room.load()) {
+                m_queue.full = true;
+                m_timer->stop();
+                return;
+            }
             Q_EMIT batchDue(m_next, (m_next + 1) * m_intervalMs);
-            ++m_next;
+            m_queue.given = ++m_next;
         }
         if (m_next >= m_batches)
             m_timer->stop();
@@ -82,6 +105,7 @@ private:
     double m_intervalMs;
     int m_batches;
     int m_next = 0;
+    ProducerQueue &m_queue;
     QTimer *m_timer = nullptr;
 };
 
@@ -127,6 +151,13 @@ private:
     }
     void prepareView();
     QStringList linesOfBatch(int index) const;
+    // Of the lines of batch index, breaks left out.
+    qint64 charactersOfBatch(int index) const;
+    // The batches that arrived after index and wait to be taken.
+    qint64 queuedAfter(int index) const;
+    // Ends the stream before its end, what it measured kept, for why, in French.
+    void stopStream(const QString &why);
+    void endProducing();
     double zeroTimerMs();
     // Where a slot the loop dispatched began, with what the loop spent dispatching it.
     double dispatchedMs() const { return nowMs() - m_dispatchMs; }
@@ -145,9 +176,18 @@ private:
     const QStringList &m_source;
     StreamResult m_result;
     StreamLedger m_ledger;
+    StreamGuard m_guard;
+    ProducerQueue m_queue;
+    // Of the source's line lengths, from its start, for a batch's characters without its lines.
+    std::vector<qint64> m_sourceCharacters;
+    QString m_stopped;
     Clock::time_point m_start;
     double m_intervalMs = 0;
     int m_produced = 0; // batches, the warm-up's included
+    // When the last batch may still be taken, and when the drain gives up, from the start: the
+    // timers that say so may be held up behind a producer's queued batches, the stream not.
+    double m_endMs = 0;
+    double m_quitMs = 0;
     // Where the measured phase began, for the share of a core it took.
     double m_measuredFromCpuMs = 0;
     double m_measuredFromMs = 0;
@@ -168,7 +208,9 @@ StreamRun::StreamRun(BenchView &view, const QStringList &source, StreamWay way,
     : m_view(view),
       m_control(view.view()->control()),
       m_source(source),
-      m_ledger(ledgerSettings(settings, m_control.scenarioWays().showsEveryAppend()))
+      m_ledger(ledgerSettings(settings, m_control.scenarioWays().showsEveryAppend())),
+      m_guard({view.backend().name, m_control.memoryCost(), {},
+               TRichEditStrings::LoadedTextLimit, settings.cap})
 {
     m_result.widget = view.backend().key;
     m_result.way = way;
@@ -177,6 +219,12 @@ StreamRun::StreamRun(BenchView &view, const QStringList &source, StreamWay way,
     m_result.batches = settings.measuredBatches();
     m_result.warmupBatches = settings.warmupBatches();
     m_produced = m_result.warmupBatches + m_result.batches;
+    m_endMs = producingMs() + 2 * m_intervalMs;
+    m_quitMs = producingMs() + m_intervalMs + drainMs;
+    m_sourceCharacters.reserve(size_t(source.size()) + 1);
+    m_sourceCharacters.push_back(0);
+    for (const QString &line : source)
+        m_sourceCharacters.push_back(m_sourceCharacters.back() + line.size());
 }
 
 void StreamRun::prepareView()
@@ -208,6 +256,47 @@ QStringList StreamRun::linesOfBatch(int index) const
         line = (line + 1) % m_source.size();
     }
     return lines;
+}
+
+qint64 StreamRun::charactersOfBatch(int index) const
+{
+    const qint64 lines = m_result.settings.linesPerBatch();
+    const qint64 count = m_source.size();
+    const qint64 first = qint64(index) * lines % count;
+    const qint64 rest = lines % count;
+    // Whole turns of the text, then the lines left from the first, wrapping at its end.
+    qint64 characters = lines / count * m_sourceCharacters.back();
+    const qint64 end = first + rest;
+    if (end <= count)
+        characters += m_sourceCharacters[size_t(end)] - m_sourceCharacters[size_t(first)];
+    else
+        characters += m_sourceCharacters.back() - m_sourceCharacters[size_t(first)]
+                + m_sourceCharacters[size_t(end - count)];
+    return characters;
+}
+
+qint64 StreamRun::queuedAfter(int index) const
+{
+    const int arrived = m_result.settings.threadProducer
+            ? m_queue.given.load()
+            : std::min(m_produced, int(std::min(nowMs() / m_intervalMs, double(m_produced))));
+    return std::max(0, arrived - index - 1);
+}
+
+void StreamRun::stopStream(const QString &why)
+{
+    m_stopped = why;
+    m_ledger.stopProducing();
+    m_takeTimer.stop();
+    m_loop.quit();
+}
+
+void StreamRun::endProducing()
+{
+    // What arrived but was never taken, the loop held up, counts as never painted.
+    m_ledger.stopProducing();
+    m_takeTimer.stop();
+    finishWhenDrained();
 }
 
 // What the loop spends on one zero timer, posting and dispatching it to a slot that does
@@ -245,10 +334,14 @@ StreamResult StreamRun::run()
     heartbeat.setTimerType(Qt::PreciseTimer);
     connect(&heartbeat, &QTimer::timeout, this, &StreamRun::beat);
     QThread producerThread;
+    // The room as the view was emptied; what the stream then builds is held against it.
+    m_guard = StreamGuard({m_view.backend().name, m_control.memoryCost(), memoryRoom(),
+                           TRichEditStrings::LoadedTextLimit, m_result.settings.cap});
+    m_queue.room = m_guard.queueRoom(m_result.settings.linesPerBatch(), charactersOfBatch(0));
     m_start = Clock::now();
     m_measuredFromCpuMs = processCpuMs();
     if (m_result.settings.threadProducer) {
-        auto *producer = new Producer(m_start, m_intervalMs, m_produced);
+        auto *producer = new Producer(m_start, m_intervalMs, m_produced, m_queue);
         producer->moveToThread(&producerThread);
         connect(&producerThread, &QThread::started, producer, &Producer::begin);
         connect(&producerThread, &QThread::finished, producer, &QObject::deleteLater);
@@ -263,19 +356,11 @@ StreamResult StreamRun::run()
     }
     heartbeat.start(heartbeatMs);
     // The last batch arrives at the end of the stream; the timer that takes it may fire up to an
-    // interval later.
-    const int endMs = int(producingMs() + 2 * m_intervalMs);
-    // Precise: a single shot of seconds is coarse by default, and may fire a twentieth early,
-    // which would end the stream before its last batches arrive. The drain's deadline needs no
-    // such precision.
-    QTimer::singleShot(endMs, Qt::PreciseTimer, this, [&] {
-        // What arrived but was never taken, the loop held up, counts as never painted.
-        m_ledger.stopProducing();
-        m_takeTimer.stop();
-        finishWhenDrained();
-    });
-    QTimer::singleShot(int(producingMs()) + int(m_intervalMs) + drainMs, &m_loop,
-                       &QEventLoop::quit);
+    // interval later. Precise: a single shot of seconds is coarse by default, and may fire a
+    // twentieth early, which would end the stream before its last batches arrive. The drain's
+    // deadline needs no such precision.
+    QTimer::singleShot(int(m_endMs), Qt::PreciseTimer, this, &StreamRun::endProducing);
+    QTimer::singleShot(int(m_quitMs), &m_loop, &QEventLoop::quit);
     m_loop.exec();
     const double wallMs = nowMs();
     m_result.cpuShare = (processCpuMs() - m_measuredFromCpuMs) / (wallMs - m_measuredFromMs);
@@ -289,6 +374,12 @@ StreamResult StreamRun::run()
                         .arg(m_view.backend().name, streamWayKey(m_result.way), m_failure));
 
     m_ledger.writeTo(&m_result, wallMs);
+    if (!m_stopped.isEmpty())
+        m_result.stopped = QStringLiteral("flux arrêté après %1 lots mesurés sur %2, leurs figures "
+                                          "gardées : %3")
+                                   .arg(std::max(0, m_queue.taken.load() - m_result.warmupBatches))
+                                   .arg(m_result.batches)
+                                   .arg(m_stopped);
     m_batches = {};
     m_lines = {};
     m_result.memoryAtEnd = residentMemory();
@@ -299,8 +390,8 @@ StreamResult StreamRun::run()
 void StreamRun::deliverDueOnThisThread()
 {
     // The batches that arrived while the loop was held up, in order, until the stream ends.
-    const double end = producingMs() + 2 * m_intervalMs;
-    while (m_next < m_produced && (m_next + 1) * m_intervalMs <= nowMs() && nowMs() < end) {
+    while (m_next < m_produced && (m_next + 1) * m_intervalMs <= nowMs() && nowMs() < m_endMs
+           && m_ledger.producing()) {
         takeBatch(m_next, (m_next + 1) * m_intervalMs);
         ++m_next;
     }
@@ -314,6 +405,18 @@ void StreamRun::takeBatch(int index, double arrivalMs)
     if (!m_ledger.producing())
         return;
     const double takenMs = nowMs();
+    // Batches queued from a thread are handled before the timers that end the stream.
+    if (takenMs >= m_endMs) {
+        endProducing();
+        return;
+    }
+    const int lineCount = m_result.settings.linesPerBatch();
+    const qint64 characters = charactersOfBatch(index);
+    const QString refusal = m_guard.refusal(lineCount, characters, queuedAfter(index));
+    if (!refusal.isEmpty()) {
+        stopStream(refusal);
+        return;
+    }
     if (m_batches.empty())
         m_lines = linesOfBatch(index);
     const QStringList &lines = m_batches.empty() ? m_lines : m_batches.at(index);
@@ -335,6 +438,9 @@ void StreamRun::takeBatch(int index, double arrivalMs)
         ways.scrollToEnd();
     const double end = nowMs();
     const HarnessSpan bookkeeping(*this, end);
+    m_guard.appended(lineCount, characters);
+    m_queue.taken = index + 1;
+    m_queue.room = m_guard.queueRoom(lineCount, characters);
     ways.markBatchEnd();
     m_ledger.batchHandled(arrivalMs, begin, end);
     if (index + 1 == m_result.warmupBatches) {
@@ -389,7 +495,18 @@ void StreamRun::noteHandled()
 void StreamRun::beat()
 {
     const HarnessSpan span(*this, dispatchedMs());
+    // The producer stopped as one more queued batch would not have fitted: said as the guard
+    // says it of the batches waiting now.
+    if (m_queue.full && m_ledger.producing()) {
+        const int next = m_queue.taken;
+        const qint64 waiting = std::max<qint64>(m_queue.given - next, m_queue.room.load() + 1);
+        stopStream(m_guard.refusal(m_result.settings.linesPerBatch(), charactersOfBatch(next),
+                                   waiting));
+        return;
+    }
     m_ledger.beat(nowMs());
+    if (nowMs() >= m_quitMs)
+        m_loop.quit();
     finishWhenDrained();
 }
 
@@ -476,7 +593,9 @@ int StreamSettings::warmupBatches() const
 
 int StreamSettings::measuredBatches() const
 {
-    return std::max(1, int(std::floor(seconds * 1000 / batchIntervalMs())));
+    // The bounds a scenario is checked against keep this within an int.
+    return int(std::clamp(std::floor(seconds * 1000 / batchIntervalMs()), 1.0,
+                          double(std::numeric_limits<int>::max())));
 }
 
 double StreamResult::latencyPercentile(double p) const

@@ -108,6 +108,9 @@ struct StreamResult
     // before that.
     int warmupBatches = 0;
     double warmupMs = 0;
+    // Why the stream stopped before its end, in French, what it had measured kept: the memory its
+    // view and its queued batches would have needed; empty where it ran to its end.
+    QString stopped;
 
     int shown() const { return painted + unchanged; }
     // Nearest-rank percentile of the shown batches' latencies; -1 when none was shown.
