@@ -8,8 +8,8 @@
 #include "output.h"
 #include "probetable.h"
 #include "progress.h"
-#include "richeditcontrol.h"
 #include "reporter.h"
+#include "richeditcontrol.h"
 #include "scenariobounds.h"
 #include "scenariochart.h"
 

@@ -184,7 +184,7 @@ void runStreams(ScenarioReport &report, const std::vector<BenchView *> &views,
                                          + (point.value.isEmpty()
                                                     ? QString()
                                                     : QStringLiteral(", %1=%2").arg(
-                                                              settings.axis.name, point.value)),
+                                                            settings.axis.name, point.value)),
                                  result.stopped);
                     result.axisValue = point.value;
                     result.round = round;
@@ -338,9 +338,9 @@ std::map<CostKey, std::map<QString, double>> costsOf(const ScenarioReport &repor
         // A batch never shown costs more than any that was; a stream that showed none, stopped
         // or never past its warm-up, has no cost to recommend it by.
         const double p95 = run.latencySpread().p95;
-        const double cost = run.shown() == 0                ? -1
-                : run.shown() < run.batches ? std::max(p95, neverShownCost)
-                                            : p95;
+        const double cost = run.shown() == 0 ? -1
+                : run.shown() < run.batches  ? std::max(p95, neverShownCost)
+                                             : p95;
         values[{run.widget, streamWayKey(run.way)}][run.axisValue].push_back(cost);
     }
     for (const OpenResult &run : report.opens)

@@ -108,16 +108,18 @@ QString streamTimeProblem(StreamSettings stream, const QString &where)
 {
     const double intervalMs = stream.batchIntervalMs();
     if (intervalMs > stream.seconds * 1000)
-        return QStringLiteral("%1un lot de %2 lignes à %3 ligne(s) par seconde arrive toutes les %4, "
-                              "plus que la durée mesurée du flux, %5 (--duration) : baissez "
-                              "--batch ou --flush, ou montez --rate")
+        return QStringLiteral(
+                       "%1un lot de %2 lignes à %3 ligne(s) par seconde arrive toutes les %4, "
+                       "plus que la durée mesurée du flux, %5 (--duration) : baissez "
+                       "--batch ou --flush, ou montez --rate")
                 .arg(where, count(stream.linesPerBatch()), count(stream.rate),
                      durationText(intervalMs / 1000), durationText(stream.seconds));
     const double warmupSeconds = stream.warmupBatches() * intervalMs / 1000;
     if (warmupSeconds > longestProducingSeconds)
-        return QStringLiteral("%1la mise en régime, jusqu'à %2 lignes gardées (--cap) à %3 "
-                              "ligne(s) par seconde, prendrait %4, plus d'une heure : baissez --cap ou "
-                              "montez --rate")
+        return QStringLiteral(
+                       "%1la mise en régime, jusqu'à %2 lignes gardées (--cap) à %3 "
+                       "ligne(s) par seconde, prendrait %4, plus d'une heure : baissez --cap ou "
+                       "montez --rate")
                 .arg(where, count(stream.cap), count(stream.rate), durationText(warmupSeconds));
     return {};
 }
@@ -152,7 +154,7 @@ ScenarioRefusal streamRefusal(const ScenarioSettings &settings, const QByteArray
         }
         const StreamPoint p = streamPoint(point, shape);
         if (p.batches > std::numeric_limits<int>::max())
-            return {QStringLiteral("%1%2 lots de %3 lignes, plus que les %4 qu'un flux compte : "
+            return {QStringLiteral("%1%2 lots de %3 ligne(s), plus que les %4 qu'un flux compte : "
                                    "baissez --rate ou --duration, ou montez --batch")
                             .arg(where, count(p.batches), count(p.linesPerBatch),
                                  count(std::numeric_limits<int>::max())),
@@ -163,11 +165,12 @@ ScenarioRefusal streamRefusal(const ScenarioSettings &settings, const QByteArray
         // Each view keeps what it was given last until the run ends; the one streaming holds its
         // batch, its figures and its lines besides.
         const qint64 ledger = qint64(p.batches) * ledgerBytesPerBatch;
-        const qint64 made = std::min<qint64>(madeBeforehandLines, qint64(p.batches) * p.linesPerBatch)
+        const qint64 made
+                = std::min<qint64>(madeBeforehandLines, qint64(p.batches) * p.linesPerBatch)
                 * slotBytes;
         const qint64 source = queuedBatchBytes(p.sourceLines, p.sourceLines * p.lineCharacters);
-        const qint64 transient = appendedBatchBytes(p.linesPerBatch, batchCharacters) + ledger
-                + made + source;
+        const qint64 transient
+                = appendedBatchBytes(p.linesPerBatch, batchCharacters) + ledger + made + source;
         qint64 views = 0;
         for (const ScenarioWidget &widget : widgets)
             views += viewTextBytes(widget.cost, p.keptLines, keptCharacters);

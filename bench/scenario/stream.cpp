@@ -209,8 +209,7 @@ StreamRun::StreamRun(BenchView &view, const QStringList &source, StreamWay way,
       m_control(view.view()->control()),
       m_source(source),
       m_ledger(ledgerSettings(settings, m_control.scenarioWays().showsEveryAppend())),
-      m_guard({view.backend().name, m_control.memoryCost(), {},
-               TRichEditStrings::LoadedTextLimit, settings.cap})
+      m_guard(StreamGuard::Settings{}) // set as the stream begins, with the room then
 {
     m_result.widget = view.backend().key;
     m_result.way = way;

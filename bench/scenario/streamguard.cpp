@@ -33,6 +33,11 @@ qint64 viewTextBytes(const MemoryCost &cost, qint64 lines, qint64 characters)
 
 StreamGuard::StreamGuard(const Settings &settings) : m_settings(settings) { }
 
+qint64 StreamGuard::keptLines() const
+{
+    return m_settings.cap > 0 ? std::min<qint64>(m_lines, m_settings.cap) : m_lines;
+}
+
 qint64 StreamGuard::keptCharacters() const
 {
     // The oldest batch may be partly trimmed: its lines are taken to be of its mean length.
@@ -46,7 +51,7 @@ qint64 StreamGuard::keptCharacters() const
 qint64 StreamGuard::heldBytes(int lines, qint64 characters, qint64 queued) const
 {
     // Appended and trimmed, the view holds at most its cap.
-    qint64 viewLines = m_lines + lines;
+    qint64 viewLines = keptLines() + lines;
     qint64 viewCharacters = keptCharacters() + characters;
     if (m_settings.cap > 0 && viewLines > m_settings.cap) {
         viewCharacters = viewCharacters * m_settings.cap / viewLines;
@@ -59,21 +64,21 @@ qint64 StreamGuard::heldBytes(int lines, qint64 characters, qint64 queued) const
 QString StreamGuard::refusal(int lines, qint64 characters, qint64 queued) const
 {
     // Before the trim: the widget holds the batch with what it had, and each line's break.
-    const qint64 viewCharacters = keptCharacters() + characters + m_lines + lines;
+    const qint64 viewLines = keptLines() + lines;
+    const qint64 viewCharacters = keptCharacters() + characters + viewLines;
     if (viewCharacters > m_settings.textLimit)
         return QStringLiteral("la vue de %1 passerait les %2 caractères qu'elle tient au plus "
                               "(%3 lignes)")
-                .arg(m_settings.widget, count(m_settings.textLimit), count(m_lines + lines));
+                .arg(m_settings.widget, count(m_settings.textLimit), count(viewLines));
     const qint64 held = heldBytes(lines, characters, queued);
     if (memoryFits(held, m_settings.room))
         return {};
-    const qint64 kept = m_settings.cap > 0 ? std::min<qint64>(m_lines + lines, m_settings.cap)
-                                           : m_lines + lines;
+    const qint64 kept
+            = m_settings.cap > 0 ? std::min<qint64>(viewLines, m_settings.cap) : viewLines;
     return memoryRefusal(held,
                          QStringLiteral("le flux dans %1, %2 lignes gardées, un lot de %3 "
                                         "lignes ajouté et %4 en attente")
-                                 .arg(m_settings.widget, count(kept), count(lines),
-                                      count(queued)),
+                                 .arg(m_settings.widget, count(kept), count(lines), count(queued)),
                          m_settings.room);
 }
 

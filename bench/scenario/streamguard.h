@@ -38,7 +38,7 @@ public:
     // a producer on another thread stops queueing there. 0 where the next would not fit itself.
     qint64 queueRoom(int lines, qint64 characters) const;
 
-    qint64 keptLines() const { return m_lines; }
+    qint64 keptLines() const;
     qint64 keptCharacters() const;
     // The view's text, the batch being appended and those queued behind it.
     qint64 heldBytes(int lines, qint64 characters, qint64 queued) const;
@@ -51,8 +51,8 @@ private:
     };
 
     Settings m_settings;
-    std::deque<Batch> m_batches; // in the view, the oldest first
-    qint64 m_lines = 0;
+    std::deque<Batch> m_batches; // in the view, the oldest first, the first maybe partly trimmed
+    qint64 m_lines = 0; // of those batches
     qint64 m_characters = 0;
 };
 
