@@ -1,8 +1,11 @@
 // What the scenarios compute from their runs: batches from a rate, percentiles, the parameters
 // they scan, and the recommendation, which must come from the figures alone.
 #include "scenario.h"
+#include "scenariobounds.h"
 
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -39,6 +42,9 @@ private Q_SLOTS:
     void recommendationComesFromTheFigures();
     void recommendationNamesTheCostliestSetting();
     void unpaintedBatchesAreNeverRecommended();
+    void nothingShownIsNeverRecommended();
+    void bounds_data();
+    void bounds();
 };
 
 void tst_Scenario::batches_data()
@@ -242,6 +248,173 @@ void tst_Scenario::unpaintedBatchesAreNeverRecommended()
     // recommended, rather than one at the cost that ranks it last.
     report.streams.back().batches = 30;
     QVERIFY(recommend(report).empty());
+}
+
+// A stream that showed nothing, stopped or never past its warm-up, has no cost: the
+// recommendation says none was painted rather than recommend it.
+void tst_Scenario::nothingShownIsNeverRecommended()
+{
+    ScenarioReport report;
+    StreamResult stopped = streamRun(QStringLiteral("a"), StreamWay::AppendBatch, {}, {});
+    stopped.batches = 125;
+    report.streams.push_back(stopped);
+    QVERIFY(recommend(report).empty());
+}
+
+namespace {
+
+// What the bounds are given of a scenario: its settings, changed from the defaults, the text,
+// the widgets of this process and the probes, and the room.
+struct BoundsCase
+{
+    ScenarioSettings settings;
+    QByteArray text = QByteArray("une ligne de journal, de mots courts\n").repeated(1000);
+    int widgets = 1; // each a QTextEdit's cost
+    int probes = 0;
+    qint64 roomBytes = qint64(16) << 30;
+};
+
+BoundsCase boundsCase(const std::function<void(BoundsCase &)> &change)
+{
+    BoundsCase c;
+    change(c);
+    return c;
+}
+
+} // namespace
+
+void tst_Scenario::bounds_data()
+{
+    QTest::addColumn<BoundsCase>("bounds");
+    QTest::addColumn<bool>("memory");
+    QTest::addColumn<QString>("says"); // empty: may run
+
+    QTest::newRow("the defaults") << BoundsCase{} << false << QString();
+    QTest::newRow("a batch an interval as long as the duration") << boundsCase([](BoundsCase &c) {
+        c.settings.stream.rate = 100;
+        c.settings.stream.batch = 50;
+        c.settings.stream.seconds = 0.5;
+    }) << false << QString();
+    QTest::newRow("a batch less often than the duration")
+            << boundsCase([](BoundsCase &c) {
+                   c.settings.stream.rate = 1;
+                   c.settings.stream.batch = 30;
+                   c.settings.stream.seconds = 0.05;
+               })
+            << false
+            << QStringLiteral("un lot de 30 lignes à 1 ligne(s) par seconde arrive toutes les "
+                              "30,0 s, plus que la durée mesurée du flux, 50 ms (--duration)");
+    QTest::newRow("a batch every eleven days") << boundsCase([](BoundsCase &c) {
+        c.settings.stream.rate = 1;
+        c.settings.stream.batch = 1000000;
+    }) << false << QStringLiteral("arrive toutes les 11,6 j");
+    QTest::newRow("the flush timer longer than the duration")
+            << boundsCase([](BoundsCase &c) {
+                   c.settings.stream.rate = 100;
+                   c.settings.stream.flushMs = 1000;
+                   c.settings.stream.seconds = 0.5;
+               })
+            << false
+            << QStringLiteral("un lot de 100 lignes à 100 ligne(s) par seconde arrive toutes "
+                              "les 1,0 s");
+    QTest::newRow("a warm-up of an hour") << boundsCase([](BoundsCase &c) {
+        c.settings.stream.rate = 10;
+        c.settings.stream.batch = 1;
+        c.settings.stream.cap = 36000;
+    }) << false << QString();
+    QTest::newRow("a warm-up of more than an hour")
+            << boundsCase([](BoundsCase &c) {
+                   c.settings.stream.rate = 1;
+                   c.settings.stream.batch = 1;
+               })
+            << false
+            << QStringLiteral("la mise en régime, jusqu'à 10 000 lignes gardées (--cap) à 1 "
+                              "ligne(s) par seconde, prendrait 2,8 h");
+    QTest::newRow("the rate search's first try") << boundsCase([](BoundsCase &c) {
+        c.settings.findRate = true;
+        c.settings.stream.cap = 1000000;
+        c.settings.stream.rate = 1000000;
+    }) << false << QStringLiteral("--find-rate, à 100 lignes par seconde : la mise en régime");
+    QTest::newRow("more batches than a stream counts") << boundsCase([](BoundsCase &c) {
+        c.settings.stream.rate = 1e7;
+        c.settings.stream.batch = 1;
+        c.settings.stream.seconds = 3600;
+    }) << false << QStringLiteral("36 000 010 000 lots de 1 ligne(s), plus que les 2 147 483 647");
+    QTest::newRow("a scanned value alone") << boundsCase([](BoundsCase &c) {
+        c.settings.axis
+                = {QStringLiteral("batch"), {QStringLiteral("100"), QStringLiteral("100000")}};
+    }) << false << QStringLiteral("--param batch=100000 : un lot de 100 000 lignes à 10 000");
+    QTest::newRow("an empty text") << boundsCase([](BoundsCase &c) { c.text.clear(); }) << false
+                                   << QStringLiteral("le texte est vide (0 octet)");
+    // 200 lines of ten million characters a batch, 10,000 kept: 5 bytes a character in
+    // QTextEdit, 500 GB, with 8 GB for the batch and its joined text.
+    QTest::newRow("line length times batch")
+            << boundsCase([](BoundsCase &c) {
+                   c.settings.axis = {QStringLiteral("line-length"), {QStringLiteral("10000000")}};
+               })
+            << true
+            << QStringLiteral("Mémoire insuffisante : --param line-length=10000000 : ce flux, "
+                              "des lots de 200 lignes de 10 000 000 caractères, 10 000 lignes "
+                              "gardées par vue, 1 vue demanderait environ 473 Go, et le "
+                              "processus n'a plus que 16,0 Go (limite d'essai)");
+    QTest::newRow("no room known: memory never refused") << boundsCase([](BoundsCase &c) {
+        c.settings.axis = {QStringLiteral("line-length"), {QStringLiteral("10000000")}};
+        c.roomBytes = -1;
+    }) << false << QString();
+    // Without a cap, a million lines a second for an hour: 3.6 billion lines of 36 characters.
+    QTest::newRow("rate times duration, no cap") << boundsCase([](BoundsCase &c) {
+        c.settings.stream.rate = 1e6;
+        c.settings.stream.batch = 1000;
+        c.settings.stream.seconds = 3600;
+        c.settings.stream.cap = 0;
+    }) << true << QStringLiteral("3 600 000 000 lignes gardées par vue");
+    // Each view keeps its last text: 10,000 lines of 100,000 characters, 4.7 GB in a QTextEdit,
+    // fit in 8 GB once, not twice; a probe's widget is taken at the costliest, 11.7 GB with its
+    // batch.
+    const auto longLines = [](BoundsCase &c) {
+        c.settings.axis = {QStringLiteral("line-length"), {QStringLiteral("100000")}};
+        c.settings.stream.batch = 10;
+        c.settings.stream.rate = 1000;
+        c.roomBytes = qint64(8) << 30;
+    };
+    QTest::newRow("one view's text") << boundsCase(longLines) << false << QString();
+    QTest::newRow("every view's text") << boundsCase([&](BoundsCase &c) {
+        longLines(c);
+        c.widgets = 2;
+    }) << true << QStringLiteral("2 vues demanderait environ 9,3 Go");
+    QTest::newRow("a probe's text") << boundsCase([&](BoundsCase &c) {
+        longLines(c);
+        c.widgets = 0;
+        c.probes = 1;
+    }) << true << QStringLiteral("1 vue demanderait environ 11,7 Go");
+    QTest::newRow("a file opened")
+            << boundsCase([](BoundsCase &c) {
+                   c.settings.scenario = Scenario::Open;
+                   c.roomBytes = 200000;
+               })
+            << true
+            << QStringLiteral("Mémoire insuffisante : ouvrir ce texte de 36,1 Ko demanderait "
+                              "environ 878 Ko");
+    QTest::newRow("an empty file opened") << boundsCase([](BoundsCase &c) {
+        c.settings.scenario = Scenario::Open;
+        c.text.clear();
+    }) << false << QString();
+}
+
+void tst_Scenario::bounds()
+{
+    QFETCH(BoundsCase, bounds);
+    QFETCH(bool, memory);
+    QFETCH(QString, says);
+    const std::vector<ScenarioWidget> widgets(size_t(bounds.widgets),
+                                              {QStringLiteral("QTextEdit"), {5.0, 565, 36}});
+    const ScenarioRefusal refusal
+            = scenarioRefusal(bounds.settings, bounds.text, widgets, bounds.probes,
+                              {bounds.roomBytes, QStringLiteral("limite d'essai")});
+    // French groups a number's digits with a narrow space.
+    const QString message = QString(refusal.message).replace(QChar(0x202F), u' ');
+    QVERIFY2(message.contains(says) && refusal.refused() == !says.isEmpty(), qPrintable(message));
+    QCOMPARE(refusal.memory, memory);
 }
 
 QTEST_APPLESS_MAIN(tst_Scenario)
