@@ -35,6 +35,7 @@ private Q_SLOTS:
     void warmup();
     void latencyPercentile_data();
     void latencyPercentile();
+    void keptUp_data();
     void keptUp();
     void axisValues_data();
     void axisValues();
@@ -133,14 +134,38 @@ void tst_Scenario::latencyPercentile()
     QCOMPARE(run.latencyPercentile(p), expected);
 }
 
+void tst_Scenario::keptUp_data()
+{
+    QTest::addColumn<std::vector<double>>("latencies");
+    QTest::addColumn<int>("batches");
+    QTest::addColumn<bool>("keptUp");
+
+    const double underFrame = std::nextafter(frameMs, 0.0);
+    // Under 20 batches the longest stands for the 95th percentile.
+    QTest::newRow("every batch within a frame") << std::vector<double>{5, 6, 7} << 3 << true;
+    QTest::newRow("one never shown") << std::vector<double>{5, 6, 7} << 4 << false;
+    QTest::newRow("the longest a frame late") << std::vector<double>{5, 6, 17} << 3 << false;
+    QTest::newRow("the longest a frame exactly") << std::vector<double>{5, frameMs} << 2 << false;
+    QTest::newRow("the longest just under a frame")
+            << std::vector<double>{5, underFrame} << 2 << true;
+    // Of 20, the 95th percentile is the 19th: the longest alone may be late, the next not.
+    std::vector<double> oneLate(19, 5.0);
+    oneLate.push_back(100);
+    QTest::newRow("of 20, the longest alone late") << oneLate << 20 << true;
+    std::vector<double> twoAtFrame(18, 5.0);
+    twoAtFrame.insert(twoAtFrame.end(), {frameMs, frameMs});
+    QTest::newRow("of 20, the two longest a frame") << twoAtFrame << 20 << false;
+    QTest::newRow("none shown") << std::vector<double>{} << 0 << false;
+}
+
 void tst_Scenario::keptUp()
 {
-    StreamResult run = streamRun(QStringLiteral("w"), StreamWay::AppendBatch, {}, {5, 6, 7});
-    QVERIFY(run.keptUp());
-    run.batches = 4; // one never painted
-    QVERIFY(!run.keptUp());
-    run = streamRun(QStringLiteral("w"), StreamWay::AppendBatch, {}, {5, 6, 17});
-    QVERIFY(!run.keptUp());
+    QFETCH(std::vector<double>, latencies);
+    QFETCH(int, batches);
+    QFETCH(bool, keptUp);
+    StreamResult run = streamRun(QStringLiteral("w"), StreamWay::AppendBatch, {}, latencies);
+    run.batches = batches;
+    QCOMPARE(run.keptUp(), keptUp);
 }
 
 void tst_Scenario::axisValues_data()

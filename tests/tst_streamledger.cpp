@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 // QCOMPARE lets two doubles differ by a part in 10^12: on this clock the figures are exact.
@@ -173,6 +174,10 @@ private Q_SLOTS:
     void nothingTakenOnceStopped();
     void harnessWithinLatency_data();
     void harnessWithinLatency();
+    void stallThresholds_data();
+    void stallThresholds();
+    void lateThresholds_data();
+    void lateThresholds();
 };
 
 void tst_StreamLedger::stream_data()
@@ -407,6 +412,74 @@ void tst_StreamLedger::harnessWithinLatency()
     QCOMPARE(result.harnessMsMax, -1.0);
     QCOMPARE(result.harnessShareMax, -1.0);
     QCOMPARE(result.harnessShareTotal, -1.0);
+}
+
+// A stall is the time between two beats beyond the heartbeat's own interval, counted where it is
+// longer than a frame, or than 100 ms: at each edge exactly, it is not.
+void tst_StreamLedger::stallThresholds_data()
+{
+    QTest::addColumn<double>("gapMs"); // between two beats
+    QTest::addColumn<int>("overFrame");
+    QTest::addColumn<int>("over100");
+    QTest::addColumn<double>("longestMs");
+
+    const double frameGap = heartbeatMs + frameMs;
+    const double justPastFrame = std::nextafter(frameGap, never);
+    QTest::newRow("the heartbeat on time") << heartbeatMs << 0 << 0 << 0.0;
+    QTest::newRow("a frame exactly") << frameGap << 0 << 0 << frameMs;
+    QTest::newRow("just past a frame") << justPastFrame << 1 << 0 << justPastFrame - heartbeatMs;
+    QTest::newRow("100 ms exactly") << heartbeatMs + 100 << 1 << 0 << 100.0;
+    const double justPast100 = std::nextafter(heartbeatMs + 100, never);
+    QTest::newRow("just past 100 ms") << justPast100 << 1 << 1 << justPast100 - heartbeatMs;
+}
+
+void tst_StreamLedger::stallThresholds()
+{
+    QFETCH(double, gapMs);
+    QFETCH(int, overFrame);
+    QFETCH(int, over100);
+    QFETCH(double, longestMs);
+    StreamLedger ledger({});
+    ledger.beat(0);
+    ledger.beat(gapMs);
+    StreamResult result;
+    ledger.writeTo(&result, gapMs);
+    QCOMPARE(result.stallsOverFrame, overFrame);
+    QCOMPARE(result.stallsOver100, over100);
+    COMPARE_EXACTLY(result.longestStallMs, longestMs);
+}
+
+// A batch is late from a frame after its arrival, the frame itself included; a stream is behind
+// once more than one measured batch in twenty is late.
+void tst_StreamLedger::lateThresholds_data()
+{
+    QTest::addColumn<std::vector<double>>("latencies"); // of the first batches of twenty
+    QTest::addColumn<int>("late");
+    QTest::addColumn<bool>("behind");
+
+    const double underFrame = std::nextafter(frameMs, 0.0);
+    QTest::newRow("just under a frame") << std::vector<double>{underFrame} << 0 << false;
+    QTest::newRow("a frame exactly") << std::vector<double>{frameMs} << 1 << false;
+    QTest::newRow("one in twenty late") << std::vector<double>{frameMs, 1} << 1 << false;
+    QTest::newRow("two in twenty late") << std::vector<double>{frameMs, 30} << 2 << true;
+}
+
+void tst_StreamLedger::lateThresholds()
+{
+    QFETCH(std::vector<double>, latencies);
+    QFETCH(int, late);
+    QFETCH(bool, behind);
+    StreamLedger::Settings settings;
+    settings.batches = 20;
+    StreamLedger ledger(settings);
+    // Batch i arrives at 100 i, is handled at once, and painted its latency later.
+    for (size_t i = 0; i < latencies.size(); ++i) {
+        const double arrival = 100.0 * double(i);
+        ledger.batchHandled(arrival, arrival, arrival);
+        QVERIFY(ledger.paintEnded(arrival + latencies[i]));
+    }
+    QCOMPARE(ledger.late(), late);
+    QCOMPARE(ledger.behind(), behind);
 }
 
 QTEST_APPLESS_MAIN(tst_StreamLedger)
