@@ -86,6 +86,8 @@ private Q_SLOTS:
     void outOfMemory();
     void widgetThatCannotHoldTheText();
     void scenarioStream();
+    void scenarioRefused_data();
+    void scenarioRefused();
     void scenarioOpen();
     void text();
     void csv();
@@ -457,6 +459,37 @@ void tst_BenchCommand::scenarioStream()
     QVERIFY(!scenario.value(QStringLiteral("recommendation")).toArray().isEmpty());
     const QImage chart(dir.filePath(QStringLiteral("lenteur-scenario-stream.png")));
     QCOMPARE(chart.size(), QSize(1100, 640));
+}
+
+void tst_BenchCommand::scenarioRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("said");
+
+    const QStringList stream{"--scenario", "stream", "--quiet"};
+    QTest::newRow("a batch every eleven days")
+            << stream + QStringList{"--rate", "1", "--batch", "1000000"}
+            << QStringLiteral("arrive toutes les 11,6 j");
+    QTest::newRow("a warm-up of hours")
+            << stream + QStringList{"--rate", "1"} << QStringLiteral("prendrait 2,8 h");
+    QTest::newRow("an empty text") << stream + QStringList{"--size", "0"}
+                                   << QStringLiteral("le texte est vide");
+    QTest::newRow("lines of ten million characters")
+            << stream + QStringList{"--param", "line-length=10000000"}
+            << QStringLiteral("Mémoire insuffisante : --param line-length=10000000 : ce flux");
+}
+
+// Settings whose products cannot run are refused before any batch is built: one French line,
+// status 1 as a load that would not fit, no report.
+void tst_BenchCommand::scenarioRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, said);
+    const Outcome outcome = runBench(arguments);
+    QCOMPARE(outcome.status, 1);
+    QCOMPARE(outcome.out, QString());
+    QCOMPARE(outcome.err.count(u'\n'), 1);
+    QVERIFY2(QString(outcome.err).replace(QChar(0x202F), u' ').contains(said), qPrintable(outcome.err));
 }
 
 // A file opened with a parameter scanned: each value timed on each widget, in text, the costliest
