@@ -64,6 +64,18 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A run refused with that status, in one French line that says it, and no report.
+void checkRefused(const QStringList &arguments, int status, const QString &said)
+{
+    const Outcome outcome = runBench(arguments);
+    QCOMPARE(outcome.status, status);
+    QCOMPARE(outcome.out, QString());
+    QCOMPARE(outcome.err.count(u'\n'), 1);
+    // French groups a number's digits with a narrow space.
+    QVERIFY2(QString(outcome.err).replace(QChar(0x202F), u' ').contains(said),
+             qPrintable(outcome.err));
+}
+
 } // namespace
 
 class tst_BenchCommand : public QObject
@@ -150,11 +162,7 @@ void tst_BenchCommand::badArguments()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, named);
-    const Outcome outcome = runBench(arguments);
-    QCOMPARE(outcome.status, 2);
-    QCOMPARE(outcome.out, QString());
-    QCOMPARE(outcome.err.count(u'\n'), 1);
-    QVERIFY2(outcome.err.contains(named), qPrintable(outcome.err));
+    checkRefused(arguments, 2, named);
 }
 
 void tst_BenchCommand::reportThatCannotBeWritten_data()
@@ -485,11 +493,7 @@ void tst_BenchCommand::scenarioRefused()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, said);
-    const Outcome outcome = runBench(arguments);
-    QCOMPARE(outcome.status, 1);
-    QCOMPARE(outcome.out, QString());
-    QCOMPARE(outcome.err.count(u'\n'), 1);
-    QVERIFY2(QString(outcome.err).replace(QChar(0x202F), u' ').contains(said), qPrintable(outcome.err));
+    checkRefused(arguments, 1, said);
 }
 
 // A file opened with a parameter scanned: each value timed on each widget, in text, the costliest
