@@ -499,8 +499,14 @@ void StreamRun::beat()
     if (m_queue.full && m_ledger.producing()) {
         const int next = m_queue.taken;
         const qint64 waiting = std::max<qint64>(m_queue.given - next, m_queue.room.load() + 1);
-        stopStream(m_guard.refusal(m_result.settings.linesPerBatch(), charactersOfBatch(next),
-                                   waiting));
+        QString why = m_guard.refusal(m_result.settings.linesPerBatch(), charactersOfBatch(next),
+                                      waiting);
+        // The next batch may be shorter than the last, which set the room: it stopped all the same.
+        if (why.isEmpty())
+            why = QStringLiteral("Mémoire insuffisante : %1 lots attendaient d'être pris, plus que "
+                                 "la mémoire du processus n'en tenait")
+                          .arg(waiting);
+        stopStream(why);
         return;
     }
     m_ledger.beat(nowMs());
