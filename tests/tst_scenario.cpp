@@ -284,6 +284,16 @@ void tst_Scenario::nothingShownIsNeverRecommended()
     stopped.batches = 125;
     report.streams.push_back(stopped);
     QVERIFY(recommend(report).empty());
+    // Over two rounds, one that showed nothing leaves no median to recommend a by, however fast
+    // its other round.
+    report.settings.rounds = 2;
+    report.streams.push_back(streamRun(QStringLiteral("a"), StreamWay::AppendBatch, {}, {1}, 1));
+    for (int round = 0; round < 2; ++round)
+        report.streams.push_back(
+                streamRun(QStringLiteral("b"), StreamWay::AppendBatch, {}, {12}, round));
+    const std::vector<Recommendation> lines = recommend(report);
+    QCOMPARE(lines.size(), size_t(1));
+    QCOMPARE(lines[0].widget, QStringLiteral("b"));
 }
 
 namespace {

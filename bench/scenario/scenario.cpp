@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace {
@@ -335,10 +336,11 @@ std::map<CostKey, std::map<QString, double>> costsOf(const ScenarioReport &repor
 {
     std::map<CostKey, std::map<QString, std::vector<double>>> values;
     for (const StreamResult &run : report.streams) {
-        // A batch never shown costs more than any that was; a stream that showed none, stopped
-        // or never past its warm-up, has no cost to recommend it by.
+        // A batch never shown costs more than any that was; a round that showed none, stopped or
+        // never past its warm-up, costs without end, and so does the median it is part of: a
+        // row that showed nothing is never recommended.
         const double p95 = run.latencySpread().p95;
-        const double cost = run.shown() == 0 ? -1
+        const double cost = run.shown() == 0 ? std::numeric_limits<double>::infinity()
                 : run.shown() < run.batches  ? std::max(p95, neverShownCost)
                                              : p95;
         values[{run.widget, streamWayKey(run.way)}][run.axisValue].push_back(cost);
@@ -362,6 +364,8 @@ QString costliest(const std::map<QString, double> &byValue, const QString &axis)
     const auto least
             = std::min_element(byValue.begin(), byValue.end(),
                                [](const auto &a, const auto &b) { return a.second < b.second; });
+    if (std::isinf(most->second))
+        return QStringLiteral("%1=%2, rien de montré").arg(axis, most->first);
     const double factor = least->second > 0 ? most->second / least->second : 0;
     return QStringLiteral("%1=%2, ×%3").arg(axis, most->first, QString::number(factor, 'f', 1));
 }
@@ -515,7 +519,8 @@ std::vector<Recommendation> recommend(const ScenarioReport &report)
     double best = -1;
     for (const auto &[key, byValue] : costs) {
         const auto at = byValue.find(base);
-        if (at != byValue.end() && at->second >= 0 && (best < 0 || at->second < best))
+        if (at != byValue.end() && at->second >= 0 && std::isfinite(at->second)
+            && (best < 0 || at->second < best))
             best = at->second;
     }
     std::vector<Recommendation> lines;
