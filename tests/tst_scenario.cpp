@@ -388,10 +388,11 @@ void tst_Scenario::bounds_data()
                    c.settings.axis = {QStringLiteral("line-length"), {QStringLiteral("10000000")}};
                })
             << true
-            << QStringLiteral("Mémoire insuffisante : --param line-length=10000000 : ce flux, "
-                              "des lots de 200 lignes de 10 000 000 caractères, 10 000 lignes "
-                              "gardées par vue, 1 vue demanderait environ 473 Go, et le "
-                              "processus n'a plus que 16,0 Go (limite d'essai)");
+            << QStringLiteral(
+                       "Mémoire insuffisante : --param line-length=10000000 : ce flux, "
+                       "des lots de 200 lignes d'au plus 10 000 000 caractères, 10 000 lignes "
+                       "gardées par vue, 1 vue demanderait environ 473 Go, et le "
+                       "processus n'a plus que 16,0 Go (limite d'essai)");
     QTest::newRow("no room known: memory never refused") << boundsCase([](BoundsCase &c) {
         c.settings.axis = {QStringLiteral("line-length"), {QStringLiteral("10000000")}};
         c.roomBytes = -1;
@@ -422,6 +423,24 @@ void tst_Scenario::bounds_data()
         c.widgets = 0;
         c.probes = 1;
     }) << true << QStringLiteral("1 vue demanderait environ 11,7 Go");
+    // One line of 100,000 characters among 999 of nine: 10,000 lines kept go ten times round the
+    // text, 1,089,910 characters, 11.1 MB in a QTextEdit with their paragraphs, and 0.5 MB more
+    // for a batch, the text's lines and the figures, where as many of the longest line would take
+    // 5 GB.
+    const auto oneLongLine = [](BoundsCase &c) {
+        c.text = QByteArray(100000, 'x') + '\n' + QByteArray("abcdefghi\n").repeated(999);
+        c.roomBytes = qint64(64) << 20;
+    };
+    QTest::newRow("one long line among short ones")
+            << boundsCase(oneLongLine) << false << QString();
+    QTest::newRow("one long line among short ones, in less room")
+            << boundsCase([&](BoundsCase &c) {
+                   oneLongLine(c);
+                   c.roomBytes = qint64(12) << 20;
+               })
+            << true
+            << QStringLiteral("des lots de 200 lignes d'au plus 100 000 caractères, 10 000 lignes "
+                              "gardées par vue, 1 vue demanderait environ 11,6 Mo");
     QTest::newRow("a file opened")
             << boundsCase([](BoundsCase &c) {
                    c.settings.scenario = Scenario::Open;

@@ -75,11 +75,20 @@ struct StreamPoint
 {
     qint64 lineCharacters = 0; // the longest line streamed
     qint64 sourceLines = 0;
+    qint64 sourceCharacters = 0;
     int linesPerBatch = 0;
     double intervalMs = 0;
     double batches = 0; // warm-up and measured, as the stream counts them
     qint64 keptLines = 0;
 };
+
+// The most characters count lines cycled from the text may hold, wherever they start: as many of
+// its longest line, or the whole text as often as they go round it.
+qint64 cycledCharacters(const StreamPoint &p, qint64 count)
+{
+    const qint64 turns = (count + p.sourceLines - 1) / std::max<qint64>(1, p.sourceLines);
+    return std::min(count * p.lineCharacters, turns * p.sourceCharacters);
+}
 
 StreamPoint streamPoint(const AxisPoint &point, const LineShape &shape)
 {
@@ -90,6 +99,7 @@ StreamPoint streamPoint(const AxisPoint &point, const LineShape &shape)
     p.sourceLines = point.lineLength > 0
             ? std::max<qint64>(1, std::min<qint64>(shape.lines, 1000000 / point.lineLength + 1))
             : shape.lines;
+    p.sourceCharacters = point.lineLength > 0 ? p.sourceLines * point.lineLength : shape.characters;
     p.linesPerBatch = stream.linesPerBatch();
     p.intervalMs = stream.batchIntervalMs();
     p.batches = stream.warmupBatches()
@@ -160,15 +170,15 @@ ScenarioRefusal streamRefusal(const ScenarioSettings &settings, const QByteArray
                                  count(std::numeric_limits<int>::max())),
                     false};
 
-        const qint64 batchCharacters = qint64(p.linesPerBatch) * p.lineCharacters;
-        const qint64 keptCharacters = p.keptLines * p.lineCharacters;
+        const qint64 batchCharacters = cycledCharacters(p, p.linesPerBatch);
+        const qint64 keptCharacters = cycledCharacters(p, p.keptLines);
         // Each view keeps what it was given last until the run ends; the one streaming holds its
         // batch, its figures and its lines besides.
         const qint64 ledger = qint64(p.batches) * ledgerBytesPerBatch;
         const qint64 made
                 = std::min<qint64>(madeBeforehandLines, qint64(p.batches) * p.linesPerBatch)
                 * slotBytes;
-        const qint64 source = queuedBatchBytes(p.sourceLines, p.sourceLines * p.lineCharacters);
+        const qint64 source = queuedBatchBytes(p.sourceLines, p.sourceCharacters);
         const qint64 transient
                 = appendedBatchBytes(p.linesPerBatch, batchCharacters) + ledger + made + source;
         qint64 views = 0;
@@ -181,8 +191,9 @@ ScenarioRefusal streamRefusal(const ScenarioSettings &settings, const QByteArray
         const qint64 needed = views + std::max(widgets.empty() ? 0 : transient, probe);
         const int viewCount = int(widgets.size()) + probes;
         const QString what
-                = QStringLiteral("%1ce flux, des lots de %2 lignes de %3 caractères, %4 lignes "
-                                 "gardées par vue, %5 %6")
+                = QStringLiteral(
+                          "%1ce flux, des lots de %2 lignes d'au plus %3 caractères, %4 lignes "
+                          "gardées par vue, %5 %6")
                           .arg(where, count(p.linesPerBatch), count(p.lineCharacters),
                                count(p.keptLines), count(viewCount),
                                viewCount > 1 ? QStringLiteral("vues") : QStringLiteral("vue"));
