@@ -48,6 +48,10 @@ void tst_StreamGuard::kept_data()
     // 250 of 300 lines: half of the oldest batch left, at its mean length of 10.
     QTest::newRow("cap partway through a batch: its mean line")
             << 250 << three << qint64(250) << qint64(5500);
+    QTest::newRow("cap of one batch: the two oldest gone")
+            << 100 << three << qint64(100) << qint64(3000);
+    QTest::newRow("cap partway, more than a batch gone")
+            << 150 << three << qint64(150) << qint64(4000);
     QTest::newRow("cap under a batch") << 50 << Batches{{100, 1000}} << qint64(50) << qint64(500);
     QTest::newRow("cap above what came") << 1000 << three << qint64(300) << qint64(6000);
 }
