@@ -447,8 +447,8 @@ void tst_Scenario::bounds_data()
                    c.roomBytes = 200000;
                })
             << true
-            << QStringLiteral("Mémoire insuffisante : ouvrir ce texte de 36,1 Ko demanderait "
-                              "environ 878 Ko");
+            << QStringLiteral("Mémoire insuffisante : ouvrir ce texte de 36,1 Ko dans une vue "
+                              "neuve demanderait environ 878 Ko");
     QTest::newRow("an empty file opened") << boundsCase([](BoundsCase &c) {
         c.settings.scenario = Scenario::Open;
         c.text.clear();

@@ -220,7 +220,7 @@ ScenarioRefusal openRefusal(const ScenarioSettings &settings, const QByteArray &
             needed = std::max(needed, decoded + estimatedMemory(widget.cost, shape));
         if (probes > 0)
             needed = std::max(needed, shape.bytes + estimatedMemory(probeMemoryCost(), shape));
-        const QString what = QStringLiteral("%1ouvrir ce texte de %2")
+        const QString what = QStringLiteral("%1ouvrir ce texte de %2 dans une vue neuve")
                                      .arg(pointName(settings, point), memorySizeText(shape.bytes));
         if (QString refusal = memoryRefusal(needed, what, room); !refusal.isEmpty())
             return {refusal, true};
