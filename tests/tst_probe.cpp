@@ -1,12 +1,15 @@
 #include "jsonlines.h"
 #include "matrix.h"
 #include "probe.h"
+#include "probeprocess.h"
 #include "progress.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -36,22 +39,36 @@ ProbeRequest testRequest()
 const QByteArray askedFont
         = "{\"family\":\"Liberation Sans\",\"pixels\":11,\"drawn_family\":\"Liberation Sans\"}";
 
-QByteArray header(const char *probe = "fltk", int lines = 3, const QByteArray &font = askedFont)
+QByteArray header(const char *probe = "fltk", qint64 lines = 3, const QByteArray &font = askedFont,
+                  qint64 bytes = 12)
 {
     return QByteArrayLiteral("{\"probe\":\"") + probe
             + "\",\"name\":\"Fl_Text_Display (FLTK 1.3)\",\"toolkit_version\":\"1.3.8\","
               "\"append\":\"Fl_Text_Buffer::append\",\"font\":"
-            + font + ",\"lines\":" + QByteArray::number(lines) + ",\"bytes\":12}";
+            + font + ",\"lines\":" + QByteArray::number(lines)
+            + ",\"bytes\":" + QByteArray::number(bytes) + "}";
 }
 
-QByteArray refill(const char *way, int round, bool warmup, double shownMs)
+QByteArray refill(const char *way, int round, bool warmup, double shownMs,
+                  const QByteArray &extra = QByteArray())
 {
     return QByteArrayLiteral("{\"widget\":\"fltk\",\"way\":\"") + way + "\",\"round\":"
             + QByteArray::number(round) + ",\"warmup\":" + (warmup ? "true" : "false")
             + ",\"shown_ms\":" + QByteArray::number(shownMs)
-            + ",\"shown_cpu_ms\":" + QByteArray::number(shownMs - 1)
+            + ",\"shown_cpu_ms\":" + QByteArray::number(std::max(0.0, shownMs - 1))
             + ",\"laid_out_ms\":" + QByteArray::number(shownMs + 2)
-            + ",\"laid_out_cpu_ms\":" + QByteArray::number(shownMs + 1) + "}";
+            + ",\"laid_out_cpu_ms\":" + QByteArray::number(shownMs + 1) + extra + "}";
+}
+
+// A refill with its four figures as given, in that order.
+QByteArray refillTimes(const char *way, int round, bool warmup, const QByteArray &shown,
+                       const QByteArray &shownCpu, const QByteArray &laidOut,
+                       const QByteArray &laidOutCpu, const QByteArray &extra = QByteArray())
+{
+    return QByteArrayLiteral("{\"widget\":\"fltk\",\"way\":\"") + way + "\",\"round\":"
+            + QByteArray::number(round) + ",\"warmup\":" + (warmup ? "true" : "false")
+            + ",\"shown_ms\":" + shown + ",\"shown_cpu_ms\":" + shownCpu
+            + ",\"laid_out_ms\":" + laidOut + ",\"laid_out_cpu_ms\":" + laidOutCpu + extra + "}";
 }
 
 // What the probe writes when all went well: the seven steps twice as long as the appends.
@@ -70,6 +87,34 @@ QByteArrayList wholeRun(const QByteArray &readBack = "{\"read_back_lines\":3}",
             refill("direct-sept-etapes", 1, false, 22),
             refill("direct-ajout", 1, false, 11),
             "{\"done\":true}"};
+}
+
+// Every line of a probe's run of the request, in the rounds the probe's core runs: each way's
+// warm-up, then its timed refills, one a round, as many as asked of it.
+QByteArrayList runOf(const ProbeRequest &request)
+{
+    QByteArrayList lines{header(), "{\"read_back_lines\":3}"};
+    const std::vector<Way> ways = probeWays(request.settings.ways);
+    int rounds = 0;
+    for (Way way : ways)
+        rounds = std::max(rounds, matrixRepeats(way, request.settings));
+    for (int round = 0; round < request.settings.warmup; ++round)
+        for (Way way : ways)
+            lines.append(refill(wayKey(way).toUtf8().constData(), round, true, 1));
+    for (int round = 0; round < rounds; ++round)
+        for (Way way : ways)
+            if (round < matrixRepeats(way, request.settings))
+                lines.append(refill(wayKey(way).toUtf8().constData(), round, false, 1));
+    lines.append("{\"done\":true}");
+    return lines;
+}
+
+// The whole run with one line in place of the line at index.
+QByteArrayList replaced(qsizetype index, const QByteArray &line)
+{
+    QByteArrayList lines = wholeRun();
+    lines[index] = line;
+    return lines;
 }
 
 struct Read
@@ -96,14 +141,17 @@ const WayResult &resultOf(const RunReport &run, Way way)
     return result ? *result : none;
 }
 
-// A stand-in for a probe: a shell script with that body, made executable.
-QString writeProbe(const QTemporaryDir &dir, const QByteArray &body)
+// A stand-in for a probe: a shell script with that body, or the body whole where it has its own
+// #! line, made executable unless told otherwise.
+QString writeProbe(const QTemporaryDir &dir, const QByteArray &body, bool executable = true)
 {
     const QString path = dir.filePath(QStringLiteral("lenteur-probe-test"));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write("#!/bin/sh\n" + body) < 0)
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(body.startsWith("#!") ? body : "#!/bin/sh\n" + body) < 0)
         return QString();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner
+                        | (executable ? QFile::ExeOwner : QFile::Permissions()));
     return path;
 }
 
@@ -120,6 +168,8 @@ private Q_SLOTS:
     void slowRefillEndsItsWay();
     void leavesOut_data();
     void leavesOut();
+    void checksFigures_data();
+    void checksFigures();
     void readsWhatTheCoreWrites();
     void runsTheProbe();
     void probeThatFails_data();
@@ -265,13 +315,6 @@ void tst_Probe::leavesOut_data()
                               refill("direct-ajout", 0, false, 1)
                                       .replace("\"round\":0", "\"round\":\"0\"")}
             << "sans tour";
-    for (const char *line : {"4", "-1", "1.5", "\"2\""})
-        QTest::addRow("refill stopped at line %s", line)
-                << QByteArrayList{header(),
-                                  refill("direct-ajout", 0, false, 1)
-                                          .replace("}", QByteArray(",\"cut_at_line\":") + line
-                                                           + ",\"slow\":true}")}
-                << "arrêté à une ligne qui n'est pas du texte";
     QTest::newRow("way without a timed refill")
             << run.mid(0, 6) + QByteArrayList{"{\"done\":true}"}
             << "aucun remplissage chronométré de la voie direct-chargement";
@@ -290,6 +333,158 @@ void tst_Probe::leavesOut()
             && read.matrix.probed.isEmpty());
 }
 
+void tst_Probe::checksFigures_data()
+{
+    QTest::addColumn<QByteArrayList>("lines");
+    QTest::addColumn<QString>("reason"); // empty: merged
+    QTest::addColumn<QString>("difference"); // of the text read back, once merged
+
+    // The whole run's lines: 0 the header, 1 the lines read back, 2 to 4 the warm-up, 5 to 7 the
+    // first timed round (append, seven steps, load), 8 to 10 the second (load, seven steps,
+    // append), 11 done. The limit is 10 s, the probe's time 10 min; the text 3 lines, 12 bytes.
+    const char *load = "direct-chargement";
+    const char *seven = "direct-sept-etapes";
+    const char *append = "direct-ajout";
+    const QByteArray slow = ",\"slow\":true";
+    const auto without = [](QByteArrayList lines, std::initializer_list<qsizetype> indexes) {
+        for (auto index = std::rbegin(indexes); index != std::rend(indexes); ++index)
+            lines.removeAt(*index);
+        return lines;
+    };
+    const auto inserted = [](qsizetype index, const QByteArray &line) {
+        QByteArrayList lines = wholeRun();
+        lines.insert(index, line);
+        return lines;
+    };
+    // The seven steps ended by their first timed refill, stopped at that line.
+    const auto cutAt = [&](const QByteArray &line, const QByteArray &extra = ",\"slow\":true") {
+        return without(replaced(6, refill(seven, 0, false, 20, ",\"cut_at_line\":" + line + extra)),
+                       {9});
+    };
+
+    // Times: finite, not negative, within the probe's time, laid out no sooner than shown.
+    QTest::newRow("shown at once") << replaced(7, refillTimes(load, 0, false, "0", "0", "0", "0"))
+                                   << QString() << QString();
+    QTest::newRow("shown before it began")
+            << replaced(7, refillTimes(load, 0, false, "-0.001", "0", "0", "0"))
+            << "« shown_ms » = -0.001 ms, une durée négative" << QString();
+    QTest::newRow("all but the whole time the probe had")
+            << replaced(8, refillTimes(load, 1, false, "599000", "1", "599000", "1", slow))
+            << QString() << QString();
+    QTest::newRow("1e300 ms")
+            << replaced(8, refillTimes(load, 1, false, "1e300", "1", "1e300", "1", slow))
+            << "« shown_ms » = 1e+300 ms, plus que les 600000 ms" << QString();
+    QByteArrayList longer = replaced(8, refillTimes(load, 1, false, "400000", "1", "400000", "1", slow));
+    longer[9] = refillTimes(seven, 1, false, "400000", "1", "400000", "1", slow);
+    QTest::newRow("longer in all than the probe had")
+            << longer << "ms de remplissages en tout, plus que les 600000 ms" << QString();
+    QTest::newRow("laid out before shown")
+            << replaced(7, refillTimes(load, 0, false, "5", "1", "4", "1"))
+            << "« shown_ms » = 5 dépasse « laid_out_ms » = 4" << QString();
+    QTest::newRow("laid out as shown") << replaced(7, refillTimes(load, 0, false, "5", "1", "5", "1"))
+                                       << QString() << QString();
+    QTest::newRow("laid out before shown, on the CPU")
+            << replaced(7, refillTimes(load, 0, false, "5", "3", "6", "2"))
+            << "« shown_cpu_ms » = 3 dépasse « laid_out_cpu_ms » = 2" << QString();
+    QTest::newRow("a time as text")
+            << replaced(7, refillTimes(load, 0, false, "5", "1", "\"6\"", "1"))
+            << "« laid_out_ms » manquant" << QString();
+
+    // The refills asked, each in its round, and the slow limit.
+    QTest::newRow("a timed refill more than asked")
+            << inserted(11, refill(append, 2, false, 10)) << "un remplissage de plus que les 2 demandés"
+            << QString();
+    QTest::newRow("fewer timed refills than asked")
+            << without(wholeRun(), {10})
+            << "1 remplissage(s) chronométré(s) de la voie direct-ajout au lieu de 2" << QString();
+    QTest::newRow("a warm-up more than asked")
+            << inserted(3, refill(load, 1, true, 1)) << "un tour de chauffe de plus que les 1"
+            << QString();
+    QTest::newRow("timed before its warm-up")
+            << without(wholeRun(), {4}) << "avant la fin de la chauffe" << QString();
+    QTest::newRow("a round told twice")
+            << replaced(10, refill(append, 0, false, 11))
+            << "le tour 0 où la voie direct-ajout en était au tour 1" << QString();
+    QTest::newRow("round 2^40")
+            << replaced(10, refill(append, 1, false, 11).replace("\"round\":1", "\"round\":1099511627776"))
+            << "« round » = 1099511627776, hors de 0 à 2" << QString();
+    QTest::newRow("slow ends its way")
+            << without(replaced(6, refill(seven, 0, false, 20000, slow)), {9}) << QString()
+            << QString();
+    QTest::newRow("a refill after its way's last")
+            << replaced(6, refill(seven, 0, false, 20000, slow))
+            << "un remplissage de la voie direct-sept-etapes après celui qui l'a finie" << QString();
+    QTest::newRow("slow within the limit")
+            << without(replaced(6, refill(seven, 0, false, 20, slow)), {9})
+            << "la sonde dit trop long un remplissage de 20 ms, la limite étant de 10000 ms"
+            << QString();
+    QTest::newRow("past the limit, not slow")
+            << replaced(6, refill(seven, 0, false, 10000.5))
+            << "la sonde ne dit pas trop long un remplissage de 10000.5 ms" << QString();
+    QTest::newRow("at the limit, not slow")
+            << replaced(6, refill(seven, 0, false, 10000)) << QString() << QString();
+    QTest::newRow("slow in the warm-up, its way's one timed refill")
+            << without(replaced(3, refill(seven, 0, false, 20000, slow)), {6, 9}) << QString()
+            << QString();
+    QTest::newRow("slow said of a warm-up")
+            << without(replaced(3, refill(seven, 0, true, 20000, slow)), {6, 9})
+            << "un remplissage de chauffe dit trop long" << QString();
+
+    // Where the limit stopped a refill: a line of the text, on a way by lines, told as slow.
+    QTest::newRow("stopped at the first line") << cutAt("0") << QString() << QString();
+    QTest::newRow("stopped at the last line") << cutAt("2") << QString() << QString();
+    QTest::newRow("stopped past the last line") << cutAt("3") << "« cut_at_line » = 3, hors de 0 à 2"
+                                                << QString();
+    QTest::newRow("stopped before the first line")
+            << cutAt("-1") << "« cut_at_line » = -1, hors de 0 à 2" << QString();
+    QTest::newRow("stopped within a line")
+            << cutAt("1.5") << "« cut_at_line » = 1.5, qui n'est pas un nombre entier" << QString();
+    QTest::newRow("stopped at a line as text") << cutAt("\"2\"") << "« cut_at_line » manquant"
+                                               << QString();
+    QTest::newRow("stopped, not slow")
+            << cutAt("1", QByteArray()) << "arrêté en cours sans être dit trop long" << QString();
+    QTest::newRow("a load stopped")
+            << replaced(8, refill(load, 1, false, 1, ",\"cut_at_line\":1,\"slow\":true"))
+            << "un chargement d'un appel arrêté en cours" << QString();
+
+    // The text read and read back.
+    QTest::newRow("read back, another count")
+            << replaced(1, "{\"read_back_lines\":13}") << QString()
+            << "13 lignes relues au lieu de 3, dans la sonde";
+    QTest::newRow("read back, a line per byte and more")
+            << replaced(1, "{\"read_back_lines\":14}") << "« read_back_lines » = 14, hors de 0 à 13"
+            << QString();
+    QTest::newRow("read back 2^40 lines")
+            << replaced(1, "{\"read_back_lines\":1099511627776}")
+            << "« read_back_lines » = 1099511627776, hors de 0 à 13" << QString();
+    QTest::newRow("read back -1 lines")
+            << replaced(1, "{\"read_back_lines\":-1}") << "« read_back_lines » = -1" << QString();
+    QTest::newRow("read back twice")
+            << inserted(2, "{\"read_back_lines\":3}") << "relit deux fois" << QString();
+    QTest::newRow("another size of text")
+            << replaced(0, header("fltk", 3, askedFont, 13)) << "a lu 13 octets au lieu de 12"
+            << QString();
+    QTest::newRow("2^40 lines read")
+            << replaced(0, header("fltk", 1099511627776)) << "« lines » = 1099511627776, hors de"
+            << QString();
+    QTest::newRow("the header twice") << inserted(1, header()) << "deux fois qui elle est"
+                                      << QString();
+}
+
+// Each figure a probe tells is believed only where it could be true of what it was asked: a rule
+// made looser or stricter than the protocol fails a row on one side of it.
+void tst_Probe::checksFigures()
+{
+    QFETCH(QByteArrayList, lines);
+    QFETCH(QString, reason);
+    QFETCH(QString, difference);
+    const Read read = readLines(lines);
+    QVERIFY2(read.merged == reason.isEmpty(), qPrintable(read.reason));
+    QVERIFY2(read.reason.contains(reason), qPrintable(read.reason));
+    if (read.merged)
+        QCOMPARE(read.matrix.widgets.front().textDifference, difference);
+}
+
 // The lines the probes' core writes are those this reader reads, field for field.
 void tst_Probe::readsWhatTheCoreWrites()
 {
@@ -304,14 +499,16 @@ void tst_Probe::readsWhatTheCoreWrites()
         for (const char *way : {"direct-chargement", "direct-sept-etapes", "direct-ajout"}) {
             const bool stopped = way == std::string("direct-sept-etapes");
             if (!stopped || round == 0)
-                out.refill("fltk", way, round, false, {1.25 + round, 0.5}, {2.125, 0.75}, stopped,
+                out.refill("fltk", way, round, false, {1.25 + round, 0.5}, {3.125, 0.75}, stopped,
                            stopped ? 2 : -1);
         }
     out.done();
     std::rewind(file);
     QFile written;
     QVERIFY(written.open(file, QIODevice::ReadOnly));
-    const ProbeRequest request = testRequest();
+    ProbeRequest request = testRequest();
+    request.settings.warmup = 0;
+    request.settings.repeats = 2;
     ProbeReader reader(testProbe, request);
     while (!written.atEnd())
         QVERIFY(reader.readLine(written.readLine()));
@@ -327,7 +524,7 @@ void tst_Probe::readsWhatTheCoreWrites()
     QCOMPARE(refill.round, 1);
     QCOMPARE(refill.time.shown.wallMs, 2.25);
     QCOMPARE(refill.time.shown.cpuMs, 0.5);
-    QCOMPARE(refill.time.laidOut.wallMs, 2.125);
+    QCOMPARE(refill.time.laidOut.wallMs, 3.125);
     QCOMPARE(refill.time.laidOut.cpuMs, 0.75);
     QVERIFY(!refill.time.stopped());
     const WayResult &stopped = resultOf(run, Way::DirectSevenSteps);
@@ -340,14 +537,14 @@ void tst_Probe::runsTheProbe()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QByteArray body = "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\n";
-    for (const QByteArray &line : wholeRun())
-        body += "echo '" + line + "'\n";
-    const QString probe = writeProbe(dir, body);
-    QVERIFY(!probe.isEmpty());
     ProbeRequest request = testRequest();
     request.settings.repeats = 9;
     request.settings.bulkRepeats = 2;
+    QByteArray body = "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\n";
+    for (const QByteArray &line : runOf(request))
+        body += "echo '" + line + "'\n";
+    const QString probe = writeProbe(dir, body);
+    QVERIFY(!probe.isEmpty());
     Progress progress(true);
     MatrixReport matrix;
     QString reason;
@@ -373,45 +570,77 @@ void tst_Probe::runsTheProbe()
 void tst_Probe::probeThatFails_data()
 {
     QTest::addColumn<QByteArray>("body"); // empty: no probe at all
+    QTest::addColumn<bool>("executable");
     QTest::addColumn<int>("timeoutMs");
     QTest::addColumn<QStringList>("reasons");
 
     const QByteArray start
             = "echo '" + header() + "'\necho '" + refill("direct-ajout", 0, true, 1) + "'\n";
+    // 200,000 characters, which a report's line must not hold.
+    const QByteArray huge = "\"$(head -c 200000 /dev/zero | tr '\\0' x)\"";
     QTest::newRow("missing probe")
-            << QByteArray() << probeTimeoutMs << QStringList{"sonde introuvable"};
+            << QByteArray() << true << probeTimeoutMs << QStringList{"sonde introuvable"};
     QTest::newRow("killed probe")
             << start + "kill -9 $$\n"
-            << probeTimeoutMs
+            << true << probeTimeoutMs
             << QStringList{"arrêtée sur un signal : sortie tronquée après 1 remplissage(s)"};
     QTest::newRow("probe out of time")
             << start + "exec sleep 30\n"
-            << 300 << QStringList{"n'a pas fini en 0,3 s et a été arrêtée : sortie tronquée"};
+            << true << 300 << QStringList{"n'a pas fini en 0,3 s et a été arrêtée : sortie tronquée"};
     QTest::newRow("probe that fails, saying why on stderr")
             << start + "echo 'segment introuvable' >&2\nexit 3\n"
-            << probeTimeoutMs << QStringList{"statut 3", "tronquée", "(segment introuvable)"};
+            << true << probeTimeoutMs
+            << QStringList{"statut 3", "tronquée", "(segment introuvable)"};
     QTest::newRow("line cut short") << start + "printf '{\"done\":tr'\n"
-                                    << probeTimeoutMs << QStringList{"tronquée"};
+                                    << true << probeTimeoutMs << QStringList{"tronquée"};
+    QTest::newRow("not executable")
+            << QByteArray("exit 0\n") << false << probeTimeoutMs
+            << QStringList{"la sonde ne démarre pas : «", "lenteur-probe-test » n'est pas exécutable"};
+    QTest::newRow("interpreter missing")
+            << QByteArray("#!/nulle/part/sh -e\nexit 0\n") << true << probeTimeoutMs
+            << QStringList{"ne démarre pas : l'interpréteur « /nulle/part/sh » que nomme sa ligne "
+                           "#! est introuvable"};
+    // Each stopped at once, not when its time runs out.
+    QTest::newRow("a line that never ends")
+            << start + "head -c 20000000 /dev/zero\nexec sleep 30\n" << true << probeTimeoutMs
+            << QStringList{"la sonde a été arrêtée : une ligne de sa sortie passe 16 Mo sans finir"};
+    QTest::newRow("output that never ends")
+            << start + "exec yes ''\n" << true << probeTimeoutMs
+            << QStringList{"la sonde a été arrêtée : sa sortie passe 64 Mo"};
+    QTest::newRow("a wrong line, then silence")
+            << start + "echo '{\"widget\":'\nexec sleep 30\n" << true << probeTimeoutMs
+            << QStringList{"ligne illisible de la sonde"};
+    QTest::newRow("an error of 200,000 characters")
+            << "printf '{\"error\":\"%s\"}\\n' " + huge + "\nexit 1\n" << true << probeTimeoutMs
+            << QStringList{"xxxxxxxxxx…"};
+    QTest::newRow("stderr of 200,000 characters")
+            << start + "printf '%s' " + huge + " >&2\nexit 3\n" << true << probeTimeoutMs
+            << QStringList{"statut 3", "xxxxxxxxxx…)"};
 }
 
 void tst_Probe::probeThatFails()
 {
     QFETCH(QByteArray, body);
+    QFETCH(bool, executable);
     QFETCH(int, timeoutMs);
     QFETCH(QStringList, reasons);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString probe
-            = body.isEmpty() ? dir.filePath(QStringLiteral("absente")) : writeProbe(dir, body);
+    const QString probe = body.isEmpty() ? dir.filePath(QStringLiteral("absente"))
+                                         : writeProbe(dir, body, executable);
     ProbeRequest request = testRequest();
     request.timeoutMs = timeoutMs;
     Progress progress(true);
     MatrixReport matrix;
     QString reason;
+    QElapsedTimer clock;
+    clock.start();
     QVERIFY(!runProbe(testProbe, probe, request, progress, &matrix, &reason));
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
     for (const QString &expected : reasons)
         QVERIFY2(reason.contains(expected), qPrintable(reason));
     QVERIFY(!reason.contains(u'\n'));
+    QVERIFY2(reason.size() < 2 * shortMessageLength, qPrintable(reason));
     QVERIFY(matrix.widgets.empty());
 }
 

@@ -39,8 +39,19 @@ QList<QJsonObject> streamLines(double paintAfterMs, int batches = 2)
     lines.append(QJsonObject{{"paints", paints}});
     lines.append(QJsonObject{{"beats", beats}});
     lines.append(QJsonObject{{"harness", harness}});
-    lines.append(object(R"({"end":{"own_cap":false,"cpu_share":0.5,"lines":40,"memory":1000}})"));
+    lines.append(object(R"({"end":{"own_cap":false,"cpu_share":0.5,"lines":20,"memory":1000}})"));
     lines.append(object(R"({"done":true})"));
+    return lines;
+}
+
+// The lines with the first that has key in place, in JSON.
+QList<QJsonObject> edited(QList<QJsonObject> lines, const char *key, const char *json)
+{
+    for (QJsonObject &line : lines)
+        if (line.contains(QLatin1String(key))) {
+            line = object(json);
+            break;
+        }
     return lines;
 }
 
@@ -66,6 +77,10 @@ private Q_SLOTS:
     void refusesFailedStreams_data();
     void refusesFailedStreams();
     void readsOpen();
+    void checksStreamFigures_data();
+    void checksStreamFigures();
+    void checksOpenFigures_data();
+    void checksOpenFigures();
 };
 
 void tst_ProbeStream::readsStream_data()
@@ -105,7 +120,7 @@ void tst_ProbeStream::readsStream()
     QCOMPARE(QList<double>(result.handlingMs.begin(), result.handlingMs.end()),
              (QList<double>{1, 1}));
     QCOMPARE(result.way, StreamWay::AppendBatch);
-    QCOMPARE(result.linesAtEnd, qint64(40));
+    QCOMPARE(result.linesAtEnd, qint64(20));
     QCOMPARE(result.cpuShare, 0.5);
     QCOMPARE(result.harnessMsMax, harnessMax);
 }
@@ -151,6 +166,119 @@ void tst_ProbeStream::readsOpen()
     QCOMPARE(result.destroyMs, 2.0);
     QCOMPARE(result.memoryBytes, qint64(4096));
     QVERIFY(!openOfProbeLines({object(R"({"done":true})")}, &result, &error));
+}
+
+void tst_ProbeStream::checksStreamFigures_data()
+{
+    QTest::addColumn<QList<QJsonObject>>("lines");
+    QTest::addColumn<int>("cap");
+    QTest::addColumn<QString>("named"); // empty: read
+
+    // Two batches of 10 lines asked, due at 1010 and 1020, the stream started at 1000 and
+    // stopped at 1060; the probe's time is 10 minutes.
+    const QList<QJsonObject> lines = streamLines(3);
+    QTest::newRow("more batches than asked")
+            << streamLines(3, 3) << 0 << "plus de lots que les 2 demandés";
+    QTest::newRow("a batch off its schedule")
+            << edited(lines, "batch", R"({"batch":[1011,1011,1012]})") << 0
+            << "« batch » = 1011, hors de";
+    QTest::newRow("a batch taken before it came")
+            << edited(lines, "batch", R"({"batch":[1010,1009,1011]})") << 0 << "« batch » = 1009";
+    QTest::newRow("a batch ended before it began")
+            << edited(lines, "batch", R"({"batch":[1010,1010,1009.5]})") << 0
+            << "« batch » = 1009.5";
+    QTest::newRow("a batch without its three times")
+            << edited(lines, "batch", R"({"batch":[1010,1011]})") << 0 << "un lot sans ses trois";
+    QTest::newRow("a batch taken before the one before ended")
+            << edited(lines, "batch", R"({"batch":[1010,1010,1025]})") << 0 << "« batch » = 1020";
+    QTest::newRow("stopped before it started")
+            << edited(lines, "stream", R"({"stream":{"start":1000,"stopped":999}})") << 0
+            << "« stopped » = 999";
+    QTest::newRow("stopped after the probe's time")
+            << edited(lines, "stream", R"({"stream":{"start":1000,"stopped":601001}})") << 0
+            << "« stopped » = 601001, hors de 1000 à 601000";
+    QTest::newRow("no start")
+            << edited(lines, "stream", R"({"stream":{"stopped":1060}})") << 0
+            << "« start » manquant";
+    QTest::newRow("a paint before the start")
+            << edited(lines, "paints", R"({"paints":[999,1014]})") << 0 << "« paints » = 999";
+    QTest::newRow("beats back in time")
+            << edited(lines, "beats", R"({"beats":[1000,1005,1003]})") << 0 << "« beats » = 1003";
+    QTest::newRow("a harness span ended before it began")
+            << edited(lines, "harness", R"({"harness":[1011,1010.5]})") << 0
+            << "« harness » = 1010.5";
+    QTest::newRow("a last empty line")
+            << edited(lines, "end", R"({"end":{"own_cap":false,"cpu_share":0.5,"lines":21,"memory":1}})")
+            << 0 << QString();
+    QTest::newRow("more lines than the batches brought")
+            << edited(lines, "end", R"({"end":{"own_cap":false,"cpu_share":0.5,"lines":22,"memory":1}})")
+            << 0 << "« lines » = 22, hors de 0 à 21";
+    QTest::newRow("more lines than the cap")
+            << edited(streamLines(3, 4), "end",
+                      R"({"end":{"own_cap":true,"cpu_share":0.5,"lines":22,"memory":1}})")
+            << 20 << "« lines » = 22, hors de 0 à 21";
+    QTest::newRow("CPU share negative")
+            << edited(lines, "end", R"({"end":{"own_cap":false,"cpu_share":-0.1,"lines":20,"memory":1}})")
+            << 0 << "« cpu_share » = -0.1";
+    QTest::newRow("CPU share of a thousand cores")
+            << edited(lines, "end", R"({"end":{"own_cap":false,"cpu_share":1000,"lines":20,"memory":1}})")
+            << 0 << "« cpu_share » = 1000";
+    QTest::newRow("memory unreadable")
+            << edited(lines, "end", R"({"end":{"own_cap":false,"cpu_share":0.5,"lines":20,"memory":-1}})")
+            << 0 << QString();
+    QTest::newRow("memory in part of a byte")
+            << edited(lines, "end", R"({"end":{"own_cap":false,"cpu_share":0.5,"lines":20,"memory":1.5}})")
+            << 0 << "« memory » = 1.5, qui n'est pas un nombre entier";
+}
+
+// A stream's stamps are believed only where its loop could have made them: in the run, in order,
+// on the schedule asked, its lines no more than were brought.
+void tst_ProbeStream::checksStreamFigures()
+{
+    QFETCH(QList<QJsonObject>, lines);
+    QFETCH(int, cap);
+    QFETCH(QString, named);
+    StreamResult result;
+    QString error;
+    QCOMPARE(streamOfProbeLines(lines, settings(cap), &result, &error), named.isEmpty());
+    QVERIFY2(error.contains(named), qPrintable(error));
+}
+
+void tst_ProbeStream::checksOpenFigures_data()
+{
+    QTest::addColumn<QByteArray>("open");
+    QTest::addColumn<QString>("named"); // empty: read
+
+    QTest::newRow("all measured") << QByteArray(R"("first_paint":10,"laid_out":20,"end":3,"clear":1,"destroy":2,"memory":4096)")
+                                  << QString();
+    QTest::newRow("a paint never seen, memory given back")
+            << QByteArray(R"("first_paint":-1,"laid_out":20,"end":-1,"clear":1,"destroy":2,"memory":-4096)")
+            << QString();
+    QTest::newRow("a time below the unmeasured")
+            << QByteArray(R"("first_paint":10,"laid_out":20,"end":-2,"clear":1,"destroy":2,"memory":0)")
+            << "« end » = -2 ms, une durée négative";
+    QTest::newRow("1e300 ms")
+            << QByteArray(R"("first_paint":10,"laid_out":1e300,"end":3,"clear":1,"destroy":2,"memory":0)")
+            << "« laid_out » = 1e+300 ms, plus que les 600000 ms";
+    QTest::newRow("laid out before its first paint")
+            << QByteArray(R"("first_paint":30,"laid_out":20,"end":3,"clear":1,"destroy":2,"memory":0)")
+            << "« first_paint » = 30 dépasse « laid_out » = 20";
+    QTest::newRow("memory as text")
+            << QByteArray(R"("first_paint":10,"laid_out":20,"end":3,"clear":1,"destroy":2,"memory":"1")")
+            << "« memory » manquant";
+}
+
+// An opening's times are believed within the probe's time, its first paint before its layout ends.
+void tst_ProbeStream::checksOpenFigures()
+{
+    QFETCH(QByteArray, open);
+    QFETCH(QString, named);
+    OpenResult result;
+    QString error;
+    QCOMPARE(openOfProbeLines({object("{\"open\":{" + open + "}}"), object(R"({"done":true})")},
+                              &result, &error),
+             named.isEmpty());
+    QVERIFY2(error.contains(named), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(tst_ProbeStream)

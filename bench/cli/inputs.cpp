@@ -66,10 +66,15 @@ QStringList matrixWidgets(const BenchOptions &options,
     QStringList widgets;
     for (const QString &key : options.widgets) {
         if (const ProbeInfo *probe = findProbe(key)) {
-            if (options.allWidgets && !probe->notInAll.isEmpty())
+            if (options.allWidgets && !probe->notInAll.isEmpty()) {
                 leftOut->emplace_back(probe->name, probe->notInAll);
-            else
-                probed->append(key);
+                continue;
+            }
+            // A probe named that is not there stops the run, as a widget of this process does.
+            std::vector<std::pair<QString, QString>> missing;
+            if (!options.allWidgets && foundProbeExecutable(key, &missing).isEmpty())
+                throw EStreamError(QStringLiteral("--widgets : %1").arg(missing.front().second));
+            probed->append(key);
             continue;
         }
         const ControlBackend &backend = *findControlBackend(key);

@@ -90,18 +90,21 @@ int reportTargets(const BenchOptions &options, const std::vector<TargetCheck> &c
 
 // Each probe's rounds, after the matrix's: its refills run in a process of its own, and cannot be
 // interleaved with those of this one. A probe that cannot measure is left out with its reason;
-// a matrix left with no widget at all has nothing to report.
-void runProbes(const QStringList &keys, const ProbeRequest &request, Progress &progress,
+// a matrix left with no widget at all has nothing to report. Whether every probe measured.
+bool runProbes(const QStringList &keys, const ProbeRequest &request, Progress &progress,
                MatrixReport *matrix)
 {
+    bool allMeasured = true;
     for (const QString &key : keys) {
         const ProbeInfo &probe = *findProbe(key);
         QString reason;
-        if (!runProbe(probe, probeExecutable(probe), request, progress, matrix, &reason))
+        if (!runProbe(probe, probeExecutable(probe), request, progress, matrix, &reason)) {
             matrix->leftOut.emplace_back(probe.name, reason);
+            allMeasured = false;
+        }
     }
     if (!matrix->widgets.empty())
-        return;
+        return allMeasured;
     QStringList reasons;
     for (const auto &[name, reason] : matrix->leftOut)
         reasons.append(QStringLiteral("%1 : %2").arg(name, reason));
@@ -161,10 +164,11 @@ int runCommand(const BenchOptions &options, const QStringList &arguments)
 
     RunOutput output;
     output.matrixRun = matrixRun;
+    bool probesMeasured = true;
     if (matrixRun) {
         output.matrix = runMatrix(views, settings, progress);
         output.matrix.leftOut = leftOut;
-        runProbes(probed, request, progress, &output.matrix);
+        probesMeasured = runProbes(probed, request, progress, &output.matrix);
     } else {
         RunReport report = runBenchmark(*views.front(), settings, progress);
         report.load = views.front()->loadTime();
@@ -195,6 +199,10 @@ int runCommand(const BenchOptions &options, const QStringList &arguments)
     printText(reporterFor(options.format)->write(output));
     for (const OutputFile &file : files)
         saveFile(file);
+    // A probe named that could not measure fails the run, as a widget of this process that
+    // cannot would, once the others' figures are printed; all leaves it out.
+    if (!probesMeasured && !options.allWidgets)
+        return failedStatus;
     if (!options.check)
         return 0;
     return reportTargets(options, matrixRun ? checkMatrixTargets(output.matrix)

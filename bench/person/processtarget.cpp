@@ -8,15 +8,28 @@
 #include <QJsonDocument>
 
 #include <chrono>
+#include <limits>
 #include <thread>
 
 namespace {
 
 constexpr int answerTimeoutMs = 20000;
 
+// An answer is asked for before it comes, one at a time, and the longest is the view's whole
+// text: its line may be as long as the largest text a view is given, and the process's output,
+// over all it is asked, is not bounded.
+ProbeLineLimits answerLimits()
+{
+    ProbeLineLimits limits;
+    limits.lineBytes = qsizetype(256) << 20;
+    limits.outputBytes = std::numeric_limits<qint64>::max();
+    return limits;
+}
+
 } // namespace
 
-ProcessTarget::ProcessTarget(const QString &name) : m_name(name)
+ProcessTarget::ProcessTarget(const QString &name)
+    : m_name(name), m_lines(&m_process, answerLimits())
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 }
@@ -62,23 +75,21 @@ QJsonObject ProcessTarget::ask(const QByteArray &command)
 
 QJsonObject ProcessTarget::readAnswer(int timeoutMs)
 {
-    while (!m_process.canReadLine()) {
-        if (m_process.state() == QProcess::NotRunning) {
-            // What it said last, an error line, is why.
-            const QJsonObject last = QJsonDocument::fromJson(m_process.readAll()).object();
-            if (last.contains(QLatin1String("error")))
-                fail(last.value(QLatin1String("error")).toString());
-            fail(QStringLiteral("le processus s'est arrêté (statut %1)")
-                         .arg(m_process.exitCode()));
-        }
-        if (!m_process.waitForReadyRead(timeoutMs) && !m_process.canReadLine()
-            && m_process.state() != QProcess::NotRunning)
+    QByteArray line;
+    if (!m_lines.waitForLine(&line, timeoutMs)) {
+        if (m_lines.hasFailed())
+            fail(QStringLiteral("processus arrêté : %1").arg(m_lines.failure()));
+        if (m_process.state() != QProcess::NotRunning)
             fail(QStringLiteral("ne répond pas en %1 s").arg(timeoutMs / 1000));
+        // What it said last, an error line, is why.
+        const QJsonObject last = QJsonDocument::fromJson(m_lines.rest()).object();
+        if (last.contains(QLatin1String("error")))
+            fail(shortMessage(last.value(QLatin1String("error")).toString()));
+        fail(QStringLiteral("le processus s'est arrêté (statut %1)").arg(m_process.exitCode()));
     }
-    const QByteArray line = m_process.readLine();
     const QJsonObject answer = QJsonDocument::fromJson(line).object();
     if (answer.contains(QLatin1String("error")))
-        fail(answer.value(QLatin1String("error")).toString());
+        fail(shortMessage(answer.value(QLatin1String("error")).toString()));
     if (answer.isEmpty())
         fail(QStringLiteral("réponse illisible : « %1 »")
                      .arg(QString::fromUtf8(line.trimmed().left(80))));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "persontarget.h"
+#include "probeprocess.h"
 
 #include <QJsonObject>
 #include <QProcess>
@@ -56,6 +57,7 @@ private:
 
     QString m_name;
     QProcess m_process;
+    ProbeLines m_lines;
     quint32 m_window = 0;
     bool m_paintsTold = true;
     std::atomic<bool> m_woken{false};

@@ -3,6 +3,8 @@
 #include "benchview.h"
 #include "exception.h"
 #include "matrix.h"
+#include "probefigures.h"
+#include "probeprocess.h"
 #include "runprogress.h"
 #include "windowdesign.h"
 
@@ -12,9 +14,10 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <QThread>
 
 #include <algorithm>
-#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -72,7 +75,8 @@ QStringList probeArguments(const ProbeRequest &request)
             QStringLiteral("--seed"),
             QString::number(settings.seed),
             QStringLiteral("--slow-ms"),
-            QString::number(settings.slowRefillMs())};
+            // In full: the probe's limit must be the one its refills are judged by here.
+            QString::number(settings.slowRefillMs(), 'g', 17)};
     for (Way way : probeWays(settings.ways))
         arguments << QStringLiteral("--way")
                   << QStringLiteral("%1=%2").arg(wayKey(way)).arg(matrixRepeats(way, settings));
@@ -89,14 +93,22 @@ ProbeReader::ProbeReader(const ProbeInfo &probe, const ProbeRequest &request)
     m_report.settings = request.settings;
     for (Way way : probeWays(request.settings.ways))
         m_report.ways.push_back({way, {}, {}, {}, {}});
+    m_counts.resize(m_report.ways.size());
 }
 
 bool ProbeReader::fail(const QString &reason)
 {
-    // One line, as a left-out widget's reason is.
+    // One line, as a left-out widget's reason is, and a short one, whatever the probe wrote.
     if (m_failure.isEmpty())
-        m_failure = reason.simplified();
+        m_failure = shortMessage(reason);
     return false;
+}
+
+bool ProbeReader::failFigures(const ProbeFigures &figures, const QJsonObject &object)
+{
+    return fail(QStringLiteral("la sonde donne %1 : %2")
+                        .arg(figures.failure(),
+                             QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact))));
 }
 
 bool ProbeReader::readLine(const QByteArray &line)
@@ -117,15 +129,8 @@ bool ProbeReader::readLine(const QByteArray &line)
         return readHeader(object);
     if (!m_headerRead)
         return fail(QStringLiteral("la sonde n'a pas commencé par dire qui elle est"));
-    if (object.contains(QLatin1String("read_back_lines"))) {
-        const int readBack = object.value(QLatin1String("read_back_lines")).toInt(-1);
-        if (readBack != m_request.lines)
-            m_report.textDifference
-                    = QStringLiteral("%1 lignes relues au lieu de %2, dans la sonde")
-                              .arg(readBack)
-                              .arg(m_request.lines);
-        return true;
-    }
+    if (object.contains(QLatin1String("read_back_lines")))
+        return readReadBack(object);
     if (object.value(QLatin1String("done")).toBool()) {
         m_done = true;
         return true;
@@ -135,15 +140,28 @@ bool ProbeReader::readLine(const QByteArray &line)
 
 bool ProbeReader::readHeader(const QJsonObject &object)
 {
+    if (m_headerRead)
+        return fail(QStringLiteral("la sonde dit deux fois qui elle est"));
     const QString key = object.value(QLatin1String("probe")).toString();
     if (key != m_probe.key)
         return fail(
                 QStringLiteral("la sonde dit mesurer « %1 » et non « %2 »").arg(key, m_probe.key));
-    const int lines = object.value(QLatin1String("lines")).toInt(-1);
+    // The text it was given, as the views of this process hold it: its lines and its bytes.
+    ProbeFigures figures;
+    const qint64 lines = figures.count(object, QStringLiteral("lines"), 0,
+                                       std::numeric_limits<int>::max());
+    const qint64 bytes = figures.count(object, QStringLiteral("bytes"), 0,
+                                       std::numeric_limits<qint64>::max());
+    if (!figures.holds())
+        return failFigures(figures, object);
     if (lines != m_request.lines)
         return fail(QStringLiteral("la sonde a lu %1 lignes au lieu de %2")
                             .arg(lines)
                             .arg(m_request.lines));
+    if (bytes != m_request.textBytes)
+        return fail(QStringLiteral("la sonde a lu %1 octets au lieu de %2")
+                            .arg(bytes)
+                            .arg(m_request.textBytes));
     if (!readFont(object.value(QLatin1String("font")).toObject()))
         return false;
     m_report.appendName = object.value(QLatin1String("append")).toString();
@@ -172,6 +190,26 @@ bool ProbeReader::readFont(const QJsonObject &font)
     return true;
 }
 
+// The lines its widget holds after the load may differ from the text's, and the run says so; but
+// no widget holds more lines than the text has characters, each a line of its own.
+bool ProbeReader::readReadBack(const QJsonObject &object)
+{
+    if (m_readBackRead)
+        return fail(QStringLiteral("la sonde relit deux fois son texte"));
+    m_readBackRead = true;
+    ProbeFigures figures;
+    const qint64 readBack
+            = figures.count(object, QStringLiteral("read_back_lines"), 0,
+                            std::max<qint64>(m_request.lines, m_request.textBytes) + 1);
+    if (!figures.holds())
+        return failFigures(figures, object);
+    if (readBack != m_request.lines)
+        m_report.textDifference = QStringLiteral("%1 lignes relues au lieu de %2, dans la sonde")
+                                          .arg(readBack)
+                                          .arg(m_request.lines);
+    return true;
+}
+
 bool ProbeReader::readRefill(const QJsonObject &object)
 {
     Way way = Way::Standard;
@@ -183,38 +221,74 @@ bool ProbeReader::readRefill(const QJsonObject &object)
         return fail(QStringLiteral("la sonde donne ce qui ne lui est pas demandé : %1")
                             .arg(QString::fromUtf8(
                                     QJsonDocument(object).toJson(QJsonDocument::Compact))));
-    const int round = object.value(QLatin1String("round")).toInt(-1);
+    const QJsonValue roundValue = object.value(QLatin1String("round"));
     const QJsonValue warmup = object.value(QLatin1String("warmup"));
-    double figures[4];
-    const char *const names[4] = {"shown_ms", "shown_cpu_ms", "laid_out_ms", "laid_out_cpu_ms"};
-    for (int i = 0; i < 4; ++i) {
-        const QJsonValue value = object.value(QLatin1String(names[i]));
-        if (!value.isDouble() || value.toDouble() < 0)
-            return fail(QStringLiteral("la sonde donne un remplissage sans « %1 »")
-                                .arg(QLatin1String(names[i])));
-        figures[i] = value.toDouble();
-    }
-    if (round < 0 || !warmup.isBool())
+    if (!roundValue.isDouble() || !warmup.isBool())
         return fail(QStringLiteral("la sonde donne un remplissage sans tour"));
-    RoundTime time{round, {{figures[0], figures[1]}, {figures[2], figures[3]}}};
-    // A refill its limit stopped partway says how many lines it took, fewer than the text has.
+    const QJsonValue slowValue = object.value(QLatin1String("slow"));
+    if (!slowValue.isUndefined() && !slowValue.isBool())
+        return fail(QStringLiteral("la sonde donne un remplissage dont « slow » n'est ni vrai ni "
+                                   "faux"));
+    const bool slow = slowValue.toBool();
+    // Every time within what the probe had for all its rounds; its CPU time, that of all the
+    // threads of its toolkit's, as a web view's renderer, within that on every core.
+    const double mostMs = m_request.timeoutMs;
+    const double mostCpuMs = mostMs * std::max(1, QThread::idealThreadCount());
+    ProbeFigures figures;
+    const int round = int(figures.count(object, QStringLiteral("round"), 0,
+                                        std::max(m_request.settings.warmup,
+                                                 matrixRepeats(way, m_request.settings))));
+    const double shown = figures.ms(object, QStringLiteral("shown_ms"), mostMs);
+    const double shownCpu = figures.ms(object, QStringLiteral("shown_cpu_ms"), mostCpuMs);
+    const double laidOut = figures.ms(object, QStringLiteral("laid_out_ms"), mostMs);
+    const double laidOutCpu = figures.ms(object, QStringLiteral("laid_out_cpu_ms"), mostCpuMs);
+    // Laid out is timed from the same start as shown, and never before it.
+    figures.inOrder(shown, QStringLiteral("shown_ms"), laidOut, QStringLiteral("laid_out_ms"));
+    figures.inOrder(shownCpu, QStringLiteral("shown_cpu_ms"), laidOutCpu,
+                    QStringLiteral("laid_out_cpu_ms"));
+    m_refillsMs += laidOut;
+    if (figures.holds() && m_refillsMs > mostMs)
+        figures.fail(QStringLiteral("%1 ms de remplissages en tout, plus que les %2 ms que la "
+                                    "sonde avait")
+                             .arg(ProbeFigures::text(m_refillsMs), ProbeFigures::text(mostMs)));
+    RoundTime time{round, {{shown, shownCpu}, {laidOut, laidOutCpu}}};
+    // A refill its limit stopped partway says how many lines it took, fewer than the text has:
+    // only a way by lines, under a limit, and that refill is then past it.
     if (const QJsonValue stopped = object.value(QLatin1String("cut_at_line"));
         !stopped.isUndefined()) {
-        const double lines = stopped.toDouble(-1);
-        if (!stopped.isDouble() || lines < 0 || lines >= m_report.lines
-            || lines != std::floor(lines))
-            return fail(QStringLiteral("la sonde donne un remplissage arrêté à une ligne qui "
-                                       "n'est pas du texte : %1")
-                                .arg(QString::fromUtf8(
-                                        QJsonDocument(object).toJson(QJsonDocument::Compact))));
+        const qint64 lines = figures.count(object, QStringLiteral("cut_at_line"), 0,
+                                           qint64(m_report.lines) - 1);
+        if (!isLineByLine(way))
+            figures.fail(QStringLiteral("un chargement d'un appel arrêté en cours"));
+        else if (m_request.settings.slowRefillMs() <= 0)
+            figures.fail(QStringLiteral("un remplissage arrêté en cours sans limite demandée"));
+        else if (!slow)
+            figures.fail(QStringLiteral("un remplissage arrêté en cours sans être dit trop long"));
         time.time.stoppedAtLine = qsizetype(lines);
     }
+    if (!figures.holds())
+        return failFigures(figures, object);
+    // Past the limit, and only then, a refill is slow, and its way's last.
+    const double slowMs = m_request.settings.slowRefillMs();
+    const bool pastLimit = slowMs > 0 && shown > slowMs;
+    if (!time.time.stopped() && slow != pastLimit)
+        return fail(QStringLiteral("la sonde %1 un remplissage de %2 ms, %3 : %4")
+                            .arg(slow ? QStringLiteral("dit trop long")
+                                      : QStringLiteral("ne dit pas trop long"),
+                                 ProbeFigures::text(shown),
+                                 slowMs > 0 ? QStringLiteral("la limite étant de %1 ms")
+                                                      .arg(ProbeFigures::text(slowMs))
+                                            : QStringLiteral("sans limite demandée"),
+                                 QString::fromUtf8(
+                                         QJsonDocument(object).toJson(QJsonDocument::Compact))));
+    if (!checkRound(object, way, round, warmup.toBool(), slow))
+        return false;
     ++m_refills;
     if (warmup.toBool()) {
         result->warmup.push_back(time);
         return true;
     }
-    if (object.value(QLatin1String("slow")).toBool())
+    if (slow)
         result->addLastRefill(time);
     else
         result->refills.push_back(time);
@@ -224,6 +298,47 @@ bool ProbeReader::readRefill(const QJsonObject &object)
     m_timedRoundOpen = true;
     m_lastRound = round;
     m_timedRounds.back().push_back(way);
+    return true;
+}
+
+// Each way runs its warm-up refills, then its timed ones, one a round, as many as asked; one past
+// the slow limit ends it, warm-up or not, as the round's timed refill.
+bool ProbeReader::checkRound(const QJsonObject &object, Way way, int round, bool warmup, bool slow)
+{
+    const size_t index = size_t(std::find_if(m_report.ways.begin(), m_report.ways.end(),
+                                             [way](const WayResult &asked) {
+                                                 return asked.way == way;
+                                             })
+                                - m_report.ways.begin());
+    WayCount &count = m_counts[index];
+    const int warmups = m_request.settings.warmup;
+    const int repeats = matrixRepeats(way, m_request.settings);
+    const auto refuse = [&](const QString &why) {
+        return fail(QStringLiteral("la sonde donne %1 : %2")
+                            .arg(why, QString::fromUtf8(QJsonDocument(object).toJson(
+                                              QJsonDocument::Compact))));
+    };
+    if (count.ended)
+        return refuse(QStringLiteral("un remplissage de la voie %1 après celui qui l'a finie")
+                              .arg(wayKey(way)));
+    if (warmup && slow)
+        return refuse(QStringLiteral("un remplissage de chauffe dit trop long, quand celui qui "
+                                     "finit sa voie compte parmi les chronométrés"));
+    if (warmup && (count.warmup >= warmups || count.timed > 0))
+        return refuse(QStringLiteral("un tour de chauffe de plus que les %1 demandés").arg(warmups));
+    if (!warmup && count.timed >= repeats)
+        return refuse(QStringLiteral("un remplissage de plus que les %1 demandés").arg(repeats));
+    const int expected = warmup ? count.warmup : count.timed;
+    if (round != expected)
+        return refuse(QStringLiteral("le tour %1 où la voie %2 en était au tour %3")
+                              .arg(round)
+                              .arg(wayKey(way))
+                              .arg(expected));
+    // A slow one during the warm-up ends its way too, as its first timed refill.
+    if (!warmup && !slow && count.warmup < warmups)
+        return refuse(QStringLiteral("un remplissage chronométré avant la fin de la chauffe"));
+    ++(warmup ? count.warmup : count.timed);
+    count.ended = slow;
     return true;
 }
 
@@ -239,13 +354,25 @@ bool ProbeReader::addTo(MatrixReport *matrix, QString *reason) const
                           .arg(m_refills);
         return false;
     }
-    for (const WayResult &way : m_report.ways)
-        if (way.refills.empty()) {
+    for (size_t i = 0; i < m_report.ways.size(); ++i) {
+        const Way way = m_report.ways[i].way;
+        const int repeats = matrixRepeats(way, m_request.settings);
+        if (m_counts[i].timed == 0) {
             *reason = QStringLiteral("la sonde n'a fait aucun remplissage chronométré de la voie "
                                      "%1")
-                              .arg(wayKey(way.way));
+                              .arg(wayKey(way));
             return false;
         }
+        // Fewer than asked only where the slow limit ended the way.
+        if (!m_counts[i].ended && m_counts[i].timed < repeats) {
+            *reason = QStringLiteral("la sonde a fait %1 remplissage(s) chronométré(s) de la voie "
+                                     "%2 au lieu de %3")
+                              .arg(m_counts[i].timed)
+                              .arg(wayKey(way))
+                              .arg(repeats);
+            return false;
+        }
+    }
     RunReport report = m_report;
     addRatios(report);
     matrix->widgets.push_back(report);
@@ -281,17 +408,24 @@ bool runProbe(const ProbeInfo &probe, const QString &executable, const ProbeRequ
     process.setArguments(probeArguments(request));
     process.start();
     if (!process.waitForStarted()) {
-        *reason = QStringLiteral("la sonde « %1 » ne démarre pas : %2")
-                          .arg(executable, process.errorString());
+        *reason = QStringLiteral("la sonde ne démarre pas : %1")
+                          .arg(startFailure(executable, process.error()));
         return false;
     }
     ProbeReader reader(probe, request);
+    ProbeLines output(&process);
     auto readLines = [&] {
-        while (process.canReadLine()) {
+        QByteArray line;
+        while (!reader.hasFailed() && output.next(&line)) {
             const int before = reader.refills();
-            reader.readLine(process.readLine());
+            reader.readLine(line);
             if (reader.refills() > before)
                 progress.advance(QStringLiteral("sonde, %1").arg(probe.name));
+        }
+        // Nothing a probe writes after a wrong line counts: it is stopped at once.
+        if (reader.hasFailed() && process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
         }
     };
     const QDeadlineTimer deadline(request.timeoutMs);
@@ -313,7 +447,11 @@ bool runProbe(const ProbeInfo &probe, const QString &executable, const ProbeRequ
     // A probe that said what went wrong said all there is.
     if (reader.hasFailed())
         return false;
-    const QString stderrLine = lastLine(process.readAllStandardError());
+    if (output.hasFailed()) {
+        *reason = QStringLiteral("la sonde a été arrêtée : %1").arg(output.failure());
+        return false;
+    }
+    const QString stderrLine = shortMessage(lastLine(output.errorTail()));
     if (outOfTime)
         *reason = QStringLiteral("la sonde n'a pas fini en %1 s et a été arrêtée : %2")
                           .arg(QString::number(request.timeoutMs / 1000.0).replace(u'.', u','),

@@ -10,6 +10,7 @@
 #include <vector>
 
 class BenchView;
+class ProbeFigures;
 class RunProgress;
 class QTemporaryFile;
 struct MatrixReport;
@@ -67,7 +68,11 @@ std::vector<Way> probeWays(const std::vector<Way> &ways);
 // The probe's command line for the request (probes/core/proberun.h reads it).
 QStringList probeArguments(const ProbeRequest &request);
 
-// A probe's JSON lines, read as they come, into its widget's report.
+// A probe's JSON lines, read as they come, into its widget's report. Every figure is checked
+// against what the probe was asked and what it could have measured (probefigures.h): a header
+// that names the text it was given, at most the refills asked of each way, in their rounds, each
+// shown no later than laid out and within the time the probe had, a refill stopped at a line of
+// the text only when the limit stopped it; a line that breaks one fails the probe.
 class ProbeReader
 {
 public:
@@ -87,20 +92,35 @@ public:
     bool addTo(MatrixReport *matrix, QString *reason) const;
 
 private:
+    // What a way has been given so far.
+    struct WayCount
+    {
+        int warmup = 0;
+        int timed = 0;
+        bool ended = false; // by a refill past the slow limit
+    };
+
     bool fail(const QString &reason);
+    bool failFigures(const ProbeFigures &figures, const QJsonObject &object);
     bool readHeader(const QJsonObject &object);
     bool readFont(const QJsonObject &font);
+    bool readReadBack(const QJsonObject &object);
     bool readRefill(const QJsonObject &object);
+    // The refill's place among its way's, against the rounds asked.
+    bool checkRound(const QJsonObject &object, Way way, int round, bool warmup, bool slow);
 
     const ProbeInfo &m_probe;
     const ProbeRequest &m_request;
     RunReport m_report;
+    std::vector<WayCount> m_counts; // as m_report.ways
     std::vector<std::vector<Way>> m_timedRounds;
     bool m_timedRoundOpen = false;
     int m_lastRound = -1;
     bool m_headerRead = false;
+    bool m_readBackRead = false;
     bool m_done = false;
     int m_refills = 0;
+    double m_refillsMs = 0; // laid out, over every refill: within the probe's time
     QString m_failure;
 };
 

@@ -1,14 +1,18 @@
 #include "probestream.h"
 
 #include "exception.h"
+#include "probefigures.h"
+#include "probeprocess.h"
 #include "streamledger.h"
 #include "windowdesign.h"
 
 #include <QFontInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <QThread>
 
 #include <algorithm>
 
@@ -24,7 +28,7 @@ QString probeName(const FoundProbe &probe)
 
 [[noreturn]] void fail(const FoundProbe &probe, const QString &why)
 {
-    throw Exception(QStringLiteral("sonde %1 : %2").arg(probeName(probe), why));
+    throw Exception(QStringLiteral("sonde %1 : %2").arg(probeName(probe), shortMessage(why)));
 }
 
 // What the ledger is told, in the order it happened: at one time, a batch before the loop's
@@ -42,10 +46,16 @@ struct Stamp
     }
 };
 
-void addStamps(std::vector<Stamp> *stamps, const QJsonValue &list, Stamp::Kind kind, double start)
+// The stamps of a list, each within the stream's run and none before the one it follows.
+void addStamps(std::vector<Stamp> *stamps, const QJsonValue &list, Stamp::Kind kind, double start,
+               ProbeFigures *figures, const QString &name)
 {
-    for (const QJsonValue &value : list.toArray())
-        stamps->push_back({kind, value.toDouble() - start});
+    double previous = start;
+    for (const QJsonValue &value : list.toArray()) {
+        const double at = figures->number(value, name, previous, start + probeTimeoutMs);
+        stamps->push_back({kind, at - start});
+        previous = at;
+    }
 }
 
 // The probe's text file: each line with its LF, in UTF-8.
@@ -55,8 +65,10 @@ void writeText(QTemporaryFile *file, const QByteArray &bytes, const FoundProbe &
         fail(probe, QStringLiteral("le texte ne s'écrit pas (%1)").arg(file->errorString()));
 }
 
-// Runs the probe to its end, and returns its lines once it said it was done.
-QList<QJsonObject> runToEnd(const FoundProbe &probe, const QStringList &arguments)
+// Runs the probe to its end, and returns its lines once it said it was done; a line that is no
+// JSON object, or output past its bounds, stops it at once.
+QList<QJsonObject> runToEnd(const FoundProbe &probe, const QStringList &arguments,
+                            ProbeLineLimits limits = {})
 {
     const QSize size = WindowDesign::largeViewGeometry().size();
     const QFont font = WindowDesign::font();
@@ -70,17 +82,36 @@ QList<QJsonObject> runToEnd(const FoundProbe &probe, const QStringList &argument
                                         QStringLiteral("--font-pixels"),
                                         QString::number(font.pixelSize())});
     if (!process.waitForStarted())
-        fail(probe, QStringLiteral("ne démarre pas (%1)").arg(process.errorString()));
-    if (!process.waitForFinished(probeTimeoutMs)) {
+        fail(probe, QStringLiteral("ne démarre pas : %1")
+                            .arg(startFailure(probe.executable, process.error())));
+    const auto stop = [&process] {
         process.kill();
         process.waitForFinished();
-        fail(probe, QStringLiteral("ne finit pas en %1 min").arg(probeTimeoutMs / 60000));
-    }
+    };
+    ProbeLines output(&process, limits);
+    const QDeadlineTimer deadline(probeTimeoutMs);
     QList<QJsonObject> lines;
-    for (const QByteArray &line : process.readAllStandardOutput().split('\n'))
-        if (!line.trimmed().isEmpty())
-            lines.append(QJsonDocument::fromJson(line).object());
-    return lines;
+    for (;;) {
+        QByteArray line;
+        while (output.next(&line)) {
+            const QJsonDocument parsed = QJsonDocument::fromJson(line);
+            if (!parsed.isObject()) {
+                stop();
+                fail(probe, QStringLiteral("ligne illisible : « %1 »")
+                                    .arg(QString::fromUtf8(line.left(80))));
+            }
+            lines.append(parsed.object());
+        }
+        if (output.hasFailed())
+            fail(probe, QStringLiteral("arrêtée : %1").arg(output.failure()));
+        if (process.state() == QProcess::NotRunning)
+            return lines;
+        if (deadline.hasExpired()) {
+            stop();
+            fail(probe, QStringLiteral("ne finit pas en %1 min").arg(probeTimeoutMs / 60000));
+        }
+        process.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
+    }
 }
 
 // The error a probe told, or what its output lacks; empty when it said it was done.
@@ -88,7 +119,7 @@ QString failureOf(const QList<QJsonObject> &lines)
 {
     for (const QJsonObject &line : lines)
         if (line.contains(QLatin1String("error")))
-            return line.value(QLatin1String("error")).toString();
+            return shortMessage(line.value(QLatin1String("error")).toString());
     if (lines.isEmpty() || !lines.last().value(QLatin1String("done")).toBool())
         return QStringLiteral("s'est arrêtée avant d'avoir fini");
     return {};
@@ -122,25 +153,69 @@ bool streamOfProbeLines(const QList<QJsonObject> &lines, const StreamSettings &s
         *error = QStringLiteral("n'a pas dit ce qu'a fait le flux");
     if (!error->isEmpty())
         return false;
-    // The ledger's times run from the stream's start, as this process's own streams'.
-    const double start = stream.value(QLatin1String("start")).toDouble();
+    // The ledger's times run from the stream's start, as this process's own streams'. Every
+    // stamp falls within the run, the probe's time, in the order its loop makes them.
+    ProbeFigures figures;
+    const double start = figures.number(stream.value(QLatin1String("start")),
+                                        QStringLiteral("start"), 0, 9e15);
+    const double last = start + probeTimeoutMs;
+    const double stopped
+            = figures.number(stream.value(QLatin1String("stopped")), QStringLiteral("stopped"),
+                             start, last);
     std::vector<Stamp> stamps;
+    const int asked = settings.warmupBatches() + settings.measuredBatches();
+    int batches = 0;
+    double previousEnd = start;
     for (const QJsonObject &line : lines) {
+        if (!line.contains(QLatin1String("batch")))
+            continue;
         const QJsonArray batch = line.value(QLatin1String("batch")).toArray();
-        if (batch.size() == 3)
-            stamps.push_back({Stamp::Batch, batch[2].toDouble() - start,
-                              batch[0].toDouble() - start, batch[1].toDouble() - start});
+        if (batch.size() != 3)
+            figures.fail(QStringLiteral("un lot sans ses trois temps"));
+        if (++batches > asked)
+            figures.fail(QStringLiteral("plus de lots que les %1 demandés").arg(asked));
+        // Each batch is due on the schedule asked, taken once due, after the one before it.
+        const double due = start + batches * settings.batchIntervalMs();
+        const double arrival = figures.number(batch.at(0), QStringLiteral("batch"), due - 0.001,
+                                              due + 0.001);
+        const double began = figures.number(batch.at(1), QStringLiteral("batch"),
+                                            std::max(arrival, previousEnd), stopped);
+        const double ended = figures.number(batch.at(2), QStringLiteral("batch"), began, stopped);
+        stamps.push_back({Stamp::Batch, ended - start, arrival - start, began - start});
+        previousEnd = ended;
     }
-    addStamps(&stamps, valueOf(lines, QStringLiteral("handled")), Stamp::Handled, start);
-    addStamps(&stamps, valueOf(lines, QStringLiteral("paints")), Stamp::Paint, start);
-    addStamps(&stamps, valueOf(lines, QStringLiteral("beats")), Stamp::Beat, start);
+    addStamps(&stamps, valueOf(lines, QStringLiteral("handled")), Stamp::Handled, start, &figures,
+              QStringLiteral("handled"));
+    addStamps(&stamps, valueOf(lines, QStringLiteral("paints")), Stamp::Paint, start, &figures,
+              QStringLiteral("paints"));
+    addStamps(&stamps, valueOf(lines, QStringLiteral("beats")), Stamp::Beat, start, &figures,
+              QStringLiteral("beats"));
     // The probe's own code between its pumps, as pairs of times, in order.
     const QJsonArray harness = valueOf(lines, QStringLiteral("harness")).toArray();
-    for (qsizetype i = 0; i + 1 < harness.size(); i += 2)
-        stamps.push_back({Stamp::Harness, harness[i + 1].toDouble() - start, 0,
-                          harness[i].toDouble() - start});
-    const double stopped = stream.value(QLatin1String("stopped")).toDouble() - start;
-    stamps.push_back({Stamp::Stop, stopped});
+    double previous = start;
+    for (qsizetype i = 0; i + 1 < harness.size(); i += 2) {
+        const double began = figures.number(harness[i], QStringLiteral("harness"), previous, last);
+        const double ended
+                = figures.number(harness[i + 1], QStringLiteral("harness"), began, last);
+        stamps.push_back({Stamp::Harness, ended - start, 0, began - start});
+        previous = ended;
+    }
+    // What the widget holds at the end: no more lines than the batches brought, nor, capped,
+    // than the cap, but for the empty one a last break may leave; its CPU, that of its process's
+    // threads, within every core's.
+    qint64 mostLines = qint64(batches) * settings.linesPerBatch() + 1;
+    if (settings.cap > 0)
+        mostLines = std::min<qint64>(mostLines, settings.cap + 1);
+    const qint64 linesAtEnd = figures.count(end, QStringLiteral("lines"), 0, mostLines);
+    const double cpuShare = figures.number(end.value(QLatin1String("cpu_share")),
+                                           QStringLiteral("cpu_share"), 0,
+                                           std::max(1, QThread::idealThreadCount()));
+    const qint64 memory = figures.count(end, QStringLiteral("memory"), -1, qint64(1) << 53);
+    if (!figures.holds()) {
+        *error = QStringLiteral("donne %1").arg(figures.failure());
+        return false;
+    }
+    stamps.push_back({Stamp::Stop, stopped - start});
     std::stable_sort(stamps.begin(), stamps.end());
 
     StreamLedger::Settings ledgerSettings;
@@ -150,7 +225,7 @@ bool streamOfProbeLines(const QList<QJsonObject> &lines, const StreamSettings &s
     ledgerSettings.follow = settings.follow;
     ledgerSettings.heartbeatMs = probeHeartbeatMs;
     StreamLedger ledger(ledgerSettings);
-    double lastMs = stopped;
+    double lastMs = stopped - start;
     for (const Stamp &stamp : stamps) {
         switch (stamp.kind) {
         case Stamp::Batch:
@@ -179,9 +254,9 @@ bool streamOfProbeLines(const QList<QJsonObject> &lines, const StreamSettings &s
     result->batches = settings.measuredBatches();
     ledger.writeTo(result, lastMs);
     result->ownCap = end.value(QLatin1String("own_cap")).toBool();
-    result->cpuShare = end.value(QLatin1String("cpu_share")).toDouble();
-    result->memoryAtEnd = qint64(end.value(QLatin1String("memory")).toDouble(-1));
-    result->linesAtEnd = qint64(end.value(QLatin1String("lines")).toDouble());
+    result->cpuShare = cpuShare;
+    result->memoryAtEnd = memory;
+    result->linesAtEnd = linesAtEnd;
     return true;
 }
 
@@ -193,13 +268,27 @@ bool openOfProbeLines(const QList<QJsonObject> &lines, OpenResult *result, QStri
         *error = QStringLiteral("n'a pas dit ce qu'a coûté l'ouverture");
     if (!error->isEmpty())
         return false;
-    const auto ms = [&open](const char *key) { return open.value(QLatin1String(key)).toDouble(-1); };
+    // Each time within the probe's, or -1 where it could not measure it; its first paint comes
+    // within its load, before the text is laid out.
+    ProbeFigures figures;
+    const auto ms = [&](const char *key) {
+        return figures.msOrUnmeasured(open, QLatin1String(key), probeTimeoutMs);
+    };
     result->firstPaintMs = ms("first_paint");
     result->laidOutMs = ms("laid_out");
     result->endMs = ms("end");
     result->clearMs = ms("clear");
     result->destroyMs = ms("destroy");
-    result->memoryBytes = qint64(ms("memory"));
+    if (result->firstPaintMs >= 0 && result->laidOutMs >= 0)
+        figures.inOrder(result->firstPaintMs, QStringLiteral("first_paint"), result->laidOutMs,
+                        QStringLiteral("laid_out"));
+    // What the text costs the widget: a difference of resident memory, which may shrink.
+    result->memoryBytes = figures.count(open, QStringLiteral("memory"), -(qint64(1) << 53),
+                                        qint64(1) << 53);
+    if (!figures.holds()) {
+        *error = QStringLiteral("donne %1").arg(figures.failure());
+        return false;
+    }
     return true;
 }
 
@@ -224,7 +313,8 @@ StreamResult runProbeStream(const FoundProbe &probe, const QStringList &lines,
     StreamResult result;
     result.widget = probe.info.key;
     QString error;
-    if (!streamOfProbeLines(runToEnd(probe, arguments), settings, &result, &error))
+    if (!streamOfProbeLines(runToEnd(probe, arguments, ProbeLineLimits::forStream(settings.seconds)),
+                            settings, &result, &error))
         fail(probe, error);
     return result;
 }
