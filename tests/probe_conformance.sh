@@ -4,15 +4,16 @@
 # widgets of lenteur-bench's own process pass theirs in tst_controls, in the family asked where
 # the toolkit can tell which it drew. The probe's --help, which needs no display, must give its
 # usage.
-# Usage: probe_conformance.sh PROBE. Exits 77 (skipped) where xvfb-run is missing.
+# Usage: probe_conformance.sh PROBE. Exits 77 (skipped) where Xvfb is missing.
 set -euo pipefail
 probe=$1
+here=$(cd "$(dirname "$0")" && pwd)
 usage=$(env -u DISPLAY -u WAYLAND_DISPLAY "$probe" --help) \
     || { echo "FAIL: --help ended with a failure"; exit 1; }
 grep -q "^Usage : $(basename "$probe") " <<<"$usage" && grep -q -- "--conformance" <<<"$usage" \
     || { echo "FAIL: --help gave no usage:"; echo "$usage"; exit 1; }
-if ! command -v xvfb-run >/dev/null; then
-    echo "SKIP: xvfb-run is not installed; install xvfb to run this test"
+if ! command -v Xvfb >/dev/null; then
+    echo "SKIP: Xvfb is not installed; install xvfb to run this test"
     exit 77
 fi
 # A family other than the default, which fonts-dejavu-core, installed by the setup, has: a probe
@@ -26,10 +27,10 @@ hostileOut=$(mktemp)
 trap 'rm -f "$out" "$hostileOut"' EXIT
 status=0
 hostileStatus=0
-xvfb-run -a -s "-screen 0 1280x1024x24" "$probe" --conformance --font-family "$family" >"$out" \
-    || status=$?
-xvfb-run -a -s "-screen 0 1280x1024x24" "$probe" --conformance --font-family "$hostile" \
-    >"$hostileOut" || hostileStatus=$?
+# Each run on a server of its own, whose number no other test can take.
+"$here/on_xvfb.sh" "$probe" --conformance --font-family "$family" >"$out" || status=$?
+"$here/on_xvfb.sh" "$probe" --conformance --font-family "$hostile" >"$hostileOut" \
+    || hostileStatus=$?
 /usr/bin/python3 - "$family" "$status" "$out" "$hostile" "$hostileStatus" "$hostileOut" <<'PY'
 import json
 import sys

@@ -4,16 +4,17 @@
 # one X server; without Xvfb to start one, a probe on X is refused. No time is checked, only what
 # was measured.
 # Usage: probe_e2e.sh LENTEUR_BENCH [KEY=NAME...], one pair for each probe the build has. Exits 77
-# (skipped) where xvfb-run or every probe is missing.
+# (skipped) where Xvfb or every probe is missing.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 bench=$1
 shift
 if [ $# -eq 0 ]; then
     echo "SKIP: this build has no probe; install the packages of probes/*/widget.conf to build them"
     exit 77
 fi
-if ! command -v xvfb-run >/dev/null; then
-    echo "SKIP: xvfb-run is not installed; install xvfb to run this test"
+if ! command -v Xvfb >/dev/null; then
+    echo "SKIP: Xvfb is not installed; install xvfb to run this test"
     exit 77
 fi
 work=$(mktemp -d)
@@ -25,7 +26,7 @@ for probe in "$@"; do
 done
 widgets=$(IFS=,; echo "qtextedit,${keys[*]}")
 
-xvfb-run -a -s "-screen 0 1280x1024x24" "$bench" --widgets "$widgets" --size 20000 \
+"$here/on_xvfb.sh" "$bench" --widgets "$widgets" --size 20000 \
     --repeat 2 --format json --quiet --seed 1 >"$work/run.json"
 /usr/bin/python3 - "$work/run.json" "${keys[@]}" <<'PY'
 import json

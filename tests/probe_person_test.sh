@@ -5,7 +5,7 @@
 # first of those given that tells its paints is taken. Figures are not judged, only that each is
 # there: one answer per key, the text read back exact.
 # Usage: probe_person_test.sh LENTEUR_BENCH [KEY...], the probes the build has. Exits 77 (skipped)
-# where xvfb-run or every such probe is missing.
+# where Xvfb or every such probe is missing.
 set -euo pipefail
 bench=$1
 shift

@@ -5,7 +5,7 @@
 # Figures are not judged, only that each is there: every batch shown, the other ways left out
 # with why, the opening's times.
 # Usage: probe_stream_test.sh LENTEUR_BENCH [KEY...], the probes the build has. Exits 77 (skipped)
-# where xvfb-run or every such probe is missing.
+# where Xvfb or every such probe is missing.
 set -euo pipefail
 bench=$1
 shift
