@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -114,6 +115,8 @@ private Q_SLOTS:
     void matrix();
     void widgetOnOwnDisplay();
     void widgetWithoutDisplay();
+    void namedProbeThatCannotRun_data();
+    void namedProbeThatCannotRun();
 };
 
 void tst_BenchCommand::badArguments_data()
@@ -1195,6 +1198,70 @@ void tst_BenchCommand::widgetWithoutDisplay()
                                              "introuvable")),
              qPrintable(all.err));
 #endif
+}
+
+void tst_BenchCommand::namedProbeThatCannotRun_data()
+{
+    QTest::addColumn<QByteArray>("probe"); // the stand-in's script; empty: none
+    QTest::addColumn<bool>("executable");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("missing") << QByteArray() << true
+                             << "--widgets : sonde introuvable à côté de lenteur-bench";
+    QTest::newRow("not executable") << QByteArray("#!/bin/sh\nexit 0\n") << false
+                                    << "la sonde ne démarre pas : «";
+    QTest::newRow("its interpreter missing")
+            << QByteArray("#!/nulle/part/sh\n") << true
+            << "la sonde ne démarre pas : l'interpréteur « /nulle/part/sh »";
+    QTest::newRow("failing")
+            << QByteArray("#!/bin/sh\necho '{\"error\":\"panne simulée\"}'\nexit 1\n") << true
+            << "panne simulée";
+}
+
+// A probe named on the command line that cannot measure fails the run, as a widget of this
+// process named there does, once the others' figures are printed; its reason in French. A probe
+// of Qt 5, which needs no display, stands in, beside a lenteur-bench of its own.
+void tst_BenchCommand::namedProbeThatCannotRun()
+{
+    QFETCH(QByteArray, probe);
+    QFETCH(bool, executable);
+    QFETCH(QString, reason);
+    const QDir bin = QFileInfo(QStringLiteral(LENTEUR_BENCH)).absoluteDir();
+    const QStringList qt5 = bin.entryList({QStringLiteral("lenteur-probe-qt5*")}, QDir::Files);
+    if (qt5.isEmpty())
+        QSKIP("this build has no probe of Qt 5");
+    // Beside the build's own, on its file system: a hard link runs as a lenteur-bench of its own.
+    QTemporaryDir dir(bin.filePath(QStringLiteral("probe-test-XXXXXX")));
+    QVERIFY(dir.isValid());
+    const QString bench = dir.filePath(QStringLiteral("lenteur-bench"));
+    QVERIFY(::link(LENTEUR_BENCH, QFile::encodeName(bench).constData()) == 0
+            || QFile::copy(QStringLiteral(LENTEUR_BENCH), bench));
+    const QString key = qt5.front().mid(QStringLiteral("lenteur-probe-").size());
+    if (!probe.isEmpty()) {
+        const QString path = dir.filePath(qt5.front());
+        QVERIFY(writeFile(path, probe));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner
+                                            | (executable ? QFile::ExeOwner : QFile::Permissions()));
+    }
+    QProcess process;
+    process.start(bench, {"--widgets", "qtextedit," + key, "--size", "2000", "--repeat", "1",
+                          "--ways", "direct-chargement", "--quiet", "--format", "json"});
+    QVERIFY(process.waitForFinished(60000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), 1);
+    if (probe.isEmpty()) {
+        // Refused before any refill, as a widget of this process that is not there.
+        QVERIFY2(err.contains(reason), qPrintable(err));
+        QVERIFY(out.isEmpty());
+        return;
+    }
+    const QJsonObject run = QJsonDocument::fromJson(out.toUtf8()).object();
+    QCOMPARE(run.value("widgets").toArray().size(), 1);
+    const QJsonArray leftOut = run.value("left_out").toArray();
+    QCOMPARE(leftOut.size(), 1);
+    const QString told = leftOut.at(0).toObject().value("reason").toString();
+    QVERIFY2(told.contains(reason), qPrintable(told));
 }
 
 QTEST_APPLESS_MAIN(tst_BenchCommand)

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -174,6 +175,8 @@ private Q_SLOTS:
     void runsTheProbe();
     void probeThatFails_data();
     void probeThatFails();
+    void readsLinesWithinBounds_data();
+    void readsLinesWithinBounds();
 };
 
 void tst_Probe::readsTheRefills()
@@ -642,6 +645,69 @@ void tst_Probe::probeThatFails()
     QVERIFY(!reason.contains(u'\n'));
     QVERIFY2(reason.size() < 2 * shortMessageLength, qPrintable(reason));
     QVERIFY(matrix.widgets.empty());
+}
+
+void tst_Probe::readsLinesWithinBounds_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QByteArrayList>("lines");
+    QTest::addColumn<QByteArray>("rest");
+    QTest::addColumn<QString>("failure"); // empty: read to the end
+
+    // Lines of at most 8 bytes, 20 bytes in all.
+    QTest::newRow("blank lines skipped") << "printf 'a\\n\\n  \\nb\\n'" << QByteArrayList{"a", "b"}
+                                         << QByteArray() << QString();
+    QTest::newRow("a last line cut short")
+            << "printf 'a\\nb'" << QByteArrayList{"a"} << QByteArray("b") << QString();
+    QTest::newRow("a line at its bound")
+            << "printf '12345678\\n'" << QByteArrayList{"12345678"} << QByteArray() << QString();
+    QTest::newRow("a line past its bound")
+            << "printf '123456789\\n'" << QByteArrayList{} << QByteArray()
+            << "une ligne de sa sortie passe 8 octets sans finir";
+    QTest::newRow("a line past its bound, never ended")
+            << "printf '123456789'; exec sleep 30" << QByteArrayList{} << QByteArray()
+            << "une ligne de sa sortie passe 8 octets sans finir";
+    QTest::newRow("output at its bound")
+            << "printf '1234\\n5678\\n12345678\\n\\n'" << QByteArrayList{"1234", "5678", "12345678"}
+            << QByteArray() << QString();
+    QTest::newRow("output past its bound")
+            << "printf '1234\\n5678\\n12345678\\n\\n'; sleep 0.1; printf 'x'; exec sleep 30"
+            << QByteArrayList{"1234", "5678", "12345678"} << QByteArray()
+            << "sa sortie passe 20 octets";
+}
+
+// The one reader of a process's lines: each line and the whole output within their bounds, and
+// past one the process stopped at once.
+void tst_Probe::readsLinesWithinBounds()
+{
+    QFETCH(QString, script);
+    QFETCH(QByteArrayList, lines);
+    QFETCH(QByteArray, rest);
+    QFETCH(QString, failure);
+    QProcess process;
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+    QVERIFY(process.waitForStarted());
+    ProbeLineLimits limits;
+    limits.lineBytes = 8;
+    limits.outputBytes = 20;
+    ProbeLines output(&process, limits);
+    QElapsedTimer clock;
+    clock.start();
+    QByteArrayList read;
+    QByteArray line;
+    while (output.waitForLine(&line, 10000))
+        read.append(line);
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(output.hasFailed(), !failure.isEmpty());
+    QVERIFY2(output.failure().contains(failure), qPrintable(output.failure()));
+    QCOMPARE(process.state(), QProcess::NotRunning);
+    if (failure.isEmpty()) {
+        QCOMPARE(read, lines);
+        QCOMPARE(output.rest(), rest);
+    } else {
+        // What came before the bound was passed, if it came on its own.
+        QVERIFY2(lines.mid(0, read.size()) == read, read.join('|').constData());
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_Probe)
