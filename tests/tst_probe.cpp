@@ -379,6 +379,9 @@ void tst_Probe::checksFigures_data()
             << "« shown_ms » = 1e+300 ms, plus que les 600000 ms" << QString();
     QByteArrayList longer = replaced(8, refillTimes(load, 1, false, "400000", "1", "400000", "1", slow));
     longer[9] = refillTimes(seven, 1, false, "400000", "1", "400000", "1", slow);
+    QTest::newRow("just past the time the probe had")
+            << replaced(8, refillTimes(load, 1, false, "600001", "1", "600001", "1", slow))
+            << "« shown_ms » = 600001 ms, plus que les 600000 ms" << QString();
     QTest::newRow("longer in all than the probe had")
             << longer << "ms de remplissages en tout, plus que les 600000 ms" << QString();
     QTest::newRow("laid out before shown")

@@ -182,6 +182,9 @@ void tst_ProbeStream::checksStreamFigures_data()
     QTest::newRow("a batch off its schedule")
             << edited(lines, "batch", R"({"batch":[1011,1011,1012]})") << 0
             << "« batch » = 1011, hors de";
+    QTest::newRow("a batch due before its time")
+            << edited(lines, "batch", R"({"batch":[1009,1010,1011]})") << 0
+            << "« batch » = 1009, hors de";
     QTest::newRow("a batch taken before it came")
             << edited(lines, "batch", R"({"batch":[1010,1009,1011]})") << 0 << "« batch » = 1009";
     QTest::newRow("a batch ended before it began")
@@ -260,6 +263,9 @@ void tst_ProbeStream::checksOpenFigures_data()
     QTest::newRow("1e300 ms")
             << QByteArray(R"("first_paint":10,"laid_out":1e300,"end":3,"clear":1,"destroy":2,"memory":0)")
             << "« laid_out » = 1e+300 ms, plus que les 600000 ms";
+    QTest::newRow("just past the probe's time")
+            << QByteArray(R"("first_paint":10,"laid_out":20,"end":3,"clear":1,"destroy":600001,"memory":0)")
+            << "« destroy » = 600001 ms, plus que les 600000 ms";
     QTest::newRow("laid out before its first paint")
             << QByteArray(R"("first_paint":30,"laid_out":20,"end":3,"clear":1,"destroy":2,"memory":0)")
             << "« first_paint » = 30 dépasse « laid_out » = 20";
