@@ -1208,14 +1208,14 @@ void tst_BenchCommand::namedProbeThatCannotRun_data()
 
     QTest::newRow("missing") << QByteArray() << true
                              << "--widgets : sonde introuvable à côté de lenteur-bench";
-    QTest::newRow("not executable") << QByteArray("#!/bin/sh\nexit 0\n") << false
-                                    << "la sonde ne démarre pas : «";
+    QTest::newRow("not executable")
+            << QByteArray("#!/bin/sh\nexit 0\n") << false << "la sonde ne démarre pas : «";
     QTest::newRow("its interpreter missing")
             << QByteArray("#!/nulle/part/sh\n") << true
             << "la sonde ne démarre pas : l'interpréteur « /nulle/part/sh »";
-    QTest::newRow("failing")
-            << QByteArray("#!/bin/sh\necho '{\"error\":\"panne simulée\"}'\nexit 1\n") << true
-            << "panne simulée";
+    QTest::newRow("failing") << QByteArray(
+            "#!/bin/sh\necho '{\"error\":\"panne simulée\"}'\nexit 1\n")
+                             << true << "panne simulée";
 }
 
 // A probe named on the command line that cannot measure fails the run, as a widget of this
@@ -1240,12 +1240,14 @@ void tst_BenchCommand::namedProbeThatCannotRun()
     if (!probe.isEmpty()) {
         const QString path = dir.filePath(qt5.front());
         QVERIFY(writeFile(path, probe));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner
-                                            | (executable ? QFile::ExeOwner : QFile::Permissions()));
+        QFile::setPermissions(path,
+                              QFile::ReadOwner | QFile::WriteOwner
+                                      | (executable ? QFile::ExeOwner : QFile::Permissions()));
     }
     QProcess process;
-    process.start(bench, {"--widgets", "qtextedit," + key, "--size", "2000", "--repeat", "1",
-                          "--ways", "direct-chargement", "--quiet", "--format", "json"});
+    process.start(bench,
+                  {"--widgets", "qtextedit," + key, "--size", "2000", "--repeat", "1", "--ways",
+                   "direct-chargement", "--quiet", "--format", "json"});
     QVERIFY(process.waitForFinished(60000));
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
     const QString err = QString::fromUtf8(process.readAllStandardError());

@@ -374,10 +374,11 @@ void tst_Probe::checksFigures_data()
     QTest::newRow("all but the whole time the probe had")
             << replaced(8, refillTimes(load, 1, false, "599000", "1", "599000", "1", slow))
             << QString() << QString();
-    QTest::newRow("1e300 ms")
-            << replaced(8, refillTimes(load, 1, false, "1e300", "1", "1e300", "1", slow))
-            << "« shown_ms » = 1e+300 ms, plus que les 600000 ms" << QString();
-    QByteArrayList longer = replaced(8, refillTimes(load, 1, false, "400000", "1", "400000", "1", slow));
+    QTest::newRow("1e300 ms") << replaced(
+            8, refillTimes(load, 1, false, "1e300", "1", "1e300", "1", slow))
+                              << "« shown_ms » = 1e+300 ms, plus que les 600000 ms" << QString();
+    QByteArrayList longer
+            = replaced(8, refillTimes(load, 1, false, "400000", "1", "400000", "1", slow));
     longer[9] = refillTimes(seven, 1, false, "400000", "1", "400000", "1", slow);
     QTest::newRow("just past the time the probe had")
             << replaced(8, refillTimes(load, 1, false, "600001", "1", "600001", "1", slow))
@@ -387,8 +388,9 @@ void tst_Probe::checksFigures_data()
     QTest::newRow("laid out before shown")
             << replaced(7, refillTimes(load, 0, false, "5", "1", "4", "1"))
             << "« shown_ms » = 5 dépasse « laid_out_ms » = 4" << QString();
-    QTest::newRow("laid out as shown") << replaced(7, refillTimes(load, 0, false, "5", "1", "5", "1"))
-                                       << QString() << QString();
+    QTest::newRow("laid out as shown")
+            << replaced(7, refillTimes(load, 0, false, "5", "1", "5", "1")) << QString()
+            << QString();
     QTest::newRow("laid out before shown, on the CPU")
             << replaced(7, refillTimes(load, 0, false, "5", "3", "6", "2"))
             << "« shown_cpu_ms » = 3 dépasse « laid_out_cpu_ms » = 2" << QString();
@@ -398,8 +400,8 @@ void tst_Probe::checksFigures_data()
 
     // The refills asked, each in its round, and the slow limit.
     QTest::newRow("a timed refill more than asked")
-            << inserted(11, refill(append, 2, false, 10)) << "un remplissage de plus que les 2 demandés"
-            << QString();
+            << inserted(11, refill(append, 2, false, 10))
+            << "un remplissage de plus que les 2 demandés" << QString();
     QTest::newRow("fewer timed refills than asked")
             << without(wholeRun(), {10})
             << "1 remplissage(s) chronométré(s) de la voie direct-ajout au lieu de 2" << QString();
@@ -411,15 +413,16 @@ void tst_Probe::checksFigures_data()
     QTest::newRow("a round told twice")
             << replaced(10, refill(append, 0, false, 11))
             << "le tour 0 où la voie direct-ajout en était au tour 1" << QString();
-    QTest::newRow("round 2^40")
-            << replaced(10, refill(append, 1, false, 11).replace("\"round\":1", "\"round\":1099511627776"))
-            << "« round » = 1099511627776, hors de 0 à 2" << QString();
+    QTest::newRow("round 2^40") << replaced(
+            10, refill(append, 1, false, 11).replace("\"round\":1", "\"round\":1099511627776"))
+                                << "« round » = 1099511627776, hors de 0 à 2" << QString();
     QTest::newRow("slow ends its way")
             << without(replaced(6, refill(seven, 0, false, 20000, slow)), {9}) << QString()
             << QString();
     QTest::newRow("a refill after its way's last")
             << replaced(6, refill(seven, 0, false, 20000, slow))
-            << "un remplissage de la voie direct-sept-etapes après celui qui l'a finie" << QString();
+            << "un remplissage de la voie direct-sept-etapes après celui qui l'a finie"
+            << QString();
     QTest::newRow("slow within the limit")
             << without(replaced(6, refill(seven, 0, false, 20, slow)), {9})
             << "la sonde dit trop long un remplissage de 20 ms, la limite étant de 10000 ms"
@@ -439,14 +442,14 @@ void tst_Probe::checksFigures_data()
     // Where the limit stopped a refill: a line of the text, on a way by lines, told as slow.
     QTest::newRow("stopped at the first line") << cutAt("0") << QString() << QString();
     QTest::newRow("stopped at the last line") << cutAt("2") << QString() << QString();
-    QTest::newRow("stopped past the last line") << cutAt("3") << "« cut_at_line » = 3, hors de 0 à 2"
-                                                << QString();
+    QTest::newRow("stopped past the last line")
+            << cutAt("3") << "« cut_at_line » = 3, hors de 0 à 2" << QString();
     QTest::newRow("stopped before the first line")
             << cutAt("-1") << "« cut_at_line » = -1, hors de 0 à 2" << QString();
     QTest::newRow("stopped within a line")
             << cutAt("1.5") << "« cut_at_line » = 1.5, qui n'est pas un nombre entier" << QString();
-    QTest::newRow("stopped at a line as text") << cutAt("\"2\"") << "« cut_at_line » manquant"
-                                               << QString();
+    QTest::newRow("stopped at a line as text")
+            << cutAt("\"2\"") << "« cut_at_line » manquant" << QString();
     QTest::newRow("stopped, not slow")
             << cutAt("1", QByteArray()) << "arrêté en cours sans être dit trop long" << QString();
     QTest::newRow("a load stopped")
@@ -467,14 +470,12 @@ void tst_Probe::checksFigures_data()
             << replaced(1, "{\"read_back_lines\":-1}") << "« read_back_lines » = -1" << QString();
     QTest::newRow("read back twice")
             << inserted(2, "{\"read_back_lines\":3}") << "relit deux fois" << QString();
-    QTest::newRow("another size of text")
-            << replaced(0, header("fltk", 3, askedFont, 13)) << "a lu 13 octets au lieu de 12"
-            << QString();
-    QTest::newRow("2^40 lines read")
-            << replaced(0, header("fltk", 1099511627776)) << "« lines » = 1099511627776, hors de"
-            << QString();
-    QTest::newRow("the header twice") << inserted(1, header()) << "deux fois qui elle est"
-                                      << QString();
+    QTest::newRow("another size of text") << replaced(0, header("fltk", 3, askedFont, 13))
+                                          << "a lu 13 octets au lieu de 12" << QString();
+    QTest::newRow("2^40 lines read") << replaced(0, header("fltk", 1099511627776))
+                                     << "« lines » = 1099511627776, hors de" << QString();
+    QTest::newRow("the header twice")
+            << inserted(1, header()) << "deux fois qui elle est" << QString();
 }
 
 // Each figure a probe tells is believed only where it could be true of what it was asked: a rule
@@ -592,36 +593,40 @@ void tst_Probe::probeThatFails_data()
             << QStringList{"arrêtée sur un signal : sortie tronquée après 1 remplissage(s)"};
     QTest::newRow("probe out of time")
             << start + "exec sleep 30\n"
-            << true << 300 << QStringList{"n'a pas fini en 0,3 s et a été arrêtée : sortie tronquée"};
+            << true << 300
+            << QStringList{"n'a pas fini en 0,3 s et a été arrêtée : sortie tronquée"};
     QTest::newRow("probe that fails, saying why on stderr")
             << start + "echo 'segment introuvable' >&2\nexit 3\n"
             << true << probeTimeoutMs
             << QStringList{"statut 3", "tronquée", "(segment introuvable)"};
     QTest::newRow("line cut short") << start + "printf '{\"done\":tr'\n"
                                     << true << probeTimeoutMs << QStringList{"tronquée"};
-    QTest::newRow("not executable")
-            << QByteArray("exit 0\n") << false << probeTimeoutMs
-            << QStringList{"la sonde ne démarre pas : «", "lenteur-probe-test » n'est pas exécutable"};
+    QTest::newRow("not executable") << QByteArray("exit 0\n") << false << probeTimeoutMs
+                                    << QStringList{"la sonde ne démarre pas : «",
+                                                   "lenteur-probe-test » n'est pas exécutable"};
     QTest::newRow("interpreter missing")
             << QByteArray("#!/nulle/part/sh -e\nexit 0\n") << true << probeTimeoutMs
             << QStringList{"ne démarre pas : l'interpréteur « /nulle/part/sh » que nomme sa ligne "
                            "#! est introuvable"};
     // Each stopped at once, not when its time runs out.
     QTest::newRow("a line that never ends")
-            << start + "head -c 20000000 /dev/zero\nexec sleep 30\n" << true << probeTimeoutMs
-            << QStringList{"la sonde a été arrêtée : une ligne de sa sortie passe 16 Mo sans finir"};
+            << start + "head -c 20000000 /dev/zero\nexec sleep 30\n"
+            << true << probeTimeoutMs
+            << QStringList{
+                       "la sonde a été arrêtée : une ligne de sa sortie passe 16 Mo sans finir"};
     QTest::newRow("output that never ends")
-            << start + "exec yes ''\n" << true << probeTimeoutMs
+            << start + "exec yes ''\n"
+            << true << probeTimeoutMs
             << QStringList{"la sonde a été arrêtée : sa sortie passe 64 Mo"};
     QTest::newRow("a wrong line, then silence")
-            << start + "echo '{\"widget\":'\nexec sleep 30\n" << true << probeTimeoutMs
-            << QStringList{"ligne illisible de la sonde"};
+            << start + "echo '{\"widget\":'\nexec sleep 30\n"
+            << true << probeTimeoutMs << QStringList{"ligne illisible de la sonde"};
     QTest::newRow("an error of 200,000 characters")
-            << "printf '{\"error\":\"%s\"}\\n' " + huge + "\nexit 1\n" << true << probeTimeoutMs
-            << QStringList{"xxxxxxxxxx…"};
+            << "printf '{\"error\":\"%s\"}\\n' " + huge + "\nexit 1\n"
+            << true << probeTimeoutMs << QStringList{"xxxxxxxxxx…"};
     QTest::newRow("stderr of 200,000 characters")
-            << start + "printf '%s' " + huge + " >&2\nexit 3\n" << true << probeTimeoutMs
-            << QStringList{"statut 3", "xxxxxxxxxx…)"};
+            << start + "printf '%s' " + huge + " >&2\nexit 3\n"
+            << true << probeTimeoutMs << QStringList{"statut 3", "xxxxxxxxxx…)"};
 }
 
 void tst_Probe::probeThatFails()
@@ -658,8 +663,8 @@ void tst_Probe::readsLinesWithinBounds_data()
     QTest::addColumn<QString>("failure"); // empty: read to the end
 
     // Lines of at most 8 bytes, 20 bytes in all.
-    QTest::newRow("blank lines skipped") << "printf 'a\\n\\n  \\nb\\n'" << QByteArrayList{"a", "b"}
-                                         << QByteArray() << QString();
+    QTest::newRow("blank lines skipped")
+            << "printf 'a\\n\\n  \\nb\\n'" << QByteArrayList{"a", "b"} << QByteArray() << QString();
     QTest::newRow("a last line cut short")
             << "printf 'a\\nb'" << QByteArrayList{"a"} << QByteArray("b") << QString();
     QTest::newRow("a line at its bound")

@@ -45,11 +45,11 @@ QList<QJsonObject> streamLines(double paintAfterMs, int batches = 2)
 }
 
 // The lines with the first that has key in place, in JSON.
-QList<QJsonObject> edited(QList<QJsonObject> lines, const char *key, const char *json)
+QList<QJsonObject> edited(QList<QJsonObject> lines, const char *key, const QByteArray &json)
 {
     for (QJsonObject &line : lines)
         if (line.contains(QLatin1String(key))) {
-            line = object(json);
+            line = QJsonDocument::fromJson(json).object();
             break;
         }
     return lines;
@@ -200,9 +200,8 @@ void tst_ProbeStream::checksStreamFigures_data()
     QTest::newRow("stopped after the probe's time")
             << edited(lines, "stream", R"({"stream":{"start":1000,"stopped":601001}})") << 0
             << "« stopped » = 601001, hors de 1000 à 601000";
-    QTest::newRow("no start")
-            << edited(lines, "stream", R"({"stream":{"stopped":1060}})") << 0
-            << "« start » manquant";
+    QTest::newRow("no start") << edited(lines, "stream", R"({"stream":{"stopped":1060}})") << 0
+                              << "« start » manquant";
     QTest::newRow("a paint before the start")
             << edited(lines, "paints", R"({"paints":[999,1014]})") << 0 << "« paints » = 999";
     QTest::newRow("beats back in time")
@@ -210,28 +209,25 @@ void tst_ProbeStream::checksStreamFigures_data()
     QTest::newRow("a harness span ended before it began")
             << edited(lines, "harness", R"({"harness":[1011,1010.5]})") << 0
             << "« harness » = 1010.5";
-    QTest::newRow("a last empty line")
-            << edited(lines, "end", R"({"end":{"own_cap":false,"cpu_share":0.5,"lines":21,"memory":1}})")
-            << 0 << QString();
+    // What the widget holds at the end: lines, its CPU share and its memory.
+    const auto ending = [&lines](const char *lineCount, const char *cpuShare, const char *memory) {
+        return edited(lines, "end",
+                      QByteArray("{\"end\":{\"own_cap\":false,\"lines\":") + lineCount
+                              + ",\"cpu_share\":" + cpuShare + ",\"memory\":" + memory + "}}");
+    };
+    QTest::newRow("a last empty line") << ending("21", "0.5", "1") << 0 << QString();
     QTest::newRow("more lines than the batches brought")
-            << edited(lines, "end", R"({"end":{"own_cap":false,"cpu_share":0.5,"lines":22,"memory":1}})")
-            << 0 << "« lines » = 22, hors de 0 à 21";
+            << ending("22", "0.5", "1") << 0 << "« lines » = 22, hors de 0 à 21";
     QTest::newRow("more lines than the cap")
             << edited(streamLines(3, 4), "end",
                       R"({"end":{"own_cap":true,"cpu_share":0.5,"lines":22,"memory":1}})")
             << 20 << "« lines » = 22, hors de 0 à 21";
-    QTest::newRow("CPU share negative")
-            << edited(lines, "end", R"({"end":{"own_cap":false,"cpu_share":-0.1,"lines":20,"memory":1}})")
-            << 0 << "« cpu_share » = -0.1";
+    QTest::newRow("CPU share negative") << ending("20", "-0.1", "1") << 0 << "« cpu_share » = -0.1";
     QTest::newRow("CPU share of a thousand cores")
-            << edited(lines, "end", R"({"end":{"own_cap":false,"cpu_share":1000,"lines":20,"memory":1}})")
-            << 0 << "« cpu_share » = 1000";
-    QTest::newRow("memory unreadable")
-            << edited(lines, "end", R"({"end":{"own_cap":false,"cpu_share":0.5,"lines":20,"memory":-1}})")
-            << 0 << QString();
-    QTest::newRow("memory in part of a byte")
-            << edited(lines, "end", R"({"end":{"own_cap":false,"cpu_share":0.5,"lines":20,"memory":1.5}})")
-            << 0 << "« memory » = 1.5, qui n'est pas un nombre entier";
+            << ending("20", "1000", "1") << 0 << "« cpu_share » = 1000";
+    QTest::newRow("memory unreadable") << ending("20", "0.5", "-1") << 0 << QString();
+    QTest::newRow("memory in part of a byte") << ending("20", "0.5", "1.5") << 0
+                                              << "« memory » = 1.5, qui n'est pas un nombre entier";
 }
 
 // A stream's stamps are believed only where its loop could have made them: in the run, in order,
@@ -249,40 +245,42 @@ void tst_ProbeStream::checksStreamFigures()
 
 void tst_ProbeStream::checksOpenFigures_data()
 {
-    QTest::addColumn<QByteArray>("open");
+    QTest::addColumn<QJsonObject>("open");
     QTest::addColumn<QString>("named"); // empty: read
 
-    QTest::newRow("all measured") << QByteArray(R"("first_paint":10,"laid_out":20,"end":3,"clear":1,"destroy":2,"memory":4096)")
-                                  << QString();
+    const QJsonObject measured = object(R"({"first_paint":10,"laid_out":20,"end":3,"clear":1,)"
+                                        R"("destroy":2,"memory":4096})");
+    // The opening measured, with the figures given in place.
+    const auto with
+            = [&measured](std::initializer_list<std::pair<const char *, QJsonValue>> figures) {
+                  QJsonObject open = measured;
+                  for (const auto &[key, value] : figures)
+                      open.insert(QLatin1String(key), value);
+                  return open;
+              };
+    QTest::newRow("all measured") << measured << QString();
     QTest::newRow("a paint never seen, memory given back")
-            << QByteArray(R"("first_paint":-1,"laid_out":20,"end":-1,"clear":1,"destroy":2,"memory":-4096)")
-            << QString();
+            << with({{"first_paint", -1}, {"end", -1}, {"memory", -4096}}) << QString();
     QTest::newRow("a time below the unmeasured")
-            << QByteArray(R"("first_paint":10,"laid_out":20,"end":-2,"clear":1,"destroy":2,"memory":0)")
-            << "« end » = -2 ms, une durée négative";
-    QTest::newRow("1e300 ms")
-            << QByteArray(R"("first_paint":10,"laid_out":1e300,"end":3,"clear":1,"destroy":2,"memory":0)")
-            << "« laid_out » = 1e+300 ms, plus que les 600000 ms";
+            << with({{"end", -2}}) << "« end » = -2 ms, une durée négative";
+    QTest::newRow("1e300 ms") << with({{"laid_out", 1e300}})
+                              << "« laid_out » = 1e+300 ms, plus que les 600000 ms";
     QTest::newRow("just past the probe's time")
-            << QByteArray(R"("first_paint":10,"laid_out":20,"end":3,"clear":1,"destroy":600001,"memory":0)")
-            << "« destroy » = 600001 ms, plus que les 600000 ms";
+            << with({{"destroy", 600001}}) << "« destroy » = 600001 ms, plus que les 600000 ms";
     QTest::newRow("laid out before its first paint")
-            << QByteArray(R"("first_paint":30,"laid_out":20,"end":3,"clear":1,"destroy":2,"memory":0)")
-            << "« first_paint » = 30 dépasse « laid_out » = 20";
-    QTest::newRow("memory as text")
-            << QByteArray(R"("first_paint":10,"laid_out":20,"end":3,"clear":1,"destroy":2,"memory":"1")")
-            << "« memory » manquant";
+            << with({{"first_paint", 30}}) << "« first_paint » = 30 dépasse « laid_out » = 20";
+    QTest::newRow("memory as text") << with({{"memory", "1"}}) << "« memory » manquant";
 }
 
 // An opening's times are believed within the probe's time, its first paint before its layout ends.
 void tst_ProbeStream::checksOpenFigures()
 {
-    QFETCH(QByteArray, open);
+    QFETCH(QJsonObject, open);
     QFETCH(QString, named);
     OpenResult result;
     QString error;
-    QCOMPARE(openOfProbeLines({object("{\"open\":{" + open + "}}"), object(R"({"done":true})")},
-                              &result, &error),
+    QCOMPARE(openOfProbeLines({QJsonObject{{"open", open}}, object(R"({"done":true})")}, &result,
+                              &error),
              named.isEmpty());
     QVERIFY2(error.contains(named), qPrintable(error));
 }

@@ -62,19 +62,12 @@ QStringList probeArguments(const ProbeRequest &request)
 {
     const BenchSettings &settings = request.settings;
     QStringList arguments{
-            QStringLiteral("--text"),
-            request.textPath,
-            QStringLiteral("--view"),
+            QStringLiteral("--text"), request.textPath, QStringLiteral("--view"),
             QStringLiteral("%1x%2").arg(request.viewSize.width()).arg(request.viewSize.height()),
-            QStringLiteral("--font-family"),
-            request.fontFamily,
-            QStringLiteral("--font-pixels"),
-            QString::number(request.fontPixels),
-            QStringLiteral("--warmup"),
-            QString::number(settings.warmup),
-            QStringLiteral("--seed"),
-            QString::number(settings.seed),
-            QStringLiteral("--slow-ms"),
+            QStringLiteral("--font-family"), request.fontFamily, QStringLiteral("--font-pixels"),
+            QString::number(request.fontPixels), QStringLiteral("--warmup"),
+            QString::number(settings.warmup), QStringLiteral("--seed"),
+            QString::number(settings.seed), QStringLiteral("--slow-ms"),
             // In full: the probe's limit must be the one its refills are judged by here.
             QString::number(settings.slowRefillMs(), 'g', 17)};
     for (Way way : probeWays(settings.ways))
@@ -106,9 +99,10 @@ bool ProbeReader::fail(const QString &reason)
 
 bool ProbeReader::failFigures(const ProbeFigures &figures, const QJsonObject &object)
 {
-    return fail(QStringLiteral("la sonde donne %1 : %2")
-                        .arg(figures.failure(),
-                             QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact))));
+    return fail(
+            QStringLiteral("la sonde donne %1 : %2")
+                    .arg(figures.failure(),
+                         QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact))));
 }
 
 bool ProbeReader::readLine(const QByteArray &line)
@@ -148,10 +142,10 @@ bool ProbeReader::readHeader(const QJsonObject &object)
                 QStringLiteral("la sonde dit mesurer « %1 » et non « %2 »").arg(key, m_probe.key));
     // The text it was given, as the views of this process hold it: its lines and its bytes.
     ProbeFigures figures;
-    const qint64 lines = figures.count(object, QStringLiteral("lines"), 0,
-                                       std::numeric_limits<int>::max());
-    const qint64 bytes = figures.count(object, QStringLiteral("bytes"), 0,
-                                       std::numeric_limits<qint64>::max());
+    const qint64 lines
+            = figures.count(object, QStringLiteral("lines"), 0, std::numeric_limits<int>::max());
+    const qint64 bytes
+            = figures.count(object, QStringLiteral("bytes"), 0, std::numeric_limits<qint64>::max());
     if (!figures.holds())
         return failFigures(figures, object);
     if (lines != m_request.lines)
@@ -235,9 +229,9 @@ bool ProbeReader::readRefill(const QJsonObject &object)
     const double mostMs = m_request.timeoutMs;
     const double mostCpuMs = mostMs * std::max(1, QThread::idealThreadCount());
     ProbeFigures figures;
-    const int round = int(figures.count(object, QStringLiteral("round"), 0,
-                                        std::max(m_request.settings.warmup,
-                                                 matrixRepeats(way, m_request.settings))));
+    const int round = int(figures.count(
+            object, QStringLiteral("round"), 0,
+            std::max(m_request.settings.warmup, matrixRepeats(way, m_request.settings))));
     const double shown = figures.ms(object, QStringLiteral("shown_ms"), mostMs);
     const double shownCpu = figures.ms(object, QStringLiteral("shown_cpu_ms"), mostCpuMs);
     const double laidOut = figures.ms(object, QStringLiteral("laid_out_ms"), mostMs);
@@ -305,18 +299,18 @@ bool ProbeReader::readRefill(const QJsonObject &object)
 // the slow limit ends it, warm-up or not, as the round's timed refill.
 bool ProbeReader::checkRound(const QJsonObject &object, Way way, int round, bool warmup, bool slow)
 {
-    const size_t index = size_t(std::find_if(m_report.ways.begin(), m_report.ways.end(),
-                                             [way](const WayResult &asked) {
-                                                 return asked.way == way;
-                                             })
-                                - m_report.ways.begin());
+    const size_t index
+            = size_t(std::find_if(m_report.ways.begin(), m_report.ways.end(),
+                                  [way](const WayResult &asked) { return asked.way == way; })
+                     - m_report.ways.begin());
     WayCount &count = m_counts[index];
     const int warmups = m_request.settings.warmup;
     const int repeats = matrixRepeats(way, m_request.settings);
     const auto refuse = [&](const QString &why) {
         return fail(QStringLiteral("la sonde donne %1 : %2")
-                            .arg(why, QString::fromUtf8(QJsonDocument(object).toJson(
-                                              QJsonDocument::Compact))));
+                            .arg(why,
+                                 QString::fromUtf8(
+                                         QJsonDocument(object).toJson(QJsonDocument::Compact))));
     };
     if (count.ended)
         return refuse(QStringLiteral("un remplissage de la voie %1 après celui qui l'a finie")
@@ -325,7 +319,8 @@ bool ProbeReader::checkRound(const QJsonObject &object, Way way, int round, bool
         return refuse(QStringLiteral("un remplissage de chauffe dit trop long, quand celui qui "
                                      "finit sa voie compte parmi les chronométrés"));
     if (warmup && (count.warmup >= warmups || count.timed > 0))
-        return refuse(QStringLiteral("un tour de chauffe de plus que les %1 demandés").arg(warmups));
+        return refuse(
+                QStringLiteral("un tour de chauffe de plus que les %1 demandés").arg(warmups));
     if (!warmup && count.timed >= repeats)
         return refuse(QStringLiteral("un remplissage de plus que les %1 demandés").arg(repeats));
     const int expected = warmup ? count.warmup : count.timed;

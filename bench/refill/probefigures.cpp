@@ -25,8 +25,7 @@ bool ProbeFigures::fail(const QString &why)
     return false;
 }
 
-double ProbeFigures::number(const QJsonValue &value, const QString &name, double least,
-                            double most)
+double ProbeFigures::number(const QJsonValue &value, const QString &name, double least, double most)
 {
     if (!holds())
         return least;
@@ -65,8 +64,7 @@ double ProbeFigures::msOrUnmeasured(const QJsonObject &object, const QString &ke
     return ms(object, key, mostMs);
 }
 
-qint64 ProbeFigures::count(const QJsonObject &object, const QString &key, qint64 least,
-                           qint64 most)
+qint64 ProbeFigures::count(const QJsonObject &object, const QString &key, qint64 least, qint64 most)
 {
     const double figure = number(object.value(key), key, -INFINITY, INFINITY);
     if (!holds())

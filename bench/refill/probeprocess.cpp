@@ -31,7 +31,8 @@ QString scriptInterpreter(const QString &path)
     if (!first.startsWith("#!"))
         return {};
     const QByteArray words = first.mid(2).simplified();
-    return QFile::decodeName(words.left(words.indexOf(' ') < 0 ? words.size() : words.indexOf(' ')));
+    return QFile::decodeName(
+            words.left(words.indexOf(' ') < 0 ? words.size() : words.indexOf(' ')));
 }
 
 } // namespace

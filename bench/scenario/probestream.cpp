@@ -6,10 +6,10 @@
 #include "streamledger.h"
 #include "windowdesign.h"
 
+#include <QDeadlineTimer>
 #include <QFontInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QThread>
@@ -82,8 +82,9 @@ QList<QJsonObject> runToEnd(const FoundProbe &probe, const QStringList &argument
                                         QStringLiteral("--font-pixels"),
                                         QString::number(font.pixelSize())});
     if (!process.waitForStarted())
-        fail(probe, QStringLiteral("ne démarre pas : %1")
-                            .arg(startFailure(probe.executable, process.error())));
+        fail(probe,
+             QStringLiteral("ne démarre pas : %1")
+                     .arg(startFailure(probe.executable, process.error())));
     const auto stop = [&process] {
         process.kill();
         process.waitForFinished();
@@ -97,8 +98,9 @@ QList<QJsonObject> runToEnd(const FoundProbe &probe, const QStringList &argument
             const QJsonDocument parsed = QJsonDocument::fromJson(line);
             if (!parsed.isObject()) {
                 stop();
-                fail(probe, QStringLiteral("ligne illisible : « %1 »")
-                                    .arg(QString::fromUtf8(line.left(80))));
+                fail(probe,
+                     QStringLiteral("ligne illisible : « %1 »")
+                             .arg(QString::fromUtf8(line.left(80))));
             }
             lines.append(parsed.object());
         }
@@ -159,9 +161,8 @@ bool streamOfProbeLines(const QList<QJsonObject> &lines, const StreamSettings &s
     const double start = figures.number(stream.value(QLatin1String("start")),
                                         QStringLiteral("start"), 0, 9e15);
     const double last = start + probeTimeoutMs;
-    const double stopped
-            = figures.number(stream.value(QLatin1String("stopped")), QStringLiteral("stopped"),
-                             start, last);
+    const double stopped = figures.number(stream.value(QLatin1String("stopped")),
+                                          QStringLiteral("stopped"), start, last);
     std::vector<Stamp> stamps;
     const int asked = settings.warmupBatches() + settings.measuredBatches();
     int batches = 0;
@@ -176,8 +177,8 @@ bool streamOfProbeLines(const QList<QJsonObject> &lines, const StreamSettings &s
             figures.fail(QStringLiteral("plus de lots que les %1 demandés").arg(asked));
         // Each batch is due on the schedule asked, taken once due, after the one before it.
         const double due = start + batches * settings.batchIntervalMs();
-        const double arrival = figures.number(batch.at(0), QStringLiteral("batch"), due - 0.001,
-                                              due + 0.001);
+        const double arrival
+                = figures.number(batch.at(0), QStringLiteral("batch"), due - 0.001, due + 0.001);
         const double began = figures.number(batch.at(1), QStringLiteral("batch"),
                                             std::max(arrival, previousEnd), stopped);
         const double ended = figures.number(batch.at(2), QStringLiteral("batch"), began, stopped);
@@ -195,8 +196,7 @@ bool streamOfProbeLines(const QList<QJsonObject> &lines, const StreamSettings &s
     double previous = start;
     for (qsizetype i = 0; i + 1 < harness.size(); i += 2) {
         const double began = figures.number(harness[i], QStringLiteral("harness"), previous, last);
-        const double ended
-                = figures.number(harness[i + 1], QStringLiteral("harness"), began, last);
+        const double ended = figures.number(harness[i + 1], QStringLiteral("harness"), began, last);
         stamps.push_back({Stamp::Harness, ended - start, 0, began - start});
         previous = ended;
     }
@@ -207,9 +207,9 @@ bool streamOfProbeLines(const QList<QJsonObject> &lines, const StreamSettings &s
     if (settings.cap > 0)
         mostLines = std::min<qint64>(mostLines, settings.cap + 1);
     const qint64 linesAtEnd = figures.count(end, QStringLiteral("lines"), 0, mostLines);
-    const double cpuShare = figures.number(end.value(QLatin1String("cpu_share")),
-                                           QStringLiteral("cpu_share"), 0,
-                                           std::max(1, QThread::idealThreadCount()));
+    const double cpuShare
+            = figures.number(end.value(QLatin1String("cpu_share")), QStringLiteral("cpu_share"), 0,
+                             std::max(1, QThread::idealThreadCount()));
     const qint64 memory = figures.count(end, QStringLiteral("memory"), -1, qint64(1) << 53);
     if (!figures.holds()) {
         *error = QStringLiteral("donne %1").arg(figures.failure());
@@ -283,8 +283,8 @@ bool openOfProbeLines(const QList<QJsonObject> &lines, OpenResult *result, QStri
         figures.inOrder(result->firstPaintMs, QStringLiteral("first_paint"), result->laidOutMs,
                         QStringLiteral("laid_out"));
     // What the text costs the widget: a difference of resident memory, which may shrink.
-    result->memoryBytes = figures.count(open, QStringLiteral("memory"), -(qint64(1) << 53),
-                                        qint64(1) << 53);
+    result->memoryBytes
+            = figures.count(open, QStringLiteral("memory"), -(qint64(1) << 53), qint64(1) << 53);
     if (!figures.holds()) {
         *error = QStringLiteral("donne %1").arg(figures.failure());
         return false;
@@ -313,8 +313,9 @@ StreamResult runProbeStream(const FoundProbe &probe, const QStringList &lines,
     StreamResult result;
     result.widget = probe.info.key;
     QString error;
-    if (!streamOfProbeLines(runToEnd(probe, arguments, ProbeLineLimits::forStream(settings.seconds)),
-                            settings, &result, &error))
+    if (!streamOfProbeLines(
+                runToEnd(probe, arguments, ProbeLineLimits::forStream(settings.seconds)), settings,
+                &result, &error))
         fail(probe, error);
     return result;
 }
