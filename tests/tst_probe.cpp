@@ -618,6 +618,9 @@ void tst_Probe::probeThatFails_data()
             << start + "exec yes ''\n"
             << true << probeTimeoutMs
             << QStringList{"la sonde a été arrêtée : sa sortie passe 64 Mo"};
+    QTest::newRow("errors that never end")
+            << start + "exec yes erreur >&2\n" << true << probeTimeoutMs
+            << QStringList{"la sonde a été arrêtée : ses erreurs passent 64 Mo"};
     QTest::newRow("a wrong line, then silence")
             << start + "echo '{\"widget\":'\nexec sleep 30\n"
             << true << probeTimeoutMs << QStringList{"ligne illisible de la sonde"};

@@ -432,7 +432,9 @@ bool runProbe(const ProbeInfo &probe, const QString &executable, const ProbeRequ
             outOfTime = true;
             break;
         }
-        process.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
+        // QProcess fills its buffer of the error channel while it waits for output: a short
+        // wait lets ProbeLines keep that buffer to its tail, even under a flood of errors.
+        process.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 100)));
         readLines();
     }
     // What came with the end; a last line without its break was cut off, and is not read.

@@ -60,9 +60,13 @@ bool ProbeLines::failWith(const QString &reason)
 void ProbeLines::take()
 {
     if (m_process->processChannelMode() == QProcess::SeparateChannels) {
-        m_errorTail += m_process->readAllStandardError();
-        if (m_errorTail.size() > errorTailBytes)
-            m_errorTail = m_errorTail.right(errorTailBytes);
+        const QByteArray errors = m_process->readAllStandardError();
+        m_errorTotal += errors.size();
+        m_errorTail = (m_errorTail + errors).right(errorTailBytes);
+        if (m_errorTotal > m_limits.outputBytes) {
+            failWith(QStringLiteral("ses erreurs passent %1").arg(sizeText(m_limits.outputBytes)));
+            return;
+        }
     }
     const QByteArray written = m_process->readAllStandardOutput();
     if (written.isEmpty())

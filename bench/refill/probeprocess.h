@@ -13,7 +13,8 @@
 // line would keep this one scanning, and growing, until its time ran out. Here each byte is scanned
 // once, and a line longer than its bound, or an output past its bound, kills the process at once
 // and fails the reading with why. Blank lines, which no probe's protocol writes, are skipped. Where
-// the process's error channel is its own, its last bytes are kept, and the rest let go.
+// the process's error channel is its own, its last bytes are kept, and the rest let go; past the
+// output's bound, it fails the reading too.
 struct ProbeLineLimits
 {
     // Longer than any line a probe writes but its stamps of a stream, which have bounds of their
@@ -56,6 +57,7 @@ private:
     qsizetype m_head = 0; // where the next line starts
     qsizetype m_scanned = 0; // from m_head, scanned for a break and none found
     qint64 m_total = 0;
+    qint64 m_errorTotal = 0;
     QByteArray m_errorTail;
     QString m_failure;
 };
