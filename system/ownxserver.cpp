@@ -1,5 +1,7 @@
 #include "ownxserver.h"
 
+#include "signalcleanup.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -12,7 +14,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -22,9 +23,6 @@ namespace {
 // Long enough for a loaded machine; Xvfb itself takes a fraction of a second.
 constexpr int startTimeoutMs = 20000;
 constexpr int stopTimeoutMs = 5000;
-
-// The server a signal handler stops: a plain value, the only kind a handler may read.
-volatile sig_atomic_t signalledServer = 0;
 
 // The program's file as exec would find it: a path as it is, a name in PATH; empty when none is
 // executable.
@@ -62,17 +60,6 @@ void endProcess(pid_t pid)
     }
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
-}
-
-void stopOnSignal(int signal)
-{
-    const pid_t pid = signalledServer;
-    if (pid > 0) {
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-    }
-    std::signal(signal, SIG_DFL);
-    std::raise(signal); // delivered once the handler returns, as if it had never been caught
 }
 
 QString statusText(int status)
@@ -163,9 +150,7 @@ bool OwnXServer::start(QString *error)
     if (pid == 0) {
         // Its own process group: a Ctrl-C in the terminal reaches the owner, which stops the
         // server itself, rather than both at once; and the kernel ends it if the owner dies.
-        ::setpgid(0, 0);
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent)
+        if (!SignalCleanup::enterOwnGroup(parent))
             ::_exit(127);
         ::fcntl(fds[1], F_SETFD, 0);
         if (devNull >= 0) {
@@ -180,6 +165,8 @@ bool OwnXServer::start(QString *error)
         ::_exit(127);
     }
     const int forkError = errno;
+    // From here until it is waited for, a signal that ends the owner ends the server first.
+    SignalCleanup::addChild(pid);
     ::close(fds[1]);
     ::close(execFds[1]);
     if (devNull >= 0)
@@ -189,6 +176,7 @@ bool OwnXServer::start(QString *error)
         ::waitpid(pid, nullptr, 0);
     ::close(execFds[0]);
     if (pid < 0 || execError != 0) {
+        SignalCleanup::removeChild(pid);
         ::close(fds[0]);
         *error = QStringLiteral("le serveur X virtuel « %1 » ne peut pas être lancé (%2)")
                          .arg(m_program, QString::fromLocal8Bit(std::strerror(
@@ -198,8 +186,10 @@ bool OwnXServer::start(QString *error)
     QByteArray number;
     const bool started = readDisplayNumber(fds[0], pid, &number, error);
     ::close(fds[0]);
-    if (!started)
+    if (!started) {
+        SignalCleanup::removeChild(pid);
         return false;
+    }
     m_pid = pid;
     m_display = u':' + QString::fromLatin1(number);
     return true;
@@ -209,19 +199,8 @@ void OwnXServer::stop()
 {
     if (!isRunning())
         return;
-    if (signalledServer == m_pid)
-        signalledServer = 0;
     endProcess(m_pid);
+    SignalCleanup::removeChild(m_pid);
     m_pid = -1;
     m_display.clear();
-}
-
-void OwnXServer::stopOnSignals()
-{
-    signalledServer = m_pid;
-    struct sigaction action{};
-    action.sa_handler = stopOnSignal;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM})
-        ::sigaction(signal, &action, nullptr);
 }

@@ -8,7 +8,8 @@
 // named none: every widget of the run then draws on it, so that their figures share one display
 // path. Xvfb picks a free display number itself (-displayfd), so that two runs side by side never
 // ask for the same one. The server ends with its owner: when it is destroyed, on SIGINT and
-// SIGTERM once stopOnSignals() is called, and through the kernel if the owner dies otherwise.
+// SIGTERM through SignalCleanup once its handler is installed, and through the kernel if the
+// owner dies otherwise.
 class OwnXServer
 {
 public:
@@ -29,10 +30,6 @@ public:
     // ":N" once started; empty otherwise.
     QString display() const { return m_display; }
     pid_t processId() const { return m_pid; }
-
-    // Stops the running server on SIGINT and SIGTERM, then ends the process by the same signal,
-    // as it would have ended without the handler. Once started.
-    void stopOnSignals();
 
 private:
     QString m_program;

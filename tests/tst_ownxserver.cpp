@@ -1,5 +1,6 @@
 #include "ownxserver.h"
 #include "platformstart.h"
+#include "signalcleanup.h"
 
 #include <QStandardPaths>
 #include <QTest>
@@ -111,7 +112,8 @@ void tst_OwnXServer::refusesWhatCannotStart()
     QVERIFY(server.display().isEmpty());
 }
 
-// A process ended by SIGTERM takes its server with it, and still ends by that signal.
+// A process ended by SIGTERM takes its server with it, through the one handler of the process's
+// signals, and ends with 128 plus the signal.
 void tst_OwnXServer::stopsOnSignal()
 {
     if (!hasXvfb())
@@ -122,12 +124,12 @@ void tst_OwnXServer::stopsOnSignal()
     QVERIFY(child >= 0);
     if (child == 0) {
         ::close(fds[0]);
+        SignalCleanup::install(nullptr);
         OwnXServer server;
         QString error;
         pid_t pid = server.start(&error) ? server.processId() : -1;
         if (::write(fds[1], &pid, sizeof(pid)) != sizeof(pid))
             ::_exit(2);
-        server.stopOnSignals();
         ::kill(::getpid(), SIGTERM);
         ::_exit(3); // not reached: the signal ends the process
     }
@@ -138,8 +140,8 @@ void tst_OwnXServer::stopsOnSignal()
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
     QVERIFY(server > 0);
-    QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(status)));
-    QCOMPARE(WTERMSIG(status), SIGTERM);
+    QVERIFY2(WIFEXITED(status), qPrintable(QString::number(status)));
+    QCOMPARE(WEXITSTATUS(status), 128 + SIGTERM);
     QVERIFY(!processExists(server));
 }
 

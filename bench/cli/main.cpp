@@ -10,6 +10,7 @@
 #include "ownxserver.h"
 #include "platformstart.h"
 #include "rundisplay.h"
+#include "signalcleanup.h"
 #include "textcodec.h"
 
 #include <QApplication>
@@ -48,6 +49,9 @@ int checkedOutput(int status)
 int main(int argc, char *argv[])
 {
     ignoreFileSizeSignal();
+    // Before any thread starts. Under callgrind for --counts, the command that started this one
+    // speaks of the signal.
+    SignalCleanup::install(InstructionCount::active() ? nullptr : "lenteur-bench");
     return checkedOutput(runProgram(argc, argv));
 }
 

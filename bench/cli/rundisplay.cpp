@@ -92,7 +92,6 @@ bool prepareRunDisplay(const BenchOptions &options, OwnXServer *server, QString 
                              .arg(problem);
             return false;
         }
-        server->stopOnSignals();
         qputenv("DISPLAY", server->display().toLocal8Bit());
     }
     // Qt and GTK on the same X server, even in a Wayland session; the probes inherit both. On
