@@ -2,6 +2,7 @@
 
 #include "benchmark.h"
 #include "benchview.h"
+#include "cleanedtemporaryfile.h"
 #include "context.h"
 #include "controlcatalogue.h"
 #include "csvreport.h"
@@ -21,7 +22,6 @@
 #include "targets.h"
 
 #include <QDir>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <memory>
@@ -141,7 +141,7 @@ int runCommand(const BenchOptions &options, const QStringList &arguments)
     }
     // The probes read the text the views hold after their load; with no view, the window's widget
     // loads it for them.
-    QTemporaryFile probeText;
+    CleanedTemporaryFile probeText;
     ProbeRequest request;
     if (!probed.isEmpty()) {
         std::unique_ptr<BenchView> textView;

@@ -10,6 +10,7 @@
 #include "richeditcontrol.h"
 #include "runprogress.h"
 #include "scenarioways.h"
+#include "signalcleanup.h"
 #include "viewtarget.h"
 #include "windowdesign.h"
 
@@ -519,6 +520,7 @@ void PersonActions::start(const PersonTarget &target, const QString &textPath, i
     for (int i = 0; i < m_settings.starts; ++i) {
         m_progress.advance(QStringLiteral("%1 %2").arg(target.key(), action));
         QProcess child;
+        SignalCleanup::adopt(&child);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         std::vector<PersonDriver::Stamp> changes;
         m_driver.watchNewWindows();

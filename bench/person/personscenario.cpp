@@ -1,5 +1,6 @@
 #include "personscenario.h"
 
+#include "cleanedtemporaryfile.h"
 #include "controlcatalogue.h"
 #include "directways.h"
 #include "exception.h"
@@ -261,7 +262,7 @@ void PersonRunner::runProbe(const FoundProbe &probe, int round, PersonReport *re
 QString PersonRunner::floorTextPath()
 {
     if (!m_floorText) {
-        m_floorText = std::make_unique<QTemporaryFile>();
+        m_floorText = std::make_unique<CleanedTemporaryFile>();
         if (!m_floorText->open()
             || m_floorText->write(m_text.utf8) != m_text.utf8.size() || !m_floorText->flush())
             throw Exception(QStringLiteral("plancher : le texte ne s'écrit pas dans un fichier "

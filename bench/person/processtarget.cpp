@@ -1,6 +1,7 @@
 #include "processtarget.h"
 
 #include "exception.h"
+#include "signalcleanup.h"
 #include "windowdesign.h"
 
 #include <QFileInfo>
@@ -31,6 +32,7 @@ ProbeLineLimits answerLimits()
 ProcessTarget::ProcessTarget(const QString &name)
     : m_name(name), m_lines(&m_process, answerLimits())
 {
+    SignalCleanup::adopt(&m_process);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 }
 

@@ -6,6 +6,7 @@
 #include "probefigures.h"
 #include "probeprocess.h"
 #include "runprogress.h"
+#include "signalcleanup.h"
 #include "windowdesign.h"
 
 #include <QDeadlineTimer>
@@ -399,6 +400,7 @@ bool runProbe(const ProbeInfo &probe, const QString &executable, const ProbeRequ
         return false;
     }
     QProcess process;
+    SignalCleanup::adopt(&process);
     process.setProgram(executable);
     process.setArguments(probeArguments(request));
     process.start();

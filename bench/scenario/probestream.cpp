@@ -1,8 +1,10 @@
 #include "probestream.h"
 
+#include "cleanedtemporaryfile.h"
 #include "exception.h"
 #include "probefigures.h"
 #include "probeprocess.h"
+#include "signalcleanup.h"
 #include "streamledger.h"
 #include "windowdesign.h"
 
@@ -73,6 +75,7 @@ QList<QJsonObject> runToEnd(const FoundProbe &probe, const QStringList &argument
     const QSize size = WindowDesign::largeViewGeometry().size();
     const QFont font = WindowDesign::font();
     QProcess process;
+    SignalCleanup::adopt(&process);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(probe.executable,
                   arguments
@@ -295,7 +298,7 @@ bool openOfProbeLines(const QList<QJsonObject> &lines, OpenResult *result, QStri
 StreamResult runProbeStream(const FoundProbe &probe, const QStringList &lines,
                             const StreamSettings &settings)
 {
-    QTemporaryFile file;
+    CleanedTemporaryFile file;
     writeText(&file, (lines.join(u'\n') + u'\n').toUtf8(), probe);
     QStringList arguments{QStringLiteral("--stream"),
                           QStringLiteral("--text"),
@@ -322,7 +325,7 @@ StreamResult runProbeStream(const FoundProbe &probe, const QStringList &lines,
 
 OpenResult runProbeOpen(const FoundProbe &probe, const QByteArray &bytes)
 {
-    QTemporaryFile file;
+    CleanedTemporaryFile file;
     writeText(&file, bytes, probe);
     OpenResult result;
     result.widget = probe.info.key;
