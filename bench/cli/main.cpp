@@ -49,10 +49,13 @@ int checkedOutput(int status)
 int main(int argc, char *argv[])
 {
     ignoreFileSizeSignal();
+    enterCallgrindRun();
     // Before any thread starts. Under callgrind for --counts, the command that started this one
     // speaks of the signal.
     SignalCleanup::install(InstructionCount::active() ? nullptr : "lenteur-bench");
-    return checkedOutput(runProgram(argc, argv));
+    const int status = checkedOutput(runProgram(argc, argv));
+    leaveCallgrindRun(status);
+    return status;
 }
 
 namespace {
@@ -105,6 +108,12 @@ int runProgram(int argc, char *argv[])
         if (InstructionCount::underValgrind())
             return fail(QStringLiteral("--counts : ce processus tourne déjà sous valgrind ; lancez "
                                        "lenteur-bench --counts seul"),
+                        failedStatus);
+        // Started again by a "valgrind" that ran it without valgrind: starting it once more
+        // would never end.
+        if (qEnvironmentVariableIsSet(InstructionCount::dumpFolderVariable))
+            return fail(QStringLiteral("--counts : le « valgrind » du PATH a lancé lenteur-bench "
+                                       "sans valgrind"),
                         failedStatus);
         const int status = runUnderCallgrind(argv, &error);
         return status >= 0 ? status : fail(error, failedStatus);
