@@ -112,7 +112,8 @@ if [ "$have_valgrind" = 1 ]; then
     done
 
     # valgrind's failures: name, VALGRIND_OPTS, a fake valgrind's script or nothing for the real
-    # one, what the French line says.
+    # one, what the French line says. The fake that runs the command runs once: a command that
+    # started itself again through it would otherwise never end.
     fake=$work/fake
     mkdir -p "$fake"
     while IFS='|' read -r name options script said; do
@@ -137,7 +138,7 @@ an option valgrind refuses|--bogus||valgrind refuse l'option « --bogus » (VALG
 ends at once, saying nothing||exit 0|valgrind a fini (statut 0) avant que lenteur-bench ait fini
 ends in English, status 3||echo "valgrind: the impossible happened" >&2; exit 3|(valgrind dit : « valgrind: the impossible happened »)
 killed by a signal||kill -SEGV $$|arrêté par le signal 11, avant la fin de la mesure
-runs the command without valgrind||for a; do case $a in --*) shift;; *) break;; esac; done; exec "$@"|lancé lenteur-bench sans valgrind
+runs the command without valgrind||if [ -n "$FAKE_RAN" ]; then exit 99; fi; export FAKE_RAN=1; for a; do case $a in --*) shift;; *) break;; esac; done; exec "$@"|lancé lenteur-bench sans valgrind
 ROWS
 fi
 
@@ -147,7 +148,7 @@ if [ -n "$probe" ]; then
     for signal in INT TERM; do
         code=$([ $signal = TERM ] && echo 143 || echo 130)
         interrupt "probe $probe, SIG$signal" $signal $code "lenteur-probe-$probe" \
-            --widgets "$probe" --size 20000 --repeat 50 --quiet
+            --widgets "$probe" --size 200000 --repeat 500 --quiet
     done
 fi
 
