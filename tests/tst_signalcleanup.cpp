@@ -79,6 +79,20 @@ void startFamily(pid_t pids[2], int reportFd)
     ::close(fds[1]);
 }
 
+// In the forked process: the handler installed, the family started and its child registered.
+void startRegisteredFamily(pid_t pids[2], int reportFd)
+{
+    SignalCleanup::install(nullptr);
+    startFamily(pids, reportFd);
+    SignalCleanup::addChild(pids[0]);
+}
+
+bool makeFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly);
+}
+
 // Runs body in a forked process that reports through a pipe what it wants checked, then
 // returns its wait status; the body ends the process itself.
 template<typename Body>
@@ -130,21 +144,15 @@ void tst_SignalCleanup::endsChildrenAndRemovesPaths()
     const QString file = scratch.filePath(QStringLiteral("copy.txt"));
     const QString folder = scratch.filePath(QStringLiteral("dumps"));
     QVERIFY(QDir().mkpath(folder + QStringLiteral("/inner")));
-    for (const QString &name : {QStringLiteral("dumps/a.out"), QStringLiteral("dumps/inner/b")}) {
-        QFile made(scratch.filePath(name));
-        QVERIFY(made.open(QIODevice::WriteOnly));
-    }
-    QFile made(file);
-    QVERIFY(made.open(QIODevice::WriteOnly));
-    made.close();
+    for (const QString &name : {QStringLiteral("dumps/a.out"), QStringLiteral("dumps/inner/b")})
+        QVERIFY(makeFile(scratch.filePath(name)));
+    QVERIFY(makeFile(file));
 
     QByteArray reported;
     const int status = inProcess(
             [&](int fd) {
-                SignalCleanup::install(nullptr);
                 pid_t pids[2];
-                startFamily(pids, fd);
-                SignalCleanup::addChild(pids[0]);
+                startRegisteredFamily(pids, fd);
                 SignalCleanup::addPath(file);
                 SignalCleanup::addPath(folder);
                 CleanedTemporaryFile temporary;
@@ -177,17 +185,13 @@ void tst_SignalCleanup::keepsWhatWasForgotten()
     QVERIFY(scratch.isValid());
     const QString kept = scratch.filePath(QStringLiteral("kept.txt"));
     const QString removed = scratch.filePath(QStringLiteral("removed.txt"));
-    for (const QString &path : {kept, removed}) {
-        QFile made(path);
-        QVERIFY(made.open(QIODevice::WriteOnly));
-    }
+    for (const QString &path : {kept, removed})
+        QVERIFY(makeFile(path));
     QByteArray reported;
     const int status = inProcess(
             [&](int fd) {
-                SignalCleanup::install(nullptr);
                 pid_t pids[2];
-                startFamily(pids, fd);
-                SignalCleanup::addChild(pids[0]);
+                startRegisteredFamily(pids, fd);
                 SignalCleanup::removeChild(pids[0]);
                 SignalCleanup::addPath(kept);
                 SignalCleanup::addPath(removed);
