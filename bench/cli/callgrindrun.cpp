@@ -122,9 +122,10 @@ int runInFolder(const QString &valgrind, const QDir &folder, char *argv[], QStri
     self[size_t(length)] = '\0';
     const QByteArray outFile = "--callgrind-out-file=" + dumps + "/lenteur.out";
     const QByteArray logFile = "--log-file=" + QFile::encodeName(folder.filePath(logName));
+    // No gdbserver: its pipes in TMPDIR would outlive a valgrind killed after a signal.
     std::vector<const char *> arguments{program.constData(), "--tool=callgrind",
-                                        "--collect-atstart=no", outFile.constData(),
-                                        logFile.constData(), self.data()};
+                                        "--collect-atstart=no", "--vgdb=no",
+                                        outFile.constData(), logFile.constData(), self.data()};
     for (char **argument = argv + 1; *argument; ++argument)
         arguments.push_back(*argument);
     arguments.push_back(nullptr);
