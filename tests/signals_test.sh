@@ -84,15 +84,24 @@ interrupt() {
     local groups
     groups=$(for child in $children; do ps -o pgid= -p "$child"; done | sort -u)
     echo "$what: $(for child in $children; do ps -o comm= -p "$child"; done | tr '\n' ' ')in groups" \
-        $groups
+        "$(tr -s ' \n' ' ' <<<"$groups")"
     kill "-$signal" "$pid"
     local status=0
     wait "$pid" || status=$?
     [ "$status" = "$code" ] || fail "$what: status $status, not $code: $(cat "$work/err")"
     [ ! -s "$work/out" ] || fail "$what: written on stdout after the signal: $(head -c 200 "$work/out")"
     grep -q "arrêté par SIG$signal" "$work/err" || fail "$what: stderr: $(cat "$work/err")"
-    # Killed processes are gone once the kernel ran them.
-    sleep 0.2
+    # Killed processes are gone once the kernel ran them: up to two seconds on a loaded machine.
+    local polls=0
+    while [ $polls -lt 40 ]; do
+        local running=""
+        for group in $groups; do
+            running+=$(group_left "$group")
+        done
+        [ -n "$running" ] || break
+        sleep 0.05
+        polls=$((polls + 1))
+    done
     for child in $children; do
         ! alive "$child" || fail "$what: child $child ($(ps -o comm= -p "$child")) still runs"
     done
@@ -107,7 +116,7 @@ interrupt() {
 if [ "$have_valgrind" = 1 ]; then
     for signal in TERM INT; do
         code=$([ $signal = TERM ] && echo 143 || echo 130)
-        QT_QPA_PLATFORM=offscreen interrupt "--counts, SIG$signal" $signal $code valgrind \
+        QT_QPA_PLATFORM=offscreen interrupt "--counts, SIG$signal" $signal "$code" valgrind \
             --counts --size 20000 --quiet
     done
 
@@ -147,7 +156,7 @@ if [ -n "$probe" ]; then
     # too.
     for signal in INT TERM; do
         code=$([ $signal = TERM ] && echo 143 || echo 130)
-        interrupt "probe $probe, SIG$signal" $signal $code "lenteur-probe-$probe" \
+        interrupt "probe $probe, SIG$signal" $signal "$code" "lenteur-probe-$probe" \
             --widgets "$probe" --size 200000 --repeat 500 --quiet
     done
 fi
