@@ -148,9 +148,15 @@ void removeEntry(int folder, const char *name, int depth)
     const int inner = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (inner < 0)
         return;
-    emptyFolder(inner, depth - 1);
+    // Entries removed while the folder is read may hide others from that reading: read it again
+    // while it is not empty.
+    for (int pass = 0; pass < 3; ++pass) {
+        emptyFolder(inner, depth - 1);
+        if (::unlinkat(folder, name, AT_REMOVEDIR) == 0 || errno != ENOTEMPTY)
+            break;
+        ::lseek(inner, 0, SEEK_SET);
+    }
     ::close(inner);
-    ::unlinkat(folder, name, AT_REMOVEDIR);
 }
 
 void removePaths()
