@@ -67,17 +67,26 @@ interrupt() {
     shift 4
     "$bench" "$@" >"$work/out" 2>"$work/err" &
     local pid=$!
-    local children="" waited=0
-    while [ $waited -lt 200 ]; do
+    local children="" started=0
+    local deadline=$((SECONDS + 10))
+    while [ $SECONDS -lt $deadline ] && kill -0 "$pid" 2>/dev/null; do
         children=$(pgrep -P "$pid" || true)
         if [ -n "$children" ] && pgrep -P "$pid" -f "$pattern" >/dev/null \
             && [ -n "$(ls -A "$TMPDIR")" ]; then
+            started=1
             break
         fi
         sleep 0.05
-        waited=$((waited + 1))
     done
-    [ -n "$children" ] || fail "$what: no child started"
+    if [ $started = 0 ]; then
+        # What the run said is why; the run is ended as a user would, and its files removed.
+        fail "$what: no $pattern at work within 10 s (children: $(tr '\n' ' ' <<<"$children")):" \
+            "$(cat "$work/err")"
+        kill -TERM "$pid" 2>/dev/null || true
+        wait "$pid" || true
+        rm -rf "${TMPDIR:?}"/*
+        return
+    fi
     # Once the children are at work: valgrind inside the command, the probe in its refills.
     sleep 1
     children=$(pgrep -P "$pid" || true)
@@ -85,9 +94,12 @@ interrupt() {
     groups=$(for child in $children; do ps -o pgid= -p "$child"; done | sort -u)
     echo "$what: $(for child in $children; do ps -o comm= -p "$child"; done | tr '\n' ' ')in groups" \
         "$(tr -s ' \n' ' ' <<<"$groups")"
+    local sent
+    sent=$(date +%s%N)
     kill "-$signal" "$pid"
     local status=0
     wait "$pid" || status=$?
+    echo "$what: ended $((($(date +%s%N) - sent) / 1000000)) ms after the signal"
     [ "$status" = "$code" ] || fail "$what: status $status, not $code: $(cat "$work/err")"
     [ ! -s "$work/out" ] || fail "$what: written on stdout after the signal: $(head -c 200 "$work/out")"
     grep -q "arrêté par SIG$signal" "$work/err" || fail "$what: stderr: $(cat "$work/err")"
