@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -50,6 +51,7 @@ PathSlot paths[pathSlots];
 char interruptLine[512];
 char terminateLine[512];
 std::atomic<pid_t> installedIn{0};
+std::atomic<pid_t> mainThread{0};
 std::atomic<bool> handling{false};
 
 void sleepMs(int ms)
@@ -184,6 +186,12 @@ void onSignal(int signal)
     // A child between its fork and its exec runs this handler too: the tables are its parent's.
     if (::getpid() != installedIn.load())
         ::_exit(128 + signal);
+    // The kernel may hand the signal to any thread. Handled on another than the main one, the
+    // main thread would go on, see its children die, and end the process its own way, with its
+    // own status, before the cleanup is done: the main thread is given the signal instead.
+    if (::gettid() != mainThread.load()
+        && ::syscall(SYS_tgkill, installedIn.load(), mainThread.load(), signal) == 0)
+        return;
     // The other signal, on another thread, waits for this one to end the process.
     if (handling.exchange(true)) {
         for (;;)
@@ -219,6 +227,7 @@ void SignalCleanup::install(const char *program)
     pid_t none = 0;
     if (!installedIn.compare_exchange_strong(none, ::getpid()))
         return;
+    mainThread.store(::gettid());
     const bool onTerminal = ::isatty(STDERR_FILENO) == 1;
     composeLine(interruptLine, sizeof(interruptLine), program, "SIGINT", onTerminal);
     composeLine(terminateLine, sizeof(terminateLine), program, "SIGTERM", onTerminal);

@@ -21,7 +21,8 @@ class QProcess;
 class SignalCleanup
 {
 public:
-    // Installs the handler of SIGINT and SIGTERM in this process, once, before its threads start.
+    // Installs the handler of SIGINT and SIGTERM in this process, once, from its main thread,
+    // which then handles them whichever thread the kernel gave them to.
     // A signal this process was started ignoring (a background job's SIGINT, nohup) stays
     // ignored. program names the process in the one French line the handler writes on stderr;
     // nullptr for a process that must say nothing (the one run under callgrind, whose starter

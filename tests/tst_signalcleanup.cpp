@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void endsChildrenAndRemovesPaths();
     void keepsWhatWasForgotten();
     void leavesAnIgnoredSignalIgnored();
+    void handlesOnTheMainThread();
 };
 
 namespace {
@@ -77,6 +79,27 @@ void startFamily(pid_t pids[2], int reportFd)
         ::_exit(13);
     ::close(fds[0]);
     ::close(fds[1]);
+}
+
+// A child that takes a while to end once asked, as Xvfb or valgrind writing its last dump do.
+void slowEnd(int)
+{
+    QTest::qSleep(300);
+    ::_exit(0);
+}
+
+pid_t startSlowChild()
+{
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (!SignalCleanup::enterOwnGroup(parent))
+            ::_exit(11);
+        std::signal(SIGTERM, slowEnd);
+        for (;;)
+            ::pause();
+    }
+    return child;
 }
 
 // In the forked process: the handler installed, the family started and its child registered.
@@ -231,6 +254,28 @@ void tst_SignalCleanup::leavesAnIgnoredSignalIgnored()
             &reported);
     QVERIFY2(WIFEXITED(status), qPrintable(QString::number(status)));
     QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+// A signal the kernel gives another thread is handled on the main thread, which would otherwise
+// go on and end the process its own way, with its own status, while the cleanup waits for a child.
+void tst_SignalCleanup::handlesOnTheMainThread()
+{
+    QByteArray reported;
+    const int status = inProcess(
+            [](int fd) {
+                ::close(fd);
+                SignalCleanup::install(nullptr);
+                SignalCleanup::addChild(startSlowChild());
+                QTest::qSleep(50); // the child's handler in place
+                // To that thread alone; the main thread goes on meanwhile, and ends its own way
+                // unless it handles the signal first.
+                std::thread([] { ::raise(SIGTERM); }).detach();
+                QTest::qSleep(200);
+                ::_exit(5);
+            },
+            &reported);
+    QVERIFY2(WIFEXITED(status), qPrintable(QString::number(status)));
+    QCOMPARE(WEXITSTATUS(status), 128 + SIGTERM);
 }
 
 QTEST_APPLESS_MAIN(tst_SignalCleanup)
