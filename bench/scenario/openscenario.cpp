@@ -52,10 +52,7 @@ OpenResult runOpen(const ControlBackend &backend, const QByteArray &bytes,
     auto view = std::make_unique<BenchView>(backend);
     RichEditControl &control = view->view()->control();
     ScenarioWays &ways = control.scenarioWays();
-    ways.setWrapping(settings.wrap);
-    ways.setMonospace(settings.monospace);
-    if (const std::optional<bool> highlight = settings.highlight)
-        result.highlighted = ways.setHighlighting(*highlight) && *highlight;
+    result.highlighted = applyViewSettings(ways, settings);
     QCoreApplication::processEvents();
     // What earlier views freed goes back to the system first, or it would hide this one's cost.
     ::malloc_trim(0);

@@ -86,18 +86,6 @@ QStringList sourceLines(const QByteArray &text, int lineLength)
     return linesOfLength(lines, lineLength);
 }
 
-QByteArray openedBytes(const QByteArray &text, int lineLength)
-{
-    if (lineLength == 0)
-        return text;
-    // As many bytes as the text, in lines of that length.
-    const QStringList lines = sourceLines(text, lineLength);
-    QByteArray bytes;
-    for (qsizetype i = 0; bytes.size() < text.size() && !lines.isEmpty(); ++i)
-        bytes += lines.at(i % lines.size()).toUtf8() + "\r\n";
-    return bytes;
-}
-
 // The median of the rounds' values of one widget, way and value.
 double medianOf(std::vector<double> values)
 {
@@ -294,7 +282,7 @@ void runProbeOpens(ScenarioReport &report, const std::vector<FoundProbe> &probes
     const ScenarioSettings &settings = report.settings;
     for (int round = 0; round < settings.rounds; ++round)
         for (const AxisPoint &point : axisPoints(settings)) {
-            const QByteArray bytes = openedBytes(text, point.lineLength);
+            const QByteArray bytes = textOfLineLength(text, point.lineLength);
             runOnProbes(report, probes, round, point.value, &report.opens,
                         [&](const FoundProbe &probe) {
                             progress.advance(
@@ -310,7 +298,7 @@ void runOpens(ScenarioReport &report, const std::vector<BenchView *> &views, con
     const ScenarioSettings &settings = report.settings;
     for (int round = 0; round < settings.rounds; ++round)
         for (const AxisPoint &point : axisPoints(settings)) {
-            const QByteArray bytes = openedBytes(text, point.lineLength);
+            const QByteArray bytes = textOfLineLength(text, point.lineLength);
             for (BenchView *view : alternated(views, round)) {
                 progress.advance(QStringLiteral("%1, ouverture").arg(view->backend().name));
                 OpenResult result = runOpen(view->backend(), bytes, point.stream);
@@ -354,21 +342,6 @@ std::map<CostKey, std::map<QString, double>> costsOf(const ScenarioReport &repor
     return costs;
 }
 
-QString costliest(const std::map<QString, double> &byValue, const QString &axis)
-{
-    if (byValue.size() < 2)
-        return {};
-    const auto most
-            = std::max_element(byValue.begin(), byValue.end(),
-                               [](const auto &a, const auto &b) { return a.second < b.second; });
-    const auto least
-            = std::min_element(byValue.begin(), byValue.end(),
-                               [](const auto &a, const auto &b) { return a.second < b.second; });
-    if (std::isinf(most->second))
-        return QStringLiteral("%1=%2, rien de montré").arg(axis, most->first);
-    const double factor = least->second > 0 ? most->second / least->second : 0;
-    return QStringLiteral("%1=%2, ×%3").arg(axis, most->first, QString::number(factor, 'f', 1));
-}
 
 } // namespace
 
@@ -474,6 +447,34 @@ QStringList linesOfLength(const QStringList &lines, int length)
     return made;
 }
 
+QByteArray textOfLineLength(const QByteArray &text, int lineLength)
+{
+    if (lineLength == 0)
+        return text;
+    // As many bytes as the text, in lines of that length.
+    const QStringList lines = sourceLines(text, lineLength);
+    QByteArray bytes;
+    for (qsizetype i = 0; bytes.size() < text.size() && !lines.isEmpty(); ++i)
+        bytes += lines.at(i % lines.size()).toUtf8() + "\r\n";
+    return bytes;
+}
+
+QString costliestSetting(const std::map<QString, double> &byValue, const QString &axis)
+{
+    if (byValue.size() < 2)
+        return {};
+    const auto most
+            = std::max_element(byValue.begin(), byValue.end(),
+                               [](const auto &a, const auto &b) { return a.second < b.second; });
+    const auto least
+            = std::min_element(byValue.begin(), byValue.end(),
+                               [](const auto &a, const auto &b) { return a.second < b.second; });
+    if (std::isinf(most->second))
+        return QStringLiteral("%1=%2, rien de montré").arg(axis, most->first);
+    const double factor = least->second > 0 ? most->second / least->second : 0;
+    return QStringLiteral("%1=%2, ×%3").arg(axis, most->first, QString::number(factor, 'f', 1));
+}
+
 ScenarioReport runScenario(const std::vector<BenchView *> &views, const QByteArray &text,
                            const ScenarioSettings &settings, RunProgress &progress,
                            const std::vector<FoundProbe> &probes)
@@ -532,7 +533,7 @@ std::vector<Recommendation> recommend(const ScenarioReport &report)
         if (at == byValue.end() || at->second < 0 || at->second > best * recommendedWithin)
             continue;
         lines.push_back({key.widget, key.way, at->second, best > 0 ? at->second / best : 1,
-                         costliest(byValue, report.settings.axis.name)});
+                         costliestSetting(byValue, report.settings.axis.name)});
     }
     std::sort(lines.begin(), lines.end(),
               [](const Recommendation &a, const Recommendation &b) { return a.cost < b.cost; });

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -121,3 +122,9 @@ std::vector<Recommendation> recommend(const ScenarioReport &report);
 // The lines of a text, each cut or extended from the text's words to length characters; the
 // text's own lines where length is 0.
 QStringList linesOfLength(const QStringList &lines, int length);
+// The text remade in lines of lineLength characters from its words, as many bytes as it had, CRLF
+// between them, as a file of such lines is opened; the text itself where lineLength is 0.
+QByteArray textOfLineLength(const QByteArray &text, int lineLength);
+// The value of the axis that cost most, and how many times the least: "follow=on, ×3.2"; empty
+// where fewer than two values were measured.
+QString costliestSetting(const std::map<QString, double> &costByValue, const QString &axis);

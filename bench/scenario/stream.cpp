@@ -232,10 +232,7 @@ void StreamRun::prepareView()
     m_control.directWays().clear();
     // A log outgrows the control's own limit of 32,767 characters at once.
     m_control.setTextLimit(TRichEditStrings::LoadedTextLimit);
-    ways.setWrapping(m_result.settings.wrap);
-    ways.setMonospace(m_result.settings.monospace);
-    if (const std::optional<bool> highlight = m_result.settings.highlight)
-        m_result.highlighted = ways.setHighlighting(*highlight) && *highlight;
+    m_result.highlighted = applyViewSettings(ways, m_result.settings);
     // The requests check each line's position as they insert it, which a cap of the widget's own
     // moves under them: that way trims after each batch instead.
     const int ownCap = m_result.way == StreamWay::SevenRequests ? 0 : m_result.settings.cap;
@@ -577,6 +574,15 @@ const std::vector<StreamWay> &allStreamWays()
     static const std::vector<StreamWay> ways{StreamWay::SevenRequests, StreamWay::AppendLine,
                                              StreamWay::AppendBatch, StreamWay::DirectAppend};
     return ways;
+}
+
+std::optional<bool> applyViewSettings(ScenarioWays &ways, const StreamSettings &settings)
+{
+    ways.setWrapping(settings.wrap);
+    ways.setMonospace(settings.monospace);
+    if (const std::optional<bool> highlight = settings.highlight)
+        return ways.setHighlighting(*highlight) && *highlight;
+    return std::nullopt;
 }
 
 int StreamSettings::linesPerBatch() const

@@ -67,6 +67,13 @@ struct StreamSettings
     int measuredBatches() const;
 };
 
+class ScenarioWays;
+
+// Gives the view the settings' wrapping, font and highlighting, as a stream, an opening and a
+// person's scenario each set them before the text comes: whether the widget highlights where
+// highlighting was asked for or against, unset where it keeps its own.
+std::optional<bool> applyViewSettings(ScenarioWays &ways, const StreamSettings &settings);
+
 // Of one stream on one widget in one way.
 struct StreamResult
 {
