@@ -1,3 +1,4 @@
+#include "command.h"
 #include "controlcatalogue.h"
 #include "manpage.h"
 #include "options.h"
@@ -129,6 +130,10 @@ private Q_SLOTS:
     void everyScenarioHasItsMode();
     void numbersReadAsParameterValues_data();
     void numbersReadAsParameterValues();
+    void personParameter_data();
+    void personParameter();
+    void rendererRunArguments_data();
+    void rendererRunArguments();
 };
 
 void tst_Options::everyOptionIsDocumented_data()
@@ -572,6 +577,90 @@ void tst_Options::numbersReadAsParameterValues()
                      : setting == u"batch" ? scanned.batch
                                            : scanned.cap,
              read);
+void tst_Options::personParameter_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    // Where taken, the parameter's name and values; where refused, what the error names.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("refused");
+
+    const auto row = [](const char *name, const QStringList &arguments) -> QTestData & {
+        return QTest::newRow(name) << arguments;
+    };
+    row("sizes", {"--scenario", "type", "--param", "size=1M,5M,20M"})
+            << "size" << QStringList{"1M", "5M", "20M"} << QString();
+    row("bursts", {"--scenario", "type", "--param=burst=1,4"})
+            << "burst" << QStringList{"1", "4"} << QString();
+    row("renderers with rounds", {"--scenario", "scroll", "--param", "renderer=cairo,gl", "--rounds", "3"})
+            << "renderer" << QStringList{"cairo", "gl"} << QString();
+    row("wrap", {"--scenario", "search", "--param", "wrap=on,off"})
+            << "wrap" << QStringList{"on", "off"} << QString();
+    row("font at a start", {"--scenario", "start", "--param", "font=mono,prop"})
+            << QString() << QStringList() << "--param font ne va pas avec --scenario start";
+    row("a burst scrolled", {"--scenario", "scroll", "--param", "burst=4"})
+            << QString() << QStringList() << "--param burst ne va qu'avec --scenario type";
+    row("a stream's parameter", {"--scenario", "edit", "--param", "batch=10,20"})
+            << QString() << QStringList() << "--param batch ne va pas avec --scenario edit";
+    row("a size that is none", {"--scenario", "type", "--param", "size=1M,grand"})
+            << QString() << QStringList() << "--param size attend une taille";
+    row("a size and --size", {"--scenario", "type", "--size", "2000", "--param", "size=1M"})
+            << QString() << QStringList() << "--param size et --size s'excluent";
+    row("a value twice", {"--scenario", "type", "--param", "wrap=on,on"})
+            << QString() << QStringList() << "donnée deux fois";
+    row("no values", {"--scenario", "type", "--param", "wrap"})
+            << QString() << QStringList() << "--param attend NOM=V1,V2";
+    // The stream's options still mean nothing to a person.
+    row("a stream's rate", {"--scenario", "type", "--rate", "100"})
+            << QString() << QStringList() << "--rate ne va pas avec --scenario type";
+}
+
+// A person's scenario takes a parameter its views or its text can change, and refuses, in
+// French, one that would change nothing; a refusal is a bad argument (status 2).
+void tst_Options::personParameter()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, name);
+    QFETCH(QStringList, values);
+    QFETCH(QString, refused);
+
+    const Parsed parsed = parse(arguments);
+    QCOMPARE(parsed.ok, refused.isEmpty());
+    if (!parsed.ok) {
+        QVERIFY2(parsed.error.contains(refused), qPrintable(parsed.error));
+        return;
+    }
+    QCOMPARE(parsed.options.person.axis.name, name);
+    QCOMPARE(parsed.options.person.axis.values, values);
+}
+
+void tst_Options::rendererRunArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("run");
+
+    const QStringList tail{"--rounds", "1", "--format", "json", "--quiet", "--display"};
+    QTest::newRow("separate values")
+            << QStringList{"lenteur-bench", "--scenario", "type", "--param", "renderer=cairo,gl",
+                           "--rounds", "3", "--widgets", "gtk", "--format", "markdown"}
+            << QStringList{"--scenario", "type", "--widgets", "gtk"} + tail;
+    QTest::newRow("values after =")
+            << QStringList{"lenteur-bench", "--param=renderer=cairo", "--scenario=scroll",
+                           "--output-dir=out", "--quiet", "--display", "--size", "2000"}
+            << QStringList{"--scenario=scroll", "--size", "2000"} + tail;
+    // A file named after "--" is a file, whatever its name.
+    QTest::newRow("a file after --")
+            << QStringList{"lenteur-bench", "--scenario", "type", "--", "--rounds"}
+            << QStringList{"--scenario", "type"} + tail + QStringList{"--", "--rounds"};
+}
+
+// A renderer's run is the parent's without what the parent does itself: the parameter, the
+// rounds, the format, the chart, the bar and the choice of display.
+void tst_Options::rendererRunArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, run);
+    QCOMPARE(::rendererRunArguments(arguments), run);
 }
 
 QTEST_APPLESS_MAIN(tst_Options)

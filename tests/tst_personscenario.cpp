@@ -3,6 +3,8 @@
 #include "personreport.h"
 #include "personscenario.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 // What a person's scenario plans to send, and what its reports make of the figures: the plans are
@@ -30,6 +32,12 @@ private Q_SLOTS:
     void pastedText_data();
     void pastedText();
     void callsAndLayoutPoolInTheReports();
+    void axisPoints_data();
+    void axisPoints();
+    void burstsKeepTheMeanRate_data();
+    void burstsKeepTheMeanRate();
+    void scannedValueInEveryReport();
+    void savedResultsReadBack();
 };
 
 void tst_PersonScenario::plans_data()
@@ -374,6 +382,251 @@ void tst_PersonScenario::callsAndLayoutPoolInTheReports()
     QCOMPARE(csv.at(1).split(u',').at(call), QStringLiteral("9.000"));
     const QByteArray json = personJsonReport(report, QJsonObject());
     QVERIFY(json.contains("\"to_laid_out\""));
+}
+
+void tst_PersonScenario::axisPoints_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QString>("axis");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<qint64>("sizeBytes");
+    QTest::addColumn<int>("lineLength");
+    QTest::addColumn<int>("burst");
+    QTest::addColumn<QString>("renderer");
+    QTest::addColumn<bool>("setsView");
+    // Empty where the value is taken; else what the refusal names.
+    QTest::addColumn<QString>("refused");
+
+    const auto row = [](const char *name, const char *scenario, const char *axis,
+                        const char *value) -> QTestData & {
+        return QTest::newRow(name) << QString::fromUtf8(scenario) << QString::fromUtf8(axis)
+                                   << QString::fromUtf8(value);
+    };
+    row("size in bytes", "type", "size", "200000") << qint64(200000) << 0 << 1 << QString() << false << QString();
+    row("size in MB", "scroll", "size", "5M") << qint64(5000000) << 0 << 1 << QString() << false << QString();
+    row("size in a fraction of MB", "edit", "size", "1,5M") << qint64(1500000) << 0 << 1 << QString() << false << QString();
+    row("size in kB", "type", "size", "2k") << qint64(2000) << 0 << 1 << QString() << false << QString();
+    row("size beyond the largest", "type", "size", "600M") << qint64(-1) << 0 << 1 << QString() << false << QStringLiteral("taille de texte");
+    row("size in bytes and a fraction", "type", "size", "1.5") << qint64(-1) << 0 << 1 << QString() << false << QStringLiteral("taille de texte");
+    row("line length", "search", "line-length", "5000") << qint64(-1) << 5000 << 1 << QString() << false << QString();
+    row("wrap off", "scroll", "wrap", "off") << qint64(-1) << 0 << 1 << QString() << true << QString();
+    row("wrap neither", "scroll", "wrap", "oui") << qint64(-1) << 0 << 1 << QString() << true << QStringLiteral("on ou off");
+    row("font", "resize", "font", "mono") << qint64(-1) << 0 << 1 << QString() << true << QString();
+    row("highlight", "type", "highlight", "on") << qint64(-1) << 0 << 1 << QString() << true << QString();
+    row("burst", "type", "burst", "4") << qint64(-1) << 0 << 4 << QString() << false << QString();
+    row("burst of none", "type", "burst", "0") << qint64(-1) << 0 << 1 << QString() << false << QStringLiteral("de 1 à 100");
+    row("burst without typing", "scroll", "burst", "4") << qint64(-1) << 0 << 1 << QString() << false << QStringLiteral("ne va qu'avec --scenario type");
+    row("edits", "edit", "edits", "1000") << qint64(-1) << 0 << 1 << QString() << false << QString();
+    row("edits while typing", "type", "edits", "1000") << qint64(-1) << 0 << 1 << QString() << false << QStringLiteral("ne va pas avec --scenario type");
+    row("renderer", "type", "renderer", "cairo") << qint64(-1) << 0 << 1 << QStringLiteral("cairo") << false << QString();
+    row("renderer unknown", "type", "renderer", "skia") << qint64(-1) << 0 << 1 << QString() << false << QStringLiteral("GSK_RENDERER");
+    // A fresh process shows the view as its widget makes it; a stream's rate means nothing here.
+    row("wrap at a start", "start", "wrap", "off") << qint64(-1) << 0 << 1 << QString() << false << QStringLiteral("ne va pas avec --scenario start");
+    row("a stream's rate", "type", "rate", "100") << qint64(-1) << 0 << 1 << QString() << false << QStringLiteral("ne va pas avec --scenario type");
+}
+
+// Each value sets what it names, and nothing else; a value or a parameter the scenario cannot
+// take is refused with a line that says what it takes.
+void tst_PersonScenario::axisPoints()
+{
+    QFETCH(QString, scenario);
+    QFETCH(QString, axis);
+    QFETCH(QString, value);
+    QFETCH(qint64, sizeBytes);
+    QFETCH(int, lineLength);
+    QFETCH(int, burst);
+    QFETCH(QString, renderer);
+    QFETCH(bool, setsView);
+    QFETCH(QString, refused);
+
+    PersonPoint point;
+    QString error;
+    const bool taken = applyPersonAxisValue(*personScenarioOfKey(scenario), axis, value, &point,
+                                            &error);
+    QCOMPARE(taken, refused.isEmpty());
+    if (!taken) {
+        QVERIFY2(error.contains(refused), qPrintable(error));
+        return;
+    }
+    QCOMPARE(point.sizeBytes, sizeBytes);
+    QCOMPARE(point.lineLength, lineLength);
+    QCOMPARE(point.burst, burst);
+    QCOMPARE(point.renderer, renderer);
+    QCOMPARE(point.setsView, setsView);
+    QCOMPARE(point.edits, axis == u"edits" ? value.toInt() : -1);
+    QCOMPARE(point.view.wrap, value != u"off");
+    QCOMPARE(point.view.monospace, value == u"mono");
+
+    PersonSettings settings;
+    settings.scenario = *personScenarioOfKey(scenario);
+    settings.axis = {axis, {value, value}};
+    const std::vector<PersonPoint> points = personAxisPoints(settings);
+    QCOMPARE(points.size(), size_t(2));
+    QCOMPARE(points.at(1).value, value);
+    QCOMPARE(points.at(1).sizeBytes, sizeBytes);
+    QCOMPARE(personAxisPoints(PersonSettings()).size(), size_t(1));
+}
+
+void tst_PersonScenario::burstsKeepTheMeanRate_data()
+{
+    QTest::addColumn<int>("burst");
+    QTest::newRow("one key at a time") << 1;
+    QTest::newRow("bursts of four") << 4;
+    QTest::newRow("a burst longer than the text") << 50;
+}
+
+// A burst's keys go at one time, back to back; a burst starts as many keys' time after the last,
+// so that the mean rate is the plan's, and every key is measured.
+void tst_PersonScenario::burstsKeepTheMeanRate()
+{
+    QFETCH(int, burst);
+    const QString typed = typedText(40);
+    const PersonPlan plan = typingPlan(QStringLiteral("debut"), typed, 20, burst);
+    QCOMPARE(plan.measuredInputs(), 40);
+    QCOMPARE(plan.intervalMs, 50.0);
+    for (int i = 0; i < 40; ++i) {
+        const PlannedInput &input = plan.inputs.at(size_t(i));
+        QCOMPARE(input.character, typed.at(i).toLatin1());
+        QCOMPARE(input.atMs, double(i / burst * burst) * 50.0);
+    }
+}
+
+namespace {
+
+// Two values of the text's size, the larger costlier to type into.
+PersonReport scannedReport()
+{
+    PersonReport report;
+    report.settings.axis = {QStringLiteral("size"), {QStringLiteral("1M"), QStringLiteral("20M")}};
+    report.results = {result(QStringLiteral("qplaintextedit"), 0, {1, 1, 1}),
+                      result(QStringLiteral("qplaintextedit"), 0, {3, 3, 3}),
+                      result(QStringLiteral("qtextedit"), 0, {1.05, 1.05, 1.05}),
+                      result(QStringLiteral("qtextedit"), 0, {0.5, 0.5, 0.5}),
+                      result(QStringLiteral("gtk"), 0, {2, 2, 2})};
+    for (size_t i = 0; i < report.results.size(); ++i)
+        report.results[i].axisValue = i % 2 == 0 ? QStringLiteral("1M") : QStringLiteral("20M");
+    report.recommendation = recommendPerson(report);
+    return report;
+}
+
+} // namespace
+
+// Each value of a parameter is a row of its own in every format, and the recommendation judges
+// the widgets at its first value, naming the one that cost each most.
+void tst_PersonScenario::scannedValueInEveryReport()
+{
+    const PersonReport report = scannedReport();
+    QCOMPARE(report.recommendation.size(), size_t(2));
+    QCOMPARE(report.recommendation.at(0).widget, QStringLiteral("qplaintextedit"));
+    QCOMPARE(report.recommendation.at(0).cost, 1.0);
+    QCOMPARE(report.recommendation.at(0).costliestSetting, QStringLiteral("size=20M, ×3.0"));
+    // Cheaper at 20 MB than at 1 MB: the costliest is the first value.
+    QCOMPARE(report.recommendation.at(1).costliestSetting, QStringLiteral("size=1M, ×2.1"));
+
+    const std::vector<PersonRow> rows = personRows(report);
+    QCOMPARE(rows.size(), size_t(5));
+    QCOMPARE(rows.at(1).axisValue, QStringLiteral("20M"));
+    QCOMPARE(rows.at(1).toScreen.median, 3.0);
+
+    const QString text = personTextReport(report, QJsonObject());
+    QVERIFY2(text.contains(QStringLiteral("paramètre balayé size : 1M, 20M")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("le plus coûteux : size=20M, ×3.0")), qPrintable(text));
+    const QString markdown = personMarkdownReport(report, QJsonObject());
+    QVERIFY(markdown.contains(QStringLiteral("| Widget | size | Action |")));
+    QVERIFY(markdown.contains(QStringLiteral("| QPlainTextEdit | 20M | debut |")));
+    const QStringList csv = personCsvReport(report).split(u'\n');
+    const qsizetype value = csv.at(0).split(u',').indexOf(QStringLiteral("axis_value"));
+    QVERIFY(value > 0);
+    QCOMPARE(csv.at(2).split(u',').at(value), QStringLiteral("20M"));
+
+    const QJsonObject person = QJsonDocument::fromJson(personJsonReport(report, QJsonObject()))
+                                       .object()
+                                       .value(QStringLiteral("person"))
+                                       .toObject();
+    const QJsonObject settings = person.value(QStringLiteral("settings")).toObject();
+    QCOMPARE(settings.value(QStringLiteral("param")).toString(), QStringLiteral("size"));
+    QCOMPARE(settings.value(QStringLiteral("values")).toArray().size(), 2);
+    const QJsonArray results = person.value(QStringLiteral("results")).toArray();
+    QCOMPARE(results.at(1).toObject().value(QStringLiteral("value")).toString(),
+             QStringLiteral("20M"));
+    QCOMPARE(person.value(QStringLiteral("recommendation")).toArray().at(0).toObject()
+                     .value(QStringLiteral("costliest_setting")).toString(),
+             QStringLiteral("size=20M, ×3.0"));
+    // Unscanned, a result's value is null and the tables have no column for it.
+    PersonReport plain = report;
+    plain.settings.axis = {};
+    for (PersonResult &made : plain.results)
+        made.axisValue.clear();
+    QVERIFY(personMarkdownReport(plain, QJsonObject()).contains(QStringLiteral("| Widget | Action |")));
+    QVERIFY(personJsonReport(plain, QJsonObject()).contains("\"value\": null"));
+}
+
+// A run saved in JSON reads back as it was measured, as the renderers' runs, each in a process of
+// its own, are merged.
+void tst_PersonScenario::savedResultsReadBack()
+{
+    PersonReport report;
+    PersonResult measured = result(QStringLiteral("gtk"), 1, {4.5, 5.5, 7});
+    measured.platform = QStringLiteral("xcb, GskCairoRenderer");
+    measured.axisValue = QStringLiteral("cairo");
+    measured.toScreenServerMs = {4, 5, 7};
+    measured.frameIntervalsMs = {16.6};
+    measured.folded = 1;
+    measured.unanswered = 2;
+    measured.endReachedMs = 120;
+    measured.callMs = {0.5};
+    measured.toLaidOutMs = {30};
+    measured.detail = QStringLiteral("1 Mio");
+    measured.matches = 12;
+    measured.peakKiB = {1000};
+    measured.residentKiB = {900};
+    measured.textHeld = false;
+    measured.textDifference = QStringLiteral("le texte relu diffère");
+    measured.driverMsPerInput = 0.25;
+    measured.watchMs = 0.5;
+    PersonResult unmeasured = result(QStringLiteral("vte"), 0, {});
+    unmeasured.reason = QStringLiteral("pas de curseur");
+    report.results = {measured, unmeasured};
+    report.leftOut = {{QStringLiteral("sonde FLTK"), QStringLiteral("absente")}};
+
+    const QJsonObject person = QJsonDocument::fromJson(personJsonReport(report, QJsonObject()))
+                                       .object()
+                                       .value(QStringLiteral("person"))
+                                       .toObject();
+    std::vector<PersonResult> read;
+    std::vector<std::pair<QString, QString>> leftOut;
+    readPersonResults(person, &read, &leftOut);
+    QCOMPARE(read.size(), size_t(2));
+    QCOMPARE(leftOut, report.leftOut);
+    const PersonResult &back = read.at(0);
+    QCOMPARE(back.widget, measured.widget);
+    QCOMPARE(back.platform, measured.platform);
+    QCOMPARE(back.round, 1);
+    QCOMPARE(back.axisValue, measured.axisValue);
+    QCOMPARE(back.toScreenMs, measured.toScreenMs);
+    QCOMPARE(back.toPaintMs, measured.toPaintMs);
+    QCOMPARE(back.toScreenServerMs, measured.toScreenServerMs);
+    QCOMPARE(back.frameIntervalsMs, measured.frameIntervalsMs);
+    QCOMPARE(back.folded, 1);
+    QCOMPARE(back.unanswered, 2);
+    QCOMPARE(back.endReachedMs, 120.0);
+    QCOMPARE(back.callMs, measured.callMs);
+    QCOMPARE(back.toLaidOutMs, measured.toLaidOutMs);
+    QCOMPARE(back.detail, measured.detail);
+    QCOMPARE(back.matches, 12);
+    QCOMPARE(back.peakKiB, measured.peakKiB);
+    QCOMPARE(back.residentKiB, measured.residentKiB);
+    QCOMPARE(back.textHeld, std::optional<bool>(false));
+    QCOMPARE(back.textDifference, measured.textDifference);
+    QCOMPARE(back.driverMsPerInput, 0.25);
+    QCOMPARE(back.watchMs, 0.5);
+    QCOMPARE(read.at(1).reason, unmeasured.reason);
+    QVERIFY(!read.at(1).measured());
+    // The report made again from them says what the saved one said.
+    PersonReport again;
+    again.results = read;
+    again.leftOut = leftOut;
+    QCOMPARE(personCsvReport(again), personCsvReport(report));
 }
 
 QTEST_MAIN(tst_PersonScenario)

@@ -22,6 +22,10 @@ int scenarioCommand(const BenchOptions &options, const QStringList &arguments);
 // What a person does in the widgets the options name: keys typed, the view scrolled, through the
 // X server; the floor beside them.
 int personCommand(const BenchOptions &options, const QStringList &arguments);
+// The arguments of a run of one value of --param renderer, in a lenteur-bench of its own, from
+// the parent's (its program first): the same run without the parameter, one round, its report in
+// JSON, no chart, no progress bar, on the parent's X server.
+QStringList rendererRunArguments(const QStringList &arguments);
 
 // Compares two saved runs; regressedStatus when a way slowed beyond the threshold, or a way of
 // the old run is missing from the new one unless that is allowed.

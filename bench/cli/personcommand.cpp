@@ -6,13 +6,141 @@
 #include "inputs.h"
 #include "output.h"
 #include "personchart.h"
+#include "personreport.h"
 #include "personscenario.h"
 #include "probetable.h"
 #include "progress.h"
 #include "reporter.h"
 #include "viewtarget.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryFile>
+
+#include <algorithm>
+
+namespace {
+
+// A run of one renderer may take as long as a whole scenario on every widget.
+constexpr int rendererRunLimitMs = 60 * 60 * 1000;
+
+// The options a run of one renderer is given in place of the parent's: one round, its report in
+// JSON, no chart, no bar, on the parent's X server.
+const QStringList replacedOptions{QStringLiteral("--param"), QStringLiteral("--rounds"),
+                                  QStringLiteral("--format"), QStringLiteral("--output-dir")};
+const QStringList replacedFlags{QStringLiteral("--quiet"), QStringLiteral("--display")};
+
+} // namespace
+
+QStringList rendererRunArguments(const QStringList &arguments)
+{
+    QStringList kept;
+    QStringList files; // from "--" on, which the run's own options go before
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == u"--") {
+            files = arguments.mid(i);
+            break;
+        }
+        const QString name = argument.section(u'=', 0, 0);
+        if (replacedFlags.contains(argument))
+            continue;
+        if (replacedOptions.contains(name)) {
+            // Its value follows it, unless it came after "=".
+            if (!argument.contains(u'='))
+                ++i;
+            continue;
+        }
+        kept << argument;
+    }
+    return kept
+            + QStringList{QStringLiteral("--rounds"), QStringLiteral("1"), QStringLiteral("--format"),
+                          QStringLiteral("json"), QStringLiteral("--quiet"),
+                          QStringLiteral("--display")}
+            + files;
+}
+
+namespace {
+
+// GTK reads GSK_RENDERER once, as its first window is made: each renderer runs in a lenteur-bench
+// of its own, one round at a time, the renderers' order reversed every other round so that each
+// meets the machine's changes as the others do. Each writes its report in JSON to a file of ours;
+// the results come back with their round and their renderer.
+QJsonObject runRenderers(const BenchOptions &options, const QStringList &arguments,
+                         PersonReport *report, Progress &progress)
+{
+    const PersonSettings &settings = options.person;
+    QStringList values = settings.axis.values;
+    QJsonObject textObject;
+    progress.plan(settings.rounds * int(values.size()));
+    for (int round = 0; round < settings.rounds; ++round) {
+        for (const QString &value : values) {
+            progress.advance(QStringLiteral("renderer=%1, tour %2").arg(value).arg(round + 1));
+            QTemporaryFile json;
+            if (!json.open())
+                throw Exception(QStringLiteral("--param renderer : pas de fichier temporaire pour "
+                                               "le rapport d'un rendu (%1)")
+                                        .arg(json.errorString()));
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("GSK_RENDERER"), value);
+            child.setProcessEnvironment(environment);
+            child.setStandardOutputFile(json.fileName());
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(), rendererRunArguments(arguments));
+            if (!child.waitForFinished(rendererRunLimitMs) || child.exitStatus() != QProcess::NormalExit
+                || child.exitCode() != 0) {
+                child.kill();
+                child.waitForFinished();
+                throw Exception(QStringLiteral("--param renderer=%1 : le passage de ce rendu, dans "
+                                               "un lenteur-bench à lui, a échoué (état %2)")
+                                        .arg(value)
+                                        .arg(child.exitCode()));
+            }
+            const QJsonObject root = QJsonDocument::fromJson(json.readAll()).object();
+            std::vector<PersonResult> results;
+            std::vector<std::pair<QString, QString>> leftOut;
+            readPersonResults(root.value(QStringLiteral("person")).toObject(), &results, &leftOut);
+            for (PersonResult &result : results) {
+                result.round = round;
+                result.axisValue = value;
+                report->results.push_back(std::move(result));
+            }
+            for (const auto &out : leftOut)
+                if (std::find(report->leftOut.begin(), report->leftOut.end(), out)
+                    == report->leftOut.end())
+                    report->leftOut.push_back(out);
+            if (textObject.isEmpty())
+                textObject = root.value(QStringLiteral("context")).toObject()
+                                     .value(QStringLiteral("text")).toObject();
+        }
+        std::reverse(values.begin(), values.end());
+    }
+    report->settings = settings;
+    report->recommendation = recommendPerson(*report);
+    return textObject;
+}
+
+// What draws each widget's rows, as their platforms say: GTK 4's renderer above all, which
+// decides much of its latency on a server without a GPU.
+QJsonObject renderersObject(const PersonReport &report)
+{
+    QJsonObject renderers;
+    for (const PersonResult &result : report.results) {
+        if (result.platform.isEmpty())
+            continue;
+        QJsonArray seen = renderers.value(result.widget).toArray();
+        if (!seen.contains(result.platform))
+            seen.append(result.platform);
+        renderers.insert(result.widget, seen);
+    }
+    return renderers;
+}
+
+} // namespace
 
 int personCommand(const BenchOptions &options, const QStringList &arguments)
 {
@@ -38,19 +166,33 @@ int personCommand(const BenchOptions &options, const QStringList &arguments)
                                     .arg(personScenarioKey(settings.scenario), unusable));
         backends.push_back(backend);
     }
-    const ScenarioText text = scenarioText(options);
     Progress progress(options.quiet);
-    progress.plan(plannedPersonRuns(int(backends.size() + probes.size()), settings));
     PersonOutput output;
-    output.report = runPersonScenario(backends, text.bytes, settings, progress, probes);
-    progress.finish();
     PersonReport &report = output.report;
+    QJsonObject textObject;
+    if (settings.axis.name == u"renderer") {
+        textObject = runRenderers(options, arguments, &report, progress);
+    } else {
+        const ScenarioText text = scenarioText(options);
+        progress.plan(plannedPersonRuns(int(backends.size() + probes.size()), settings));
+        report = runPersonScenario(backends, text.bytes, settings, progress, probes);
+        report.source = text.source;
+        report.sourceBytes = text.bytes.size();
+        textObject = scenarioTextObject(text);
+    }
+    progress.finish();
     // Those left out before the run first, then the probes that failed in it.
     report.leftOut.insert(report.leftOut.begin(), leftOut.begin(), leftOut.end());
-    report.source = text.source;
-    report.sourceBytes = text.bytes.size();
+    if (report.source.isEmpty()) {
+        report.source = textObject.value(QStringLiteral("source")).toString();
+        report.sourceBytes = qint64(textObject.value(QStringLiteral("bytes")).toDouble());
+    }
     output.context = runContext(arguments);
-    output.context.insert(QStringLiteral("text"), scenarioTextObject(text));
+    output.context.insert(QStringLiteral("text"), textObject);
+    const QString gskRenderer = qEnvironmentVariable("GSK_RENDERER");
+    output.context.insert(QStringLiteral("gsk_renderer"),
+                          gskRenderer.isEmpty() ? QJsonValue() : QJsonValue(gskRenderer));
+    output.context.insert(QStringLiteral("renderers"), renderersObject(report));
     if (!chart.isEmpty())
         output.charts.append(chart);
     // The report first: a file that cannot be written then loses nothing of the measurement.

@@ -49,7 +49,8 @@ bool sameAxisValue(const QString &a, const QString &b)
     return a == b || (x && y && *x == *y);
 }
 
-bool parseAxis(const QString &parameter, ScenarioAxis *axis, QString *error)
+// NAME=V1,V2,... read into the axis, the values not yet checked.
+bool splitAxis(const QString &parameter, ScenarioAxis *axis, QString *error)
 {
     const qsizetype equals = parameter.indexOf(u'=');
     axis->name = parameter.left(equals).trimmed();
@@ -60,6 +61,13 @@ bool parseAxis(const QString &parameter, ScenarioAxis *axis, QString *error)
         *error = QStringLiteral("--param attend NOM=V1,V2,... (reçu : %1)").arg(parameter);
         return false;
     }
+    return true;
+}
+
+bool parseAxis(const QString &parameter, ScenarioAxis *axis, QString *error)
+{
+    if (!splitAxis(parameter, axis, error))
+        return false;
     StreamSettings settings;
     int lineLength = 0;
     for (qsizetype i = 0; i < axis->values.size(); ++i) {
@@ -137,12 +145,41 @@ bool readScenarioNumbers(std::map<std::string, std::string> &values, ScenarioSet
     return true;
 }
 
-// What a person does takes the rounds alone: the settings of a stream would change nothing.
+// A person's parameter: one of the scenario's, each value one it takes, none twice; the text's
+// size scanned is the text, which --size would give too.
+bool parsePersonAxis(std::map<std::string, std::string> &values, PersonScenario person,
+                     ScenarioAxis *axis, QString *error)
+{
+    if (!splitAxis(optionText(values["param"]), axis, error))
+        return false;
+    if (axis->name == u"size" && values.count("size")) {
+        *error = QStringLiteral("--param size et --size s'excluent : chaque valeur est la taille "
+                                "d'un texte généré");
+        return false;
+    }
+    for (qsizetype i = 0; i < axis->values.size(); ++i) {
+        const QString &value = axis->values.at(i);
+        PersonPoint point;
+        if (!applyPersonAxisValue(person, axis->name, value, &point, error))
+            return false;
+        for (qsizetype j = 0; j < i; ++j)
+            if (sameAxisValue(axis->values.at(j), value)) {
+                *error = QStringLiteral("--param %1 : « %2 » et « %3 » sont une même valeur")
+                                 .arg(axis->name, axis->values.at(j), value);
+                return false;
+            }
+    }
+    return true;
+}
+
+// What a person does takes the rounds and a parameter scanned: the settings of a stream would
+// change nothing.
 bool readPersonScenario(std::map<std::string, std::string> &values, PersonScenario person,
                         BenchOptions *options, QString *error)
 {
     for (const char *name : scenarioOptions) {
-        if (values.count(name) && std::string_view(name) != "rounds") {
+        if (values.count(name) && std::string_view(name) != "rounds"
+            && std::string_view(name) != "param") {
             *error = QStringLiteral("--%1 ne va pas avec --scenario %2")
                              .arg(QLatin1StringView(name), personScenarioKey(person));
             return false;
@@ -150,6 +187,8 @@ bool readPersonScenario(std::map<std::string, std::string> &values, PersonScenar
     }
     options->personScenario = person;
     options->person.scenario = person;
+    if (values.count("param") && !parsePersonAxis(values, person, &options->person.axis, error))
+        return false;
     qint64 rounds = 0;
     if (values.count("rounds")) {
         if (!readInteger(values["rounds"], 1, 1000, &rounds)) {

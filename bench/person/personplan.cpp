@@ -72,16 +72,17 @@ QString typedText(int count)
     return text;
 }
 
-PersonPlan typingPlan(const QString &action, const QString &text, double perSecond)
+PersonPlan typingPlan(const QString &action, const QString &text, double perSecond, int burst)
 {
     PersonPlan plan;
     plan.action = action;
     plan.intervalMs = intervalOf(perSecond);
+    burst = std::max(1, burst);
     for (qsizetype i = 0; i < text.size(); ++i) {
         PlannedInput input;
         input.kind = PlannedInput::Kind::Character;
         input.character = text.at(i).toLatin1();
-        input.atMs = double(i) * plan.intervalMs;
+        input.atMs = double(i / burst * burst) * plan.intervalMs;
         plan.inputs.push_back(input);
     }
     return plan;

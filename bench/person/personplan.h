@@ -64,8 +64,11 @@ namespace Keysym {
 inline constexpr quint32 Delete = 0xffff;
 } // namespace Keysym
 
-// text's characters typed one a key, at perSecond keys a second.
-PersonPlan typingPlan(const QString &action, const QString &text, double perSecond);
+// text's characters typed one a key, at perSecond keys a second; with a burst of more than one,
+// that many keys back to back, each burst as many keys' time after the last: the same mean rate.
+// Each key is measured from its own sending, as the ledger measures every input.
+PersonPlan typingPlan(const QString &action, const QString &text, double perSecond,
+                      int burst = 1);
 // The characters typed at a place: count of them, the words of a sentence cycled, as printable
 // ASCII every keyboard has.
 QString typedText(int count);

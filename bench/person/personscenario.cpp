@@ -16,11 +16,13 @@
 #include "statistics.h"
 #include "textcodec.h"
 #include "viewtarget.h"
+#include "yartotext.h"
 
-#include <QTemporaryFile>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -33,6 +35,44 @@ struct Place
 constexpr Place typingPlaces[] = {{"debut", Place::Start}, {"milieu", Place::Middle},
                                   {"fin", Place::End}};
 constexpr const char *scrollActions[] = {"ligne", "page", "molette", "glisser", "ctrl-fin"};
+
+// The largest text a size takes, as --size.
+constexpr qint64 largestText = 512LL * 1024 * 1024;
+// GSK_RENDERER's values that name a renderer in GTK 4.
+const QStringList gskRenderers{QStringLiteral("cairo"), QStringLiteral("gl"),
+                               QStringLiteral("opengl"), QStringLiteral("ngl"),
+                               QStringLiteral("vulkan")};
+
+// A size in bytes, or in decimal megabytes or kilobytes with M or k after it ("1M", "2.5M",
+// "200k"), as a person says a file's size.
+bool readTextSize(const QString &value, qint64 *bytes)
+{
+    double unit = 1;
+    QString number = value;
+    if (number.endsWith(u'M') || number.endsWith(u'k')) {
+        unit = number.endsWith(u'M') ? 1e6 : 1e3;
+        number.chop(1);
+    }
+    bool ok = false;
+    const double amount = QString(number).replace(u',', u'.').toDouble(&ok);
+    if (!ok || amount < 0 || (unit == 1 && number.contains(u'.')))
+        return false;
+    *bytes = qint64(std::llround(amount * unit));
+    return *bytes <= largestText;
+}
+
+// What a probe's widget cannot be given; empty where it takes the point's settings. It draws the
+// family it is given, mono or not, and wraps without highlighting, as it always does.
+QString probeMissing(const PersonPoint &point)
+{
+    if (!point.view.wrap)
+        return QStringLiteral("une sonde garde le retour à la ligne de son widget : wrap=off n'y "
+                              "changerait rien");
+    if (point.view.highlight.value_or(false))
+        return QStringLiteral("une sonde n'a pas de coloration syntaxique : highlight=on n'y "
+                              "changerait rien");
+    return {};
+}
 
 int placePosition(const QString &text, decltype(Place::where) where)
 {
@@ -64,17 +104,31 @@ QString firstAction(PersonScenario scenario)
     }
 }
 
+int actionsPerWidget(const PersonSettings &settings)
+{
+    switch (settings.scenario) {
+    case PersonScenario::Type:
+        return int(std::size(typingPlaces));
+    case PersonScenario::Scroll:
+        return int(std::size(scrollActions));
+    default:
+        return int(PersonActions::actionKeys(settings.scenario).size());
+    }
+}
+
 class PersonRunner
 {
 public:
     PersonRunner(const PersonSettings &settings, const QByteArray &bytes, RunProgress &progress)
-        : m_settings(settings), m_progress(progress)
+        : m_settings(settings), m_progress(progress), m_bytes(bytes),
+          m_points(personAxisPoints(settings)), m_texts(m_points.size())
     {
-        QString decoded;
-        decodePlainText(bytes.constData(), bytes.size(), &decoded);
-        m_text = WholeText(decoded);
         openDriver();
     }
+
+    const std::vector<PersonPoint> &points() const { return m_points; }
+    // The value played from now on; its text is made the first time it is.
+    void playPoint(size_t index);
 
     void runWidget(const ControlBackend &backend, int round, PersonReport *report);
     void runProbe(const FoundProbe &probe, int round, PersonReport *report);
@@ -94,12 +148,37 @@ private:
     PersonResult act(PersonTarget &target, int round, const PersonPlan &plan);
     QString floorTextPath();
 
+    // The text of a value, and the file the floor and the probes read it from.
+    struct PointText
+    {
+        std::unique_ptr<WholeText> text;
+        std::unique_ptr<CleanedTemporaryFile> file;
+    };
+
     const PersonSettings &m_settings;
     RunProgress &m_progress;
-    WholeText m_text;
+    const QByteArray &m_bytes;
+    std::vector<PersonPoint> m_points;
+    std::vector<PointText> m_texts;
+    size_t m_point = 0;
     std::unique_ptr<PersonDriver> m_driver;
-    std::unique_ptr<QTemporaryFile> m_floorText;
 };
+
+void PersonRunner::playPoint(size_t index)
+{
+    m_point = index;
+    PointText &made = m_texts.at(index);
+    if (made.text)
+        return;
+    const PersonPoint &point = m_points.at(index);
+    QByteArray bytes = point.sizeBytes >= 0
+            ? QByteArray::fromStdString(generateYartoText(point.sizeBytes))
+            : m_bytes;
+    bytes = textOfLineLength(bytes, point.lineLength);
+    QString decoded;
+    decodePlainText(bytes.constData(), bytes.size(), &decoded);
+    made.text = std::make_unique<WholeText>(decoded);
+}
 
 PersonResult PersonRunner::act(PersonTarget &target, int round, const PersonPlan &plan)
 {
@@ -127,7 +206,9 @@ void PersonRunner::typeOn(PersonTarget &target, int round, bool placesCaret, Per
             continue;
         }
         const QString typed = typedText(m_settings.keysPerPlace);
-        PersonResult result = act(target, round, typingPlan(action, typed, m_settings.typeRate));
+        PersonResult result = act(target, round,
+                                  typingPlan(action, typed, m_settings.typeRate,
+                                             m_points.at(m_point).burst));
         expected.insert(position, typed);
         const QString actual = target.text();
         result.textDifference = textDifference(expected, actual);
@@ -185,7 +266,11 @@ void PersonRunner::scrollOn(PersonTarget &target, int round, bool hasCaret, Pers
 
 void PersonRunner::actOn(ViewTarget &target, int round, bool hasCaret, PersonReport *report)
 {
-    PersonActions actions(*m_driver, m_settings, m_progress);
+    // The edits' count of the value played, where it sets one.
+    PersonSettings settings = m_settings;
+    if (const int edits = m_points.at(m_point).edits; edits > 0)
+        settings.randomEdits = settings.topEdits = edits;
+    PersonActions actions(*m_driver, settings, m_progress);
     switch (m_settings.scenario) {
     case PersonScenario::Type:
         typeOn(target, round, true, report);
@@ -212,7 +297,9 @@ void PersonRunner::runWidget(const ControlBackend &backend, int round, PersonRep
 {
     std::unique_ptr<ViewTarget> target;
     try {
-        target = std::make_unique<ViewTarget>(backend, m_text);
+        const PersonPoint &point = m_points.at(m_point);
+        target = std::make_unique<ViewTarget>(backend, *m_texts.at(m_point).text,
+                                              point.setsView ? &point.view : nullptr);
     } catch (const Exception &e) {
         // A widget that offers no person ways says so in every report, and the run goes on.
         PersonResult result;
@@ -220,6 +307,15 @@ void PersonRunner::runWidget(const ControlBackend &backend, int round, PersonRep
         result.round = round;
         result.action = firstAction(m_settings.scenario);
         result.reason = e.message();
+        report->results.push_back(result);
+        return;
+    }
+    // Figures taken without the highlighting asked for would stand for what was not measured.
+    if (const QString missing = target->highlightingMissing(); !missing.isEmpty()) {
+        for (int i = 0; i < actionsPerWidget(m_settings); ++i)
+            m_progress.advance(target->key());
+        PersonResult result = personResultOf(*target, round, firstAction(m_settings.scenario));
+        result.reason = missing;
         report->results.push_back(result);
         return;
     }
@@ -245,9 +341,21 @@ void PersonRunner::runProbe(const FoundProbe &probe, int round, PersonReport *re
         }
         return;
     }
+    if (const QString missing = probeMissing(m_points.at(m_point)); !missing.isEmpty()) {
+        for (int i = 0; i < actionsPerWidget(m_settings); ++i)
+            m_progress.advance(probe.info.key);
+        PersonResult result;
+        result.widget = probe.info.key;
+        result.round = round;
+        result.action = firstAction(m_settings.scenario);
+        result.reason = missing;
+        report->results.push_back(result);
+        return;
+    }
     // A probe that fails, starting or midway, is left out once with why; what it measured stays.
     try {
-        ProbeTarget target(probe.info, probe.executable, floorTextPath());
+        ProbeTarget target(probe.info, probe.executable, floorTextPath(),
+                           m_points.at(m_point).view.monospace);
         if (m_settings.scenario == PersonScenario::Type)
             typeOn(target, round, true, report);
         else
@@ -261,15 +369,16 @@ void PersonRunner::runProbe(const FoundProbe &probe, int round, PersonReport *re
 
 QString PersonRunner::floorTextPath()
 {
-    if (!m_floorText) {
-        m_floorText = std::make_unique<CleanedTemporaryFile>();
-        if (!m_floorText->open()
-            || m_floorText->write(m_text.utf8) != m_text.utf8.size() || !m_floorText->flush())
+    PointText &made = m_texts.at(m_point);
+    if (!made.file) {
+        made.file = std::make_unique<CleanedTemporaryFile>();
+        const QByteArray &utf8 = made.text->utf8;
+        if (!made.file->open() || made.file->write(utf8) != utf8.size() || !made.file->flush())
             throw Exception(QStringLiteral("plancher : le texte ne s'écrit pas dans un fichier "
                                            "temporaire (%1)")
-                                    .arg(m_floorText->errorString()));
+                                    .arg(made.file->errorString()));
     }
-    return m_floorText->fileName();
+    return made.file->fileName();
 }
 
 void PersonRunner::runFloor(int round, PersonReport *report)
@@ -309,17 +418,6 @@ void PersonRunner::runFloor(int round, PersonReport *report)
         scrollOn(*floor, round, true, report);
 }
 
-int actionsPerWidget(const PersonSettings &settings)
-{
-    switch (settings.scenario) {
-    case PersonScenario::Type:
-        return int(std::size(typingPlaces));
-    case PersonScenario::Scroll:
-        return int(std::size(scrollActions));
-    default:
-        return int(PersonActions::actionKeys(settings.scenario).size());
-    }
-}
 
 } // namespace
 
@@ -362,12 +460,96 @@ std::optional<PersonScenario> personScenarioOfKey(const QString &key)
     return std::nullopt;
 }
 
+QStringList personAxisNames(PersonScenario scenario)
+{
+    QStringList names{QStringLiteral("size"), QStringLiteral("line-length"),
+                      QStringLiteral("renderer")};
+    // A fresh process shows the view as its widget makes it.
+    if (scenario != PersonScenario::Start)
+        names << QStringLiteral("wrap") << QStringLiteral("highlight") << QStringLiteral("font");
+    if (scenario == PersonScenario::Type)
+        names << QStringLiteral("burst");
+    if (scenario == PersonScenario::Edit)
+        names << QStringLiteral("edits");
+    return names;
+}
+
+bool applyPersonAxisValue(PersonScenario scenario, const QString &axis, const QString &value,
+                          PersonPoint *point, QString *error)
+{
+    const QString key = personScenarioKey(scenario);
+    if (!personAxisNames(scenario).contains(axis)) {
+        if (axis == u"burst")
+            *error = QStringLiteral("--param burst ne va qu'avec --scenario type : les rafales "
+                                    "sont celles des touches tapées");
+        else
+            *error = QStringLiteral("--param %1 ne va pas avec --scenario %2 (paramètres : %3)")
+                             .arg(axis, key, personAxisNames(scenario).join(QStringLiteral(", ")));
+        return false;
+    }
+    QString takes;
+    if (axis == u"size") {
+        if (readTextSize(value, &point->sizeBytes))
+            return true;
+        takes = QStringLiteral("une taille de texte en octets, ou en Mo ou Ko avec M ou k après "
+                               "elle (1M, 5M, 20M), jusqu'à %1 octets")
+                        .arg(largestText);
+    } else if (axis == u"burst") {
+        bool ok = false;
+        const int burst = value.toInt(&ok);
+        if (ok && burst >= 1 && burst <= 100) {
+            point->burst = burst;
+            return true;
+        }
+        takes = QStringLiteral("un nombre de touches par rafale, de 1 à 100");
+    } else if (axis == u"edits") {
+        bool ok = false;
+        const int edits = value.toInt(&ok);
+        if (ok && edits >= 1 && edits <= 10000) {
+            point->edits = edits;
+            return true;
+        }
+        takes = QStringLiteral("un nombre de caractères tapés à des places tirées au sort et en "
+                               "tête, de 1 à 10000");
+    } else if (axis == u"renderer") {
+        if (gskRenderers.contains(value)) {
+            point->renderer = value;
+            return true;
+        }
+        takes = QStringLiteral("un rendu de GTK 4 que GSK_RENDERER nomme (%1)")
+                        .arg(gskRenderers.join(QStringLiteral(", ")));
+    } else {
+        // The view's settings and the lines' length, read as the stream reads them.
+        point->setsView = axis != u"line-length";
+        return applyAxisValue(axis, value, &point->view, &point->lineLength, error);
+    }
+    *error = QStringLiteral("--param %1 attend %2 (reçu : %3)").arg(axis, takes, value);
+    return false;
+}
+
+std::vector<PersonPoint> personAxisPoints(const PersonSettings &settings)
+{
+    if (settings.axis.name.isEmpty())
+        return {PersonPoint()};
+    std::vector<PersonPoint> points;
+    for (const QString &value : settings.axis.values) {
+        PersonPoint point;
+        point.value = value;
+        QString error;
+        applyPersonAxisValue(settings.scenario, settings.axis.name, value, &point, &error);
+        points.push_back(point);
+    }
+    return points;
+}
+
 int plannedPersonRuns(int widgets, const PersonSettings &settings)
 {
+    const int values = settings.axis.name.isEmpty() ? 1 : int(settings.axis.values.size());
     const int floorActions = settings.scenario == PersonScenario::Type ? 1 : actionsPerWidget(settings);
     if (settings.scenario == PersonScenario::Start)
-        return settings.rounds * (widgets * settings.starts + (settings.floor ? 1 : 0));
-    return settings.rounds * (widgets * actionsPerWidget(settings) + (settings.floor ? floorActions : 0));
+        return values * settings.rounds * (widgets * settings.starts + (settings.floor ? 1 : 0));
+    return values * settings.rounds
+            * (widgets * actionsPerWidget(settings) + (settings.floor ? floorActions : 0));
 }
 
 PersonReport runPersonScenario(const std::vector<const ControlBackend *> &backends,
@@ -379,15 +561,26 @@ PersonReport runPersonScenario(const std::vector<const ControlBackend *> &backen
     PersonRunner runner(settings, text, progress);
     std::vector<const ControlBackend *> order = backends;
     std::vector<FoundProbe> probeOrder = probes;
+    std::vector<size_t> points(runner.points().size());
+    std::iota(points.begin(), points.end(), size_t(0));
+    // Every value in each round, so that a machine that slows down midway weighs on them alike;
+    // the values' order and the widgets' reversed every other round.
     for (int round = 0; round < settings.rounds; ++round) {
-        for (const ControlBackend *backend : order)
-            runner.runWidget(*backend, round, &report);
-        for (const FoundProbe &probe : probeOrder)
-            runner.runProbe(probe, round, &report);
-        if (settings.floor)
-            runner.runFloor(round, &report);
-        std::reverse(order.begin(), order.end());
-        std::reverse(probeOrder.begin(), probeOrder.end());
+        for (size_t point : points) {
+            runner.playPoint(point);
+            const size_t first = report.results.size();
+            for (const ControlBackend *backend : order)
+                runner.runWidget(*backend, round, &report);
+            for (const FoundProbe &probe : probeOrder)
+                runner.runProbe(probe, round, &report);
+            if (settings.floor)
+                runner.runFloor(round, &report);
+            for (size_t i = first; i < report.results.size(); ++i)
+                report.results[i].axisValue = runner.points().at(point).value;
+            std::reverse(order.begin(), order.end());
+            std::reverse(probeOrder.begin(), probeOrder.end());
+        }
+        std::reverse(points.begin(), points.end());
     }
     report.recommendation = recommendPerson(report);
     return report;
@@ -395,21 +588,39 @@ PersonReport runPersonScenario(const std::vector<const ControlBackend *> &backen
 
 std::vector<PersonRecommendation> recommendPerson(const PersonReport &report)
 {
-    std::vector<std::pair<QString, std::vector<double>>> latencies;
+    // Each widget's samples at each value, in the order the widgets and the values first came.
+    struct Latencies
+    {
+        QString widget;
+        std::vector<std::pair<QString, std::vector<double>>> byValue;
+    };
+    std::vector<Latencies> latencies;
     for (const PersonResult &result : report.results) {
         if (!result.measured() || result.widget == FloorTarget::floorKey())
             continue;
         auto found = std::find_if(latencies.begin(), latencies.end(),
-                                  [&](const auto &entry) { return entry.first == result.widget; });
+                                  [&](const auto &entry) { return entry.widget == result.widget; });
         if (found == latencies.end())
             found = latencies.insert(latencies.end(), {result.widget, {}});
-        found->second.insert(found->second.end(), result.toScreenMs.begin(),
-                             result.toScreenMs.end());
+        auto at = std::find_if(found->byValue.begin(), found->byValue.end(),
+                               [&](const auto &entry) { return entry.first == result.axisValue; });
+        if (at == found->byValue.end())
+            at = found->byValue.insert(found->byValue.end(), {result.axisValue, {}});
+        at->second.insert(at->second.end(), result.toScreenMs.begin(), result.toScreenMs.end());
     }
+    // A widget is judged at the plain settings, the axis's first value, as a stream's way is.
+    const QString &axis = report.settings.axis.name;
+    const QString base = axis.isEmpty() ? QString() : report.settings.axis.values.value(0);
     std::vector<PersonRecommendation> costs;
-    for (const auto &[widget, samples] : latencies)
-        if (!samples.empty())
-            costs.push_back({widget, latencySpread(samples).median, 1});
+    for (const Latencies &widget : latencies) {
+        std::map<QString, double> medians;
+        for (const auto &[value, samples] : widget.byValue)
+            if (!samples.empty())
+                medians[value] = latencySpread(samples).median;
+        const auto at = medians.find(base);
+        if (at != medians.end())
+            costs.push_back({widget.widget, at->second, 1, costliestSetting(medians, axis)});
+    }
     if (costs.empty())
         return {};
     const double best = std::min_element(costs.begin(), costs.end(), [](const auto &a, const auto &b) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "probe.h"
+#include "scenario.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,9 @@ struct PersonSettings
     // start, the end).
     double typeRate = 15;
     int keysPerPlace = 40;
+    // Keys sent back to back in bursts of this many, a burst every as many keys' time at
+    // typeRate: the same mean rate, as a person types a short word at once and pauses.
+    int burst = 1;
     // Scrolling: each action's inputs at most, and their rate; all but the line down stop once
     // the end shows. The keys go at a keyboard's repeat rate, a person holding them down; the
     // wheel and the drag faster than a frame, so that the view is never waiting for them and
@@ -54,6 +58,8 @@ struct PersonSettings
     // Edit: pastes of each size in bytes through the clipboard, then single characters at random
     // places (seeded) and at the top, each sent once the previous one's answer came: a person's
     // rate would take minutes a widget, and the slowest widgets answer a key in 40 ms.
+    // 250 of each keep the run of every widget of this process within five minutes on two
+    // cores; --param edits=1000 asks more (nine minutes on the eight widgets, 1.1 MB).
     std::vector<int> pasteBytes{100 * 1024, 1024 * 1024};
     int randomEdits = 250;
     int topEdits = 250;
@@ -65,7 +71,38 @@ struct PersonSettings
     int fontSteps = 5;
     // Start: fresh processes of lenteur-start, each round.
     int starts = 5;
+    // One parameter scanned, as --param NAME=V1,V2,...: each round runs every value (personAxes).
+    ScenarioAxis axis;
 };
+
+// The parameters a person's scenario scans, one a run: those of the stream that change the view
+// or its text (wrap, highlight, font, line-length), the generated text's size, typing's bursts,
+// the edits' count, and GTK's renderer (GSK_RENDERER), read once per process: each of its values
+// runs in a lenteur-bench of its own.
+QStringList personAxisNames(PersonScenario scenario);
+
+// What one value of the scanned parameter sets; the plain settings where none is scanned.
+struct PersonPoint
+{
+    QString value; // empty where none is scanned
+    // Its wrapping, font and highlighting, as a stream sets them, where the axis sets them: else
+    // each view keeps its own.
+    StreamSettings view;
+    bool setsView = false;
+    int lineLength = 0; // the text remade in lines of that length; 0: its own
+    qint64 sizeBytes = -1; // a generated text of that many bytes; -1: the run's text
+    int burst = 1;
+    int edits = -1; // single characters typed at random places and at the top; -1: the settings'
+    QString renderer; // GSK_RENDERER's value; empty: the environment's own
+};
+
+// Applies one value of the axis to the point; false with a French line in error where the axis is
+// not one the scenario scans or the value not one it takes.
+bool applyPersonAxisValue(PersonScenario scenario, const QString &axis, const QString &value,
+                          PersonPoint *point, QString *error);
+// Each value of the settings' axis, in its order; one plain point where none is scanned. The
+// values were checked with the options.
+std::vector<PersonPoint> personAxisPoints(const PersonSettings &settings);
 
 // One action on one widget in one round.
 struct PersonResult
@@ -73,6 +110,7 @@ struct PersonResult
     QString widget; // its key; the floor's is FloorTarget::key()
     QString platform;
     int round = 0;
+    QString axisValue; // of the parameter scanned; empty where none was
     QString action; // "debut", "milieu", "fin"; "ligne", "page", "molette", "glisser", "ctrl-fin"
     // Why the action could not be done on the widget, in French; empty where it was measured.
     QString reason;
@@ -111,8 +149,9 @@ struct PersonResult
 struct PersonRecommendation
 {
     QString widget;
-    double cost = 0; // ms: the median latency to the screen
+    double cost = 0; // ms: the median latency to the screen, at the axis's first value
     double relative = 1;
+    QString costliestSetting; // "size=20000000, ×3.2"; empty where no parameter was scanned
 };
 
 struct PersonReport
@@ -135,7 +174,8 @@ PersonReport runPersonScenario(const std::vector<const ControlBackend *> &backen
 int plannedPersonRuns(int widgets, const PersonSettings &settings);
 
 // The widgets (the floor left out) whose median latency to the screen over the run comes within
-// 10 % of the best.
+// 10 % of the best, judged at the first value of a parameter scanned, as the stream's
+// recommendation is, each with the value that cost it most.
 std::vector<PersonRecommendation> recommendPerson(const PersonReport &report);
 // How the text read back differs from what was expected, in French; empty where it does not.
 QString textDifference(const QString &expected, const QString &actual);

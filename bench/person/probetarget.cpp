@@ -1,5 +1,6 @@
 #include "probetarget.h"
 
+#include "viewfont.h"
 #include "windowdesign.h"
 
 #include <QFontInfo>
@@ -13,12 +14,12 @@ constexpr int readyTimeoutMs = 120000;
 } // namespace
 
 ProbeTarget::ProbeTarget(const ProbeInfo &probe, const QString &executable,
-                         const QString &textPath)
+                         const QString &textPath, bool monospace)
     : ProcessTarget(QStringLiteral("sonde %1").arg(probe.name)), m_key(probe.key)
 {
     const QSize size = WindowDesign::largeViewGeometry().size();
     // The probe draws the family the views of this process draw, as for its refills.
-    const QFont font = WindowDesign::font();
+    const QFont font = monospace ? monospaceFont(WindowDesign::font()) : WindowDesign::font();
     const QJsonObject ready = start(
             executable,
             {QStringLiteral("--person"), QStringLiteral("--text"), textPath,

@@ -12,8 +12,10 @@ class ProbeTarget final : public ProcessTarget
 {
 public:
     // Starts the probe at executable; throws Exception, with why in French, where it cannot, or
-    // where the probe says it cannot play what a person does.
-    ProbeTarget(const ProbeInfo &probe, const QString &executable, const QString &textPath);
+    // where the probe says it cannot play what a person does. With monospace, it draws the
+    // monospace family the views of this process take for a font of fixed width.
+    ProbeTarget(const ProbeInfo &probe, const QString &executable, const QString &textPath,
+                bool monospace = false);
 
     QString key() const override { return m_key; }
     // Positions count the UTF-16 units of the text last read, as the scenario's do; the probe

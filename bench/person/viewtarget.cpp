@@ -7,6 +7,7 @@
 #include "paintwatch.h"
 #include "personways.h"
 #include "richeditcontrol.h"
+#include "scenarioways.h"
 #include "trichedit.h"
 #include "windowdesign.h"
 
@@ -16,11 +17,17 @@
 #include <QTimer>
 #include <QWidget>
 
-ViewTarget::ViewTarget(const ControlBackend &backend, const WholeText &text)
+ViewTarget::ViewTarget(const ControlBackend &backend, const WholeText &text,
+                       const StreamSettings *settings)
     : m_view(std::make_unique<BenchView>(backend)),
       m_control(m_view->view()->control()),
       m_ways(m_control.personWays())
 {
+    if (settings) {
+        ScenarioWays &ways = m_control.scenarioWays();
+        if (applyViewSettings(ways, *settings) == false && settings->highlight.value_or(false))
+            m_highlightingMissing = ways.highlightingMissing();
+    }
     m_control.directWays().load(text);
     m_control.directWays().finishLayout();
     m_ways.stopCaretBlink();

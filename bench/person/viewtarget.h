@@ -1,6 +1,7 @@
 #pragma once
 
 #include "persontarget.h"
+#include "stream.h"
 
 #include <QObject>
 
@@ -21,8 +22,15 @@ struct WholeText;
 class ViewTarget final : public QObject, public PersonTarget
 {
 public:
-    ViewTarget(const ControlBackend &backend, const WholeText &text);
+    // With settings, the view given their wrapping, font and highlighting before its text, as a
+    // stream's or an opening's is; without, it keeps its own.
+    ViewTarget(const ControlBackend &backend, const WholeText &text,
+               const StreamSettings *settings = nullptr);
     ~ViewTarget() override;
+
+    // Why the view does not highlight as the settings asked, in French; empty where it does or
+    // where they asked nothing of it.
+    QString highlightingMissing() const { return m_highlightingMissing; }
 
     // Why a person cannot act on the widget here, in French; empty where one can.
     static QString unusable(const ControlBackend &backend);
@@ -63,4 +71,5 @@ private:
     std::atomic<bool> m_endShown{false};
     std::atomic<double> m_endShownMs{-1};
     QEventLoop *m_loop = nullptr;
+    QString m_highlightingMissing;
 };

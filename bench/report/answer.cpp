@@ -1,6 +1,7 @@
 #include "answer.h"
 
 #include "controlcatalogue.h"
+#include "personscenario.h"
 #include "reportformat.h"
 
 #include <QJsonArray>
@@ -39,6 +40,20 @@ QString streamCriterion(const QJsonObject &settings)
     return text;
 }
 
+// The criterion of a run that scanned a parameter names the value each line was judged at, its
+// first, and the value that cost the line's widget most.
+QString scannedCriterion(const QString &criterion, const QJsonObject &settings,
+                         const QJsonObject &line)
+{
+    const QString name = settings.value(u"param"_s).toString();
+    if (name.isEmpty())
+        return criterion;
+    QString text = u"%1, %2=%3"_s.arg(criterion, name,
+                                      settings.value(u"values"_s).toArray().at(0).toString());
+    const QString costliest = line.value(u"costliest_setting"_s).toString();
+    return costliest.isEmpty() ? text : text + u" (le plus coûteux : %1)"_s.arg(costliest);
+}
+
 void addStream(const QString &file, const QJsonObject &scenario, Answer *answer)
 {
     const QJsonObject settings = scenario.value(u"settings"_s).toObject();
@@ -51,7 +66,8 @@ void addStream(const QString &file, const QJsonObject &scenario, Answer *answer)
     for (const QJsonValue &value : scenario.value(u"recommendation"_s).toArray()) {
         const QJsonObject line = value.toObject();
         const QString way = line.value(u"way"_s).toString();
-        answer->lines.push_back({use, criterion, line.value(u"widget"_s).toString(),
+        answer->lines.push_back({use, scannedCriterion(criterion, settings, line),
+                                 line.value(u"widget"_s).toString(),
                                  way == u"chargement" ? QString() : way,
                                  line.value(u"cost_ms"_s).toDouble(),
                                  line.value(u"relative"_s).toDouble(1), file});
@@ -61,6 +77,16 @@ void addStream(const QString &file, const QJsonObject &scenario, Answer *answer)
 void addPerson(const QString &file, const QJsonObject &person, qint64 bytes, Answer *answer)
 {
     const QString scenario = person.value(u"scenario"_s).toString();
+    const QJsonObject settings = person.value(u"settings"_s).toObject();
+    // Where sizes were scanned, the line was judged in a text of the first.
+    if (settings.value(u"param"_s) == u"size"_s) {
+        PersonPoint point;
+        QString error;
+        if (applyPersonAxisValue(PersonScenario::Type, u"size"_s,
+                                 settings.value(u"values"_s).toArray().at(0).toString(), &point,
+                                 &error))
+            bytes = point.sizeBytes;
+    }
     const bool field = scenario == u"type" && bytes < formFieldBytes;
     const QString criterion = u"%1 dans %2, médiane jusqu'à l'écran"_s.arg(
             scenario == u"type"     ? u"frappe"_s
@@ -69,7 +95,8 @@ void addPerson(const QString &file, const QJsonObject &person, qint64 bytes, Ans
             bytes < 1000000 ? u"%1 Ko"_s.arg(bytes / 1000) : megabytes(bytes));
     for (const QJsonValue &value : person.value(u"recommendation"_s).toArray()) {
         const QJsonObject line = value.toObject();
-        answer->lines.push_back({field ? u"formulaire"_s : u"editeur"_s, criterion,
+        answer->lines.push_back({field ? u"formulaire"_s : u"editeur"_s,
+                                 scannedCriterion(criterion, settings, line),
                                  line.value(u"widget"_s).toString(), QString(),
                                  line.value(u"median_to_screen_ms"_s).toDouble(),
                                  line.value(u"relative"_s).toDouble(1), file});

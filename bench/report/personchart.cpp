@@ -28,7 +28,8 @@ std::vector<Curve> curvesOf(const PersonReport &report)
     for (const PersonResult &result : report.results) {
         if (!result.measured())
             continue;
-        const QString name = personWidgetName(result.widget);
+        const QString name = personRowName(result.widget, report.settings.axis.name,
+                                           result.axisValue);
         auto found = std::find_if(curves.begin(), curves.end(),
                                   [&](const Curve &curve) { return curve.name == name; });
         if (found == curves.end())

@@ -13,8 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr double frameMs = 1000.0 / 60;
-
 const QString floorKey = u"plancher"_s;
 
 QString cell(const QString &text, int width)
@@ -56,14 +54,32 @@ bool anyStarred(const std::vector<PersonRow> &rows)
     });
 }
 
+// The parameter scanned, as the settings line ends: "; --param size : 1M, 5M, 20M".
+QString axisText(const PersonSettings &settings)
+{
+    if (settings.axis.name.isEmpty())
+        return {};
+    QString text = u", paramètre balayé %1 : %2"_s.arg(settings.axis.name,
+                                                       settings.axis.values.join(u", "_s));
+    if (settings.axis.name == u"size")
+        text += u" (textes générés)"_s;
+    if (settings.axis.name == u"renderer")
+        text += u" (GSK_RENDERER, un processus par valeur ; les widgets que GTK 4 ne dessine pas "
+                u"sont les témoins)"_s;
+    return text;
+}
+
 QString settingsLine(const PersonReport &report)
 {
     const PersonSettings &settings = report.settings;
-    const QString text = u"texte de %1 octets (%2)"_s.arg(report.sourceBytes).arg(report.source);
+    const QString text = u"texte de %1 octets (%2)%3"_s.arg(report.sourceBytes)
+                                 .arg(report.source, axisText(settings));
     if (settings.scenario == PersonScenario::Type)
-        return u"Scénario type : %1 touches à %2 par seconde à chaque place (debut, milieu, fin), "
-               u"%3, %4 tour(s)\n"_s.arg(settings.keysPerPlace)
-                .arg(number(settings.typeRate, 0), text)
+        return u"Scénario type : %1 touches à %2 par seconde à chaque place (debut, milieu, fin)%3, "
+               u"%4, %5 tour(s)\n"_s.arg(settings.keysPerPlace)
+                .arg(number(settings.typeRate, 0),
+                     settings.burst > 1 ? u", en rafales de %1"_s.arg(settings.burst) : QString(),
+                     text)
                 .arg(settings.rounds);
     switch (settings.scenario) {
     case PersonScenario::Search:
@@ -78,14 +94,16 @@ QString settingsLine(const PersonReport &report)
         QStringList sizes;
         for (int bytes : settings.pasteBytes)
             sizes << QString::number(bytes);
+        // The edits' count scanned is each row's.
+        const bool scanned = settings.axis.name == u"edits";
+        const QString edits = scanned ? settings.axis.values.join(u" ou "_s) : QString();
         return u"Scénario edit : collages de %1 octets par le presse-papiers et leur annulation, "
                u"%2 caractères à des places tirées au sort (graine %3) et %4 en tête, chacun dès "
                u"la réponse au précédent, tout sélectionné puis supprimé ; %5, %6 tour(s)\n"_s
-                .arg(sizes.join(u" et "_s))
-                .arg(settings.randomEdits)
+                .arg(sizes.join(u" et "_s),
+                     scanned ? edits : QString::number(settings.randomEdits))
                 .arg(settings.editSeed)
-                .arg(settings.topEdits)
-                .arg(text)
+                .arg(scanned ? edits : QString::number(settings.topEdits), text)
                 .arg(settings.rounds);
     }
     case PersonScenario::Resize:
@@ -137,10 +155,19 @@ QString recommendationText(const PersonReport &report, const std::vector<PersonR
                    u"meilleur) :"_s;
     if (report.recommendation.empty())
         return text + u" aucun widget mesuré\n"_s;
-    for (const PersonRecommendation &line : report.recommendation)
+    if (!report.settings.axis.name.isEmpty())
+        text += u" à %1=%2"_s.arg(report.settings.axis.name, report.settings.axis.values.value(0))
+                + u',';
+    for (const PersonRecommendation &line : report.recommendation) {
+        QStringList notes;
+        if (line.relative > 1)
+            notes << u"×%1"_s.arg(number(line.relative, 2));
+        if (!line.costliestSetting.isEmpty())
+            notes << u"le plus coûteux : %1"_s.arg(line.costliestSetting);
         text += u" %1 %2 ms%3 ;"_s.arg(personWidgetName(line.widget), number(line.cost, 2),
-                                       line.relative > 1 ? u" (×%1)"_s.arg(number(line.relative, 2))
-                                                         : QString());
+                                       notes.isEmpty() ? QString()
+                                                       : u" (%1)"_s.arg(notes.join(u", "_s)));
+    }
     text.chop(2);
     std::vector<double> floor;
     for (const PersonRow &row : rows)
@@ -165,13 +192,14 @@ QString harnessText(const std::vector<PersonRow> &rows)
             .arg(number(driver, 3), number(watch, 3));
 }
 
-QString detailsText(const std::vector<PersonRow> &rows, const QString &bullet)
+QString detailsText(const std::vector<PersonRow> &rows, const QString &axis,
+                    const QString &bullet)
 {
     QString text;
     for (const PersonRow &row : rows)
         if (row.reason.isEmpty() && !row.detail.isEmpty())
-            text += u"%1%2, %3 : %4\n"_s.arg(bullet, personWidgetName(row.widget), row.action,
-                                           row.detail);
+            text += u"%1%2, %3 : %4\n"_s.arg(bullet, personRowName(row.widget, axis, row.axisValue),
+                                           row.action, row.detail);
     return text;
 }
 
@@ -183,24 +211,28 @@ QString leftOutText(const PersonReport &report)
     return text;
 }
 
-QString reasonsText(const std::vector<PersonRow> &rows, const QString &bullet)
+QString reasonsText(const std::vector<PersonRow> &rows, const QString &axis,
+                    const QString &bullet)
 {
     QString text;
     for (const PersonRow &row : rows) {
+        const QString name = personRowName(row.widget, axis, row.axisValue);
         if (!row.reason.isEmpty())
-            text += u"%1%2, %3 : non mesuré : %4\n"_s.arg(bullet, personWidgetName(row.widget),
-                                                         row.action, row.reason);
+            text += u"%1%2, %3 : non mesuré : %4\n"_s.arg(bullet, name, row.action, row.reason);
         if (!row.textDifference.isEmpty())
-            text += u"%1%2, %3 : %4\n"_s.arg(bullet, personWidgetName(row.widget), row.action,
-                                           row.textDifference);
+            text += u"%1%2, %3 : %4\n"_s.arg(bullet, name, row.action, row.textDifference);
     }
     return text;
 }
 
 // The table's header and each row's cells, shared by the text and Markdown reports.
-QStringList headerCells(PersonScenario scenario)
+QStringList headerCells(PersonScenario scenario, const QString &axis)
 {
-    QStringList cells{u"Widget"_s, u"Action"_s, u"Plateforme"_s, u"n"_s,
+    QStringList cells{u"Widget"_s};
+    // The value scanned beside the widget, in a column of the parameter's name.
+    if (!axis.isEmpty())
+        cells << axis;
+    cells << QStringList{u"Action"_s, u"Plateforme"_s, u"n"_s,
                       u"Peinture méd."_s, u"p95"_s, u"p99"_s, u"max"_s,
                       u"Écran méd."_s, u"p95"_s, u"p99"_s, u"max"_s, u"Serveur X méd."_s};
     if (scenario == PersonScenario::Type)
@@ -215,12 +247,16 @@ QStringList headerCells(PersonScenario scenario)
     return cells;
 }
 
-QStringList rowCells(PersonScenario scenario, const PersonRow &row)
+QStringList rowCells(PersonScenario scenario, const QString &axis, const PersonRow &row)
 {
-    QStringList cells{personWidgetName(row.widget), row.action, row.platform,
-                      // Inputs sent each once the last was answered have no interval.
-                      row.intervalMs > 0 ? u"%1 (%2 ms)"_s.arg(row.inputs).arg(number(row.intervalMs, 0))
-                                         : QString::number(row.inputs)};
+    QStringList cells{personWidgetName(row.widget)};
+    if (!axis.isEmpty())
+        cells << row.axisValue;
+    cells << QStringList{row.action, row.platform,
+                         // Inputs sent each once the last was answered have no interval.
+                         row.intervalMs > 0
+                                 ? u"%1 (%2 ms)"_s.arg(row.inputs).arg(number(row.intervalMs, 0))
+                                 : QString::number(row.inputs)};
     cells << spreadCells(row.toPaint) << spreadCells(row.toScreen)
           << (row.toScreenServer.isEmpty() ? u"—"_s : number(row.toScreenServer.median, 0));
     if (scenario == PersonScenario::Type) {
@@ -264,6 +300,12 @@ QString personWidgetName(const QString &key)
     return key == floorKey ? u"Plancher (client X nu)"_s : controlName(key);
 }
 
+QString personRowName(const QString &widget, const QString &axis, const QString &value)
+{
+    const QString name = personWidgetName(widget);
+    return axis.isEmpty() ? name : u"%1, %2=%3"_s.arg(name, axis, value);
+}
+
 std::vector<PersonRow> personRows(const PersonReport &report)
 {
     struct Pooled
@@ -275,12 +317,14 @@ std::vector<PersonRow> personRows(const PersonReport &report)
     std::vector<Pooled> pooled;
     for (const PersonResult &result : report.results) {
         auto found = std::find_if(pooled.begin(), pooled.end(), [&](const Pooled &entry) {
-            return entry.row.widget == result.widget && entry.row.action == result.action;
+            return entry.row.widget == result.widget && entry.row.action == result.action
+                    && entry.row.axisValue == result.axisValue;
         });
         if (found == pooled.end()) {
             found = pooled.insert(pooled.end(), Pooled());
             found->row.widget = result.widget;
             found->row.platform = result.platform;
+            found->row.axisValue = result.axisValue;
             found->row.action = result.action;
         }
         PersonRow &row = found->row;
@@ -349,11 +393,13 @@ QString personTextReport(const PersonReport &report, const QJsonObject &context)
 {
     const std::vector<PersonRow> rows = personRows(report);
     const PersonScenario scenario = report.settings.scenario;
+    const QString &axis = report.settings.axis.name;
+    const int leftColumns = axis.isEmpty() ? 3 : 4;
     QString text = contextLine(context) + u'\n' + settingsLine(report);
-    std::vector<QStringList> table{headerCells(scenario)};
+    std::vector<QStringList> table{headerCells(scenario, axis)};
     for (const PersonRow &row : rows)
         if (row.reason.isEmpty())
-            table.push_back(rowCells(scenario, row));
+            table.push_back(rowCells(scenario, axis, row));
     std::vector<qsizetype> widths(table.front().size(), 0);
     for (const QStringList &line : table)
         for (qsizetype i = 0; i < line.size(); ++i)
@@ -361,7 +407,7 @@ QString personTextReport(const PersonReport &report, const QJsonObject &context)
     for (const QStringList &line : table) {
         QString out;
         for (qsizetype i = 0; i < line.size(); ++i)
-            out += cell(line.at(i), i < 3 ? -int(widths[i] + 2) : int(widths[i] + 2));
+            out += cell(line.at(i), i < leftColumns ? -int(widths[i] + 2) : int(widths[i] + 2));
         text += out.trimmed() + u'\n';
     }
     text += u"Latences en ms, de l'envoi de l'entrée par XTEST à la fin de la peinture du "
@@ -371,8 +417,8 @@ QString personTextReport(const PersonReport &report, const QJsonObject &context)
         text += framesNote;
     if (anyStarred(rows))
         text += starNote;
-    text += detailsText(rows, QString()) + reasonsText(rows, QString()) + leftOutText(report) + harnessText(rows)
-            + recommendationText(report, rows);
+    text += detailsText(rows, axis, QString()) + reasonsText(rows, axis, QString())
+            + leftOutText(report) + harnessText(rows) + recommendationText(report, rows);
     return text;
 }
 
@@ -388,21 +434,23 @@ QString personMarkdownReport(const PersonReport &report, const QJsonObject &cont
     };
     QString text = u"## Scénario %1\n\n%2\n%3\n"_s.arg(personScenarioKey(scenario),
                                                        contextLine(context), settingsLine(report));
-    const QStringList header = headerCells(scenario);
+    const QString &axis = report.settings.axis.name;
+    const QStringList header = headerCells(scenario, axis);
     text += line(header);
     QStringList rule;
     for (qsizetype i = 0; i < header.size(); ++i)
-        rule << (i < 3 ? u"---"_s : u"---:"_s);
+        rule << (i < (axis.isEmpty() ? 3 : 4) ? u"---"_s : u"---:"_s);
     text += u"|"_s + rule.join(u'|') + u"|\n"_s;
     for (const PersonRow &row : rows)
         if (row.reason.isEmpty())
-            text += line(rowCells(scenario, row));
+            text += line(rowCells(scenario, axis, row));
     text += u'\n';
     if (scenario == PersonScenario::Scroll)
         text += framesNote + u'\n';
     if (anyStarred(rows))
         text += starNote + u'\n';
-    text += detailsText(rows, u"- "_s) + reasonsText(rows, u"- "_s) + leftOutText(report) + u'\n' + harnessText(rows) + u'\n'
+    text += detailsText(rows, axis, u"- "_s) + reasonsText(rows, axis, u"- "_s)
+            + leftOutText(report) + u'\n' + harnessText(rows) + u'\n'
             + recommendationText(report, rows);
     return text;
 }
@@ -417,7 +465,7 @@ QString personCsvReport(const PersonReport &report)
                            told(spread.p95, spread.hasP95), told(spread.p99, spread.hasP99),
                            spread.isEmpty() ? QString() : number(spread.maximum, 3)};
     };
-    QString text = u"widget,platform,action,reason,inputs,interval_ms,paint_median_ms,"
+    QString text = u"widget,platform,axis_value,action,reason,inputs,interval_ms,paint_median_ms,"
                    u"paint_p95_ms,paint_p99_ms,paint_max_ms,screen_median_ms,screen_p95_ms,"
                    u"screen_p99_ms,screen_max_ms,server_median_ms,frames,frame_p99_ms,"
                    u"frames_over_16_7_ms,frames_over_33_ms,end_reached_ms,unanswered,folded,"
@@ -427,7 +475,7 @@ QString personCsvReport(const PersonReport &report)
         // The platform names its renderer after a comma ("xcb, raster"): quoted where it does.
         const QString platform = row.platform.contains(u',') ? u'"' + row.platform + u'"'
                                                              : row.platform;
-        QStringList fields{row.widget, platform, row.action,
+        QStringList fields{row.widget, platform, row.axisValue, row.action,
                            u'"' + QString(row.reason).replace(u'"', u"\"\""_s) + u'"',
                            QString::number(row.inputs), number(row.intervalMs, 3)};
         fields << spreadFields(row.toPaint) << spreadFields(row.toScreen)
@@ -482,6 +530,7 @@ QJsonObject resultObject(const PersonResult &result)
                        {u"platform"_s, result.platform},
                        {u"round"_s, result.round},
                        {u"action"_s, result.action}};
+    object.insert(u"value"_s, result.axisValue.isEmpty() ? QJsonValue() : QJsonValue(result.axisValue));
     if (!result.measured()) {
         object.insert(u"reason"_s, result.reason);
         return object;
@@ -541,6 +590,7 @@ QJsonObject settingsObject(const PersonSettings &settings)
     return {{u"rounds"_s, settings.rounds},
             {u"type_rate"_s, settings.typeRate},
             {u"keys_per_place"_s, settings.keysPerPlace},
+            {u"burst"_s, settings.burst},
             {u"line_steps"_s, settings.lineSteps},
             {u"line_rate"_s, settings.lineRate},
             {u"page_steps"_s, settings.pageSteps},
@@ -560,7 +610,10 @@ QJsonObject settingsObject(const PersonSettings &settings)
             {u"resize_steps"_s, settings.resizeSteps},
             {u"wrap_toggles"_s, settings.wrapToggles},
             {u"font_steps"_s, settings.fontSteps},
-            {u"starts"_s, settings.starts}};
+            {u"starts"_s, settings.starts},
+            // The parameter scanned, as a stream's settings name it.
+            {u"param"_s, settings.axis.name.isEmpty() ? QJsonValue() : QJsonValue(settings.axis.name)},
+            {u"values"_s, QJsonArray::fromStringList(settings.axis.values)}};
 }
 
 } // namespace
@@ -571,10 +624,15 @@ QByteArray personJsonReport(const PersonReport &report, const QJsonObject &conte
     for (const PersonResult &result : report.results)
         results.append(resultObject(result));
     QJsonArray recommendation;
-    for (const PersonRecommendation &line : report.recommendation)
-        recommendation.append(QJsonObject{{u"widget"_s, line.widget},
-                                          {u"median_to_screen_ms"_s, line.cost},
-                                          {u"relative"_s, line.relative}});
+    for (const PersonRecommendation &line : report.recommendation) {
+        QJsonObject object{{u"widget"_s, line.widget},
+                           {u"median_to_screen_ms"_s, line.cost},
+                           {u"relative"_s, line.relative}};
+        object.insert(u"costliest_setting"_s, line.costliestSetting.isEmpty()
+                              ? QJsonValue()
+                              : QJsonValue(line.costliestSetting));
+        recommendation.append(object);
+    }
     QJsonArray leftOut;
     for (const auto &[widget, reason] : report.leftOut)
         leftOut.append(QJsonObject{{u"widget"_s, widget}, {u"reason"_s, reason}});
@@ -585,4 +643,79 @@ QByteArray personJsonReport(const PersonReport &report, const QJsonObject &conte
                              {u"left_out"_s, leftOut}};
     const QJsonObject root{{u"context"_s, context}, {u"person"_s, person}};
     return QJsonDocument(root).toJson();
+}
+
+namespace {
+
+std::vector<double> samplesOf(const QJsonObject &object, const QString &key)
+{
+    std::vector<double> samples;
+    for (const QJsonValue &value : object.value(key).toObject().value(u"samples_ms"_s).toArray())
+        samples.push_back(value.toDouble());
+    return samples;
+}
+
+std::vector<double> numbersOf(const QJsonValue &array)
+{
+    std::vector<double> numbers;
+    for (const QJsonValue &value : array.toArray())
+        numbers.push_back(value.toDouble());
+    return numbers;
+}
+
+double msOf(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    return value.isDouble() ? value.toDouble() : -1;
+}
+
+PersonResult resultOf(const QJsonObject &object)
+{
+    PersonResult result;
+    result.widget = object.value(u"widget"_s).toString();
+    result.platform = object.value(u"platform"_s).toString();
+    result.round = object.value(u"round"_s).toInt();
+    result.axisValue = object.value(u"value"_s).toString();
+    result.action = object.value(u"action"_s).toString();
+    result.reason = object.value(u"reason"_s).toString();
+    if (!result.measured())
+        return result;
+    result.intervalMs = object.value(u"interval_ms"_s).toDouble();
+    result.inputs = object.value(u"inputs"_s).toInt();
+    result.toPaintMs = samplesOf(object, u"to_paint"_s);
+    result.toScreenMs = samplesOf(object, u"to_screen"_s);
+    result.toScreenServerMs = samplesOf(object, u"to_screen_server"_s);
+    result.frameIntervalsMs = samplesOf(object, u"frames"_s);
+    result.unanswered = object.value(u"unanswered"_s).toInt();
+    result.folded = object.value(u"folded"_s).toInt();
+    result.unprompted = object.value(u"unprompted"_s).toInt();
+    result.spanMs = msOf(object, u"span_ms"_s);
+    result.endReachedMs = msOf(object, u"end_reached_ms"_s);
+    const QJsonObject harness = object.value(u"harness"_s).toObject();
+    result.driverMsPerInput = harness.value(u"driver_ms_per_input"_s).toDouble();
+    result.watchMs = harness.value(u"paint_watch_ms"_s).toDouble();
+    result.callMs = samplesOf(object, u"call"_s);
+    result.toLaidOutMs = samplesOf(object, u"to_laid_out"_s);
+    result.detail = object.value(u"detail"_s).toString();
+    result.matches = object.value(u"matches"_s).toInt(-1);
+    result.peakKiB = numbersOf(object.value(u"vm_hwm_kib"_s));
+    result.residentKiB = numbersOf(object.value(u"vm_rss_kib"_s));
+    if (object.contains(u"text_held"_s)) {
+        result.textHeld = object.value(u"text_held"_s).toBool();
+        result.textDifference = object.value(u"text_difference"_s).toString();
+    }
+    return result;
+}
+
+} // namespace
+
+void readPersonResults(const QJsonObject &person, std::vector<PersonResult> *results,
+                       std::vector<std::pair<QString, QString>> *leftOut)
+{
+    for (const QJsonValue &value : person.value(u"results"_s).toArray())
+        results->push_back(resultOf(value.toObject()));
+    for (const QJsonValue &value : person.value(u"left_out"_s).toArray()) {
+        const QJsonObject out = value.toObject();
+        leftOut->emplace_back(out.value(u"widget"_s).toString(), out.value(u"reason"_s).toString());
+    }
 }

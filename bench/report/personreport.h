@@ -18,6 +18,7 @@ struct PersonRow
 {
     QString widget;
     QString platform;
+    QString axisValue; // of the parameter scanned; empty where none was
     QString action;
     QString reason; // why it was not measured; empty where it was
     double intervalMs = 0;
@@ -57,8 +58,14 @@ struct PersonRow
 std::vector<PersonRow> personRows(const PersonReport &report);
 // The floor's name, or the widget's, for people.
 QString personWidgetName(const QString &key);
+// The widget's name and, where a parameter was scanned, its value: "QTextEdit, size=5M".
+QString personRowName(const QString &widget, const QString &axis, const QString &value);
 
 QString personTextReport(const PersonReport &report, const QJsonObject &context);
 QString personMarkdownReport(const PersonReport &report, const QJsonObject &context);
 QString personCsvReport(const PersonReport &report);
 QByteArray personJsonReport(const PersonReport &report, const QJsonObject &context);
+// The results and the widgets left out of a run saved by personJsonReport, its "person" object,
+// as they were measured: a run made in processes of its own merges them.
+void readPersonResults(const QJsonObject &person, std::vector<PersonResult> *results,
+                       std::vector<std::pair<QString, QString>> *leftOut);
