@@ -48,6 +48,25 @@ QJsonObject person(const QString &scenario, qint64 bytes)
                          {QStringLiteral("recommendation"), QJsonArray{line}}}}};
 }
 
+// The run with a parameter scanned, as the reports save it, its line's widget costliest at the
+// last value.
+QJsonObject scanned(QJsonObject run, const QString &name, const QStringList &values)
+{
+    const QString key = run.contains(QStringLiteral("person")) ? QStringLiteral("person")
+                                                               : QStringLiteral("scenario");
+    QJsonObject scenario = run.value(key).toObject();
+    QJsonObject settings = scenario.value(QStringLiteral("settings")).toObject();
+    settings.insert(QStringLiteral("param"), name);
+    settings.insert(QStringLiteral("values"), QJsonArray::fromStringList(values));
+    scenario.insert(QStringLiteral("settings"), settings);
+    QJsonObject line = scenario.value(QStringLiteral("recommendation")).toArray().at(0).toObject();
+    line.insert(QStringLiteral("costliest_setting"),
+                QStringLiteral("%1=%2, ×2.0").arg(name, values.last()));
+    scenario.insert(QStringLiteral("recommendation"), QJsonArray{line});
+    run.insert(key, scenario);
+    return run;
+}
+
 } // namespace
 
 void tst_Answer::useOfARun_data()
@@ -75,6 +94,20 @@ void tst_Answer::useOfARun_data()
     QTest::newRow("scrolled, an editor") << person(QStringLiteral("scroll"), 2000)
                                          << QStringLiteral("editeur")
                                          << QStringLiteral("défilement") << 0.8;
+    // A scanned parameter: judged at its first value, the costliest named; the sizes scanned
+    // are the text typed into, whatever --size the run had.
+    QTest::newRow("sizes scanned, a field at the first")
+            << scanned(person(QStringLiteral("type"), 1100000), QStringLiteral("size"),
+                       {QStringLiteral("2k"), QStringLiteral("5M")})
+            << QStringLiteral("formulaire")
+            << QStringLiteral("frappe dans 2 Ko, médiane jusqu'à l'écran, size=2k (le plus "
+                              "coûteux : size=5M, ×2.0)")
+            << 0.8;
+    QTest::newRow("a stream's wrap scanned")
+            << scanned(stream(QStringLiteral("stream"), false), QStringLiteral("wrap"),
+                       {QStringLiteral("on"), QStringLiteral("off")})
+            << QStringLiteral("journal") << QStringLiteral(", wrap=on (le plus coûteux : wrap=off")
+            << 10.5;
     QTest::newRow("a refill matrix, none") << context(1100000) << QString() << QString() << 0.0;
 }
 
