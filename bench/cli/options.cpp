@@ -351,7 +351,11 @@ const BenchOptionInfo optionTable[] = {
          .help = "Avec --scenario, balaye un paramètre : %1",
          .more = "line-length (caractères par ligne), batch, rate, wrap (on, off), font (mono, "
                  "prop), highlight (on, off), cap, follow (on, off) ; un tableau et un "
-                 "graphique du coût selon la valeur, par widget et par voie.",
+                 "graphique du coût selon la valeur, par widget et par voie. Avec les scénarios "
+                 "d'une personne : size (octets du texte généré, ou 1M, 5M, 20M), line-length, "
+                 "wrap, highlight, font, burst (type : touches par rafale), edits (edit : "
+                 "caractères à des places tirées au sort et en tête), renderer (GSK_RENDERER, "
+                 "chaque valeur dans un lenteur-bench à elle).",
          .choices = axisNames,
          .modes = scenarios},
         {.name = "rounds",
