@@ -181,8 +181,12 @@ int personCommand(const BenchOptions &options, const QStringList &arguments)
         textObject = scenarioTextObject(text);
     }
     progress.finish();
-    // Those left out before the run first, then the probes that failed in it.
-    report.leftOut.insert(report.leftOut.begin(), leftOut.begin(), leftOut.end());
+    // Those left out before the run first, then the probes that failed in it; a renderer's run
+    // left out those this one did, which are said once.
+    for (const auto &out : report.leftOut)
+        if (std::find(leftOut.begin(), leftOut.end(), out) == leftOut.end())
+            leftOut.push_back(out);
+    report.leftOut = leftOut;
     if (report.source.isEmpty()) {
         report.source = textObject.value(QStringLiteral("source")).toString();
         report.sourceBytes = qint64(textObject.value(QStringLiteral("bytes")).toDouble());

@@ -61,6 +61,17 @@ bool readTextSize(const QString &value, qint64 *bytes)
     return *bytes <= largestText;
 }
 
+// A whole number from low to high into count; false, and count left as it was, for anything else.
+bool readCount(const QString &value, int low, int high, int *count)
+{
+    bool ok = false;
+    const int read = value.toInt(&ok);
+    if (!ok || read < low || read > high)
+        return false;
+    *count = read;
+    return true;
+}
+
 // What a probe's widget cannot be given; empty where it takes the point's settings. It draws the
 // family it is given, mono or not, and wraps without highlighting, as it always does.
 QString probeMissing(const PersonPoint &point)
@@ -114,6 +125,13 @@ int actionsPerWidget(const PersonSettings &settings)
     default:
         return int(PersonActions::actionKeys(settings.scenario).size());
     }
+}
+
+// What the progress counts for a widget: its actions, or its fresh processes.
+int runsPerWidget(const PersonSettings &settings)
+{
+    return settings.scenario == PersonScenario::Start ? settings.starts
+                                                      : actionsPerWidget(settings);
 }
 
 class PersonRunner
@@ -312,7 +330,7 @@ void PersonRunner::runWidget(const ControlBackend &backend, int round, PersonRep
     }
     // Figures taken without the highlighting asked for would stand for what was not measured.
     if (const QString missing = target->highlightingMissing(); !missing.isEmpty()) {
-        for (int i = 0; i < actionsPerWidget(m_settings); ++i)
+        for (int i = 0; i < runsPerWidget(m_settings); ++i)
             m_progress.advance(target->key());
         PersonResult result = personResultOf(*target, round, firstAction(m_settings.scenario));
         result.reason = missing;
@@ -342,7 +360,7 @@ void PersonRunner::runProbe(const FoundProbe &probe, int round, PersonReport *re
         return;
     }
     if (const QString missing = probeMissing(m_points.at(m_point)); !missing.isEmpty()) {
-        for (int i = 0; i < actionsPerWidget(m_settings); ++i)
+        for (int i = 0; i < runsPerWidget(m_settings); ++i)
             m_progress.advance(probe.info.key);
         PersonResult result;
         result.widget = probe.info.key;
@@ -495,20 +513,12 @@ bool applyPersonAxisValue(PersonScenario scenario, const QString &axis, const QS
                                "elle (1M, 5M, 20M), jusqu'à %1 octets")
                         .arg(largestText);
     } else if (axis == u"burst") {
-        bool ok = false;
-        const int burst = value.toInt(&ok);
-        if (ok && burst >= 1 && burst <= 100) {
-            point->burst = burst;
+        if (readCount(value, 1, 100, &point->burst))
             return true;
-        }
         takes = QStringLiteral("un nombre de touches par rafale, de 1 à 100");
     } else if (axis == u"edits") {
-        bool ok = false;
-        const int edits = value.toInt(&ok);
-        if (ok && edits >= 1 && edits <= 10000) {
-            point->edits = edits;
+        if (readCount(value, 1, 10000, &point->edits))
             return true;
-        }
         takes = QStringLiteral("un nombre de caractères tapés à des places tirées au sort et en "
                                "tête, de 1 à 10000");
     } else if (axis == u"renderer") {
@@ -547,9 +557,9 @@ int plannedPersonRuns(int widgets, const PersonSettings &settings)
     const int values = settings.axis.name.isEmpty() ? 1 : int(settings.axis.values.size());
     const int floorActions = settings.scenario == PersonScenario::Type ? 1 : actionsPerWidget(settings);
     if (settings.scenario == PersonScenario::Start)
-        return values * settings.rounds * (widgets * settings.starts + (settings.floor ? 1 : 0));
+        return values * settings.rounds * (widgets * runsPerWidget(settings) + (settings.floor ? 1 : 0));
     return values * settings.rounds
-            * (widgets * actionsPerWidget(settings) + (settings.floor ? floorActions : 0));
+            * (widgets * runsPerWidget(settings) + (settings.floor ? floorActions : 0));
 }
 
 PersonReport runPersonScenario(const std::vector<const ControlBackend *> &backends,
