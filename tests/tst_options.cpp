@@ -605,7 +605,9 @@ void tst_Options::personParameter_data()
     row("a size that is none", {"--scenario", "type", "--param", "size=1M,grand"})
             << QString() << QStringList() << "--param size attend une taille";
     row("a size and --size", {"--scenario", "type", "--size", "2000", "--param", "size=1M"})
-            << QString() << QStringList() << "--param size et --size s'excluent";
+            << QString() << QStringList() << "--param size, --size et un fichier s'excluent";
+    row("a size and a file", {"--scenario", "type", "--param", "size=1M", "texte.txt"})
+            << QString() << QStringList() << "--param size, --size et un fichier s'excluent";
     row("a value twice", {"--scenario", "type", "--param", "wrap=on,on"})
             << QString() << QStringList() << "donnée deux fois";
     row("no values", {"--scenario", "type", "--param", "wrap"})

@@ -146,15 +146,15 @@ bool readScenarioNumbers(std::map<std::string, std::string> &values, ScenarioSet
 }
 
 // A person's parameter: one of the scenario's, each value one it takes, none twice; the text's
-// size scanned is the text, which --size would give too.
+// size scanned is the text, which --size or a file would give too.
 bool parsePersonAxis(std::map<std::string, std::string> &values, PersonScenario person,
-                     ScenarioAxis *axis, QString *error)
+                     bool textGiven, ScenarioAxis *axis, QString *error)
 {
     if (!splitAxis(optionText(values["param"]), axis, error))
         return false;
-    if (axis->name == u"size" && values.count("size")) {
-        *error = QStringLiteral("--param size et --size s'excluent : chaque valeur est la taille "
-                                "d'un texte généré");
+    if (axis->name == u"size" && textGiven) {
+        *error = QStringLiteral("--param size, --size et un fichier s'excluent : chaque valeur "
+                                "est la taille d'un texte généré");
         return false;
     }
     for (qsizetype i = 0; i < axis->values.size(); ++i) {
@@ -187,7 +187,9 @@ bool readPersonScenario(std::map<std::string, std::string> &values, PersonScenar
     }
     options->personScenario = person;
     options->person.scenario = person;
-    if (values.count("param") && !parsePersonAxis(values, person, &options->person.axis, error))
+    const bool textGiven = values.count("size") || !options->file.empty();
+    if (values.count("param")
+        && !parsePersonAxis(values, person, textGiven, &options->person.axis, error))
         return false;
     qint64 rounds = 0;
     if (values.count("rounds")) {

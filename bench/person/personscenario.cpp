@@ -436,7 +436,6 @@ void PersonRunner::runFloor(int round, PersonReport *report)
         scrollOn(*floor, round, true, report);
 }
 
-
 } // namespace
 
 QString personScenarioKey(PersonScenario scenario)
@@ -573,8 +572,8 @@ PersonReport runPersonScenario(const std::vector<const ControlBackend *> &backen
     std::vector<FoundProbe> probeOrder = probes;
     std::vector<size_t> points(runner.points().size());
     std::iota(points.begin(), points.end(), size_t(0));
-    // Every value in each round, so that a machine that slows down midway weighs on them alike;
-    // the values' order and the widgets' reversed every other round.
+    // Every value in each round, so that a machine that slows down midway weighs on them alike:
+    // the widgets' order reversed after each value, the values' after each round.
     for (int round = 0; round < settings.rounds; ++round) {
         for (size_t point : points) {
             runner.playPoint(point);
