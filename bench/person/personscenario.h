@@ -34,9 +34,6 @@ struct PersonSettings
     // start, the end).
     double typeRate = 15;
     int keysPerPlace = 40;
-    // Keys sent back to back in bursts of this many, a burst every as many keys' time at
-    // typeRate: the same mean rate, as a person types a short word at once and pauses.
-    int burst = 1;
     // Scrolling: each action's inputs at most, and their rate; all but the line down stop once
     // the end shows. The keys go at a keyboard's repeat rate, a person holding them down; the
     // wheel and the drag faster than a frame, so that the view is never waiting for them and
@@ -91,6 +88,8 @@ struct PersonPoint
     bool setsView = false;
     int lineLength = 0; // the text remade in lines of that length; 0: its own
     qint64 sizeBytes = -1; // a generated text of that many bytes; -1: the run's text
+    // Keys sent back to back in bursts of this many, a burst every as many keys' time at the
+    // typing rate: the same mean rate, as a person types a short word at once and pauses.
     int burst = 1;
     int edits = -1; // single characters typed at random places and at the top; -1: the settings'
     QString renderer; // GSK_RENDERER's value; empty: the environment's own

@@ -101,7 +101,9 @@ QImage personChart(const PersonReport &report)
     drawTitle(painter, chartSize,
               chartTitle(report.settings.scenario));
     painter.setFont(chartFont(13));
-    const QRectF plot(70, 50, 620, 490);
+    // A scanned value lengthens each curve's name: the legend takes room from the plot.
+    const double plotWidth = report.settings.axis.name.isEmpty() ? 620 : 540;
+    const QRectF plot(70, 50, plotWidth, 490);
     const std::vector<Curve> curves = curvesOf(report);
     double least = 1;
     double most = 10;
@@ -127,7 +129,8 @@ QImage personChart(const PersonReport &report)
         }
         painter.setPen(QPen(wayColour(i), 2));
         painter.drawPolyline(line);
-        const QRectF legend(plot.right() + 20, plot.top() + 22 * double(i), 250, 20);
+        const QRectF legend(plot.right() + 20, plot.top() + 22 * double(i),
+                            chartSize.width() - plot.right() - 20, 20);
         painter.fillRect(QRectF(legend.left(), legend.center().y() - 2, 18, 4), wayColour(i));
         painter.setPen(Qt::black);
         painter.drawText(legend.adjusted(24, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,

@@ -69,18 +69,23 @@ QString axisText(const PersonSettings &settings)
     return text;
 }
 
+// Keys sent back to back can each be answered by the change already on its way for the key
+// before: no screen tells whose a change is.
+const QString burstNote = u" ; dans une rafale, une touche a pour réponse le premier changement "
+                          u"après son envoi, qui peut être celui de la touche d'avant : les "
+                          u"latences des touches après la première sont des minorants"_s;
+
 QString settingsLine(const PersonReport &report)
 {
     const PersonSettings &settings = report.settings;
     const QString text = u"texte de %1 octets (%2)%3"_s.arg(report.sourceBytes)
                                  .arg(report.source, axisText(settings));
     if (settings.scenario == PersonScenario::Type)
-        return u"Scénario type : %1 touches à %2 par seconde à chaque place (debut, milieu, fin)%3, "
-               u"%4, %5 tour(s)\n"_s.arg(settings.keysPerPlace)
-                .arg(number(settings.typeRate, 0),
-                     settings.burst > 1 ? u", en rafales de %1"_s.arg(settings.burst) : QString(),
-                     text)
-                .arg(settings.rounds);
+        return u"Scénario type : %1 touches à %2 par seconde à chaque place (debut, milieu, fin), "
+               u"%3, %4 tour(s)%5\n"_s.arg(settings.keysPerPlace)
+                .arg(number(settings.typeRate, 0), text)
+                .arg(settings.rounds)
+                .arg(settings.axis.name == u"burst" ? burstNote : QString());
     switch (settings.scenario) {
     case PersonScenario::Search:
         return u"Scénario search : la recherche du widget, dans chaque mode, findNext ×%1 à %2/s "
@@ -590,7 +595,6 @@ QJsonObject settingsObject(const PersonSettings &settings)
     return {{u"rounds"_s, settings.rounds},
             {u"type_rate"_s, settings.typeRate},
             {u"keys_per_place"_s, settings.keysPerPlace},
-            {u"burst"_s, settings.burst},
             {u"line_steps"_s, settings.lineSteps},
             {u"line_rate"_s, settings.lineRate},
             {u"page_steps"_s, settings.pageSteps},
