@@ -173,7 +173,10 @@ int personCommand(const BenchOptions &options, const QStringList &arguments)
     if (settings.axis.name == u"renderer") {
         textObject = runRenderers(options, arguments, &report, progress);
     } else {
-        const ScenarioText text = scenarioText(options);
+        // Each size scanned is a text generated for it: no other is read.
+        const ScenarioText text = settings.axis.name == u"size"
+                ? ScenarioText{QByteArray(), QStringLiteral("textes générés")}
+                : scenarioText(options);
         progress.plan(plannedPersonRuns(int(backends.size() + probes.size()), settings));
         report = runPersonScenario(backends, text.bytes, settings, progress, probes);
         report.source = text.source;

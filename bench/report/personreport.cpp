@@ -61,8 +61,6 @@ QString axisText(const PersonSettings &settings)
         return {};
     QString text = u", paramètre balayé %1 : %2"_s.arg(settings.axis.name,
                                                        settings.axis.values.join(u", "_s));
-    if (settings.axis.name == u"size")
-        text += u" (textes générés)"_s;
     if (settings.axis.name == u"renderer")
         text += u" (GSK_RENDERER, un processus par valeur ; les widgets que GTK 4 ne dessine pas "
                 u"sont les témoins)"_s;
@@ -78,8 +76,11 @@ const QString burstNote = u" ; dans une rafale, une touche a pour réponse le pr
 QString settingsLine(const PersonReport &report)
 {
     const PersonSettings &settings = report.settings;
-    const QString text = u"texte de %1 octets (%2)%3"_s.arg(report.sourceBytes)
-                                 .arg(report.source, axisText(settings));
+    // Where sizes are scanned, each is a text generated for it.
+    const QString text = settings.axis.name == u"size"
+            ? u"textes générés%1"_s.arg(axisText(settings))
+            : u"texte de %1 octets (%2)%3"_s.arg(report.sourceBytes)
+                      .arg(report.source, axisText(settings));
     if (settings.scenario == PersonScenario::Type)
         return u"Scénario type : %1 touches à %2 par seconde à chaque place (debut, milieu, fin), "
                u"%3, %4 tour(s)%5\n"_s.arg(settings.keysPerPlace)
