@@ -159,6 +159,9 @@ void tst_BenchCommand::badArguments_data()
             << QStringList{"--scenario", "open", "--param", "colour=red"} << "colour";
     QTest::newRow("bad parameter value")
             << QStringList{"--scenario", "open", "--param", "wrap=on,yes"} << "yes";
+    // A person's parameter that means nothing for the scenario.
+    QTest::newRow("a burst scrolled")
+            << QStringList{"--scenario", "scroll", "--param", "burst=4"} << "burst";
 }
 
 void tst_BenchCommand::badArguments()
