@@ -69,12 +69,11 @@ namespace {
 // of its own, one round at a time, the renderers' order reversed every other round so that each
 // meets the machine's changes as the others do. Each writes its report in JSON to a file of ours;
 // the results come back with their round and their renderer.
-QJsonObject runRenderers(const BenchOptions &options, const QStringList &arguments,
-                         PersonReport *report, Progress &progress)
+void runRenderers(const BenchOptions &options, const QStringList &arguments, PersonReport *report,
+                  Progress &progress)
 {
     const PersonSettings &settings = options.person;
     QStringList values = settings.axis.values;
-    QJsonObject textObject;
     progress.plan(settings.rounds * int(values.size()));
     for (int round = 0; round < settings.rounds; ++round) {
         for (const QString &value : values) {
@@ -95,10 +94,14 @@ QJsonObject runRenderers(const BenchOptions &options, const QStringList &argumen
                 || child.exitCode() != 0) {
                 child.kill();
                 child.waitForFinished();
-                throw Exception(QStringLiteral("--param renderer=%1 : le passage de ce rendu, dans "
-                                               "un lenteur-bench à lui, a échoué (état %2)")
-                                        .arg(value)
-                                        .arg(child.exitCode()));
+                // What the other values and rounds measured stays; this one says why it is not.
+                const std::pair<QString, QString> failed{
+                        QStringLiteral("renderer=%1, tour %2").arg(value).arg(round + 1),
+                        QStringLiteral("le passage de ce rendu, dans un lenteur-bench à lui, a "
+                                       "échoué (état %1 ; son erreur est plus haut)")
+                                .arg(child.exitCode())};
+                report->leftOut.push_back(failed);
+                continue;
             }
             const QJsonObject root = QJsonDocument::fromJson(json.readAll()).object();
             std::vector<PersonResult> results;
@@ -113,15 +116,15 @@ QJsonObject runRenderers(const BenchOptions &options, const QStringList &argumen
                 if (std::find(report->leftOut.begin(), report->leftOut.end(), out)
                     == report->leftOut.end())
                     report->leftOut.push_back(out);
-            if (textObject.isEmpty())
-                textObject = root.value(QStringLiteral("context")).toObject()
-                                     .value(QStringLiteral("text")).toObject();
         }
         std::reverse(values.begin(), values.end());
     }
+    if (report->results.empty())
+        throw Exception(QStringLiteral("--param renderer : aucun rendu n'a pu être mesuré (%1)")
+                                .arg(report->leftOut.empty() ? QString()
+                                                             : report->leftOut.front().second));
     report->settings = settings;
     report->recommendation = recommendPerson(*report);
-    return textObject;
 }
 
 // What draws each widget's rows, as their platforms say: GTK 4's renderer above all, which
@@ -166,36 +169,31 @@ int personCommand(const BenchOptions &options, const QStringList &arguments)
                                     .arg(personScenarioKey(settings.scenario), unusable));
         backends.push_back(backend);
     }
+    // Each size scanned is a text generated for it: no other is read. A renderer's run reads the
+    // text again, which is read here first so that a text that cannot be read fails once.
+    const ScenarioText text = settings.axis.name == u"size"
+            ? ScenarioText{QByteArray(), QStringLiteral("textes générés")}
+            : scenarioText(options);
     Progress progress(options.quiet);
     PersonOutput output;
     PersonReport &report = output.report;
-    QJsonObject textObject;
     if (settings.axis.name == u"renderer") {
-        textObject = runRenderers(options, arguments, &report, progress);
+        runRenderers(options, arguments, &report, progress);
     } else {
-        // Each size scanned is a text generated for it: no other is read.
-        const ScenarioText text = settings.axis.name == u"size"
-                ? ScenarioText{QByteArray(), QStringLiteral("textes générés")}
-                : scenarioText(options);
         progress.plan(plannedPersonRuns(int(backends.size() + probes.size()), settings));
         report = runPersonScenario(backends, text.bytes, settings, progress, probes);
-        report.source = text.source;
-        report.sourceBytes = text.bytes.size();
-        textObject = scenarioTextObject(text);
     }
     progress.finish();
+    report.source = text.source;
+    report.sourceBytes = text.bytes.size();
     // Those left out before the run first, then the probes that failed in it; a renderer's run
     // left out those this one did, which are said once.
     for (const auto &out : report.leftOut)
         if (std::find(leftOut.begin(), leftOut.end(), out) == leftOut.end())
             leftOut.push_back(out);
     report.leftOut = leftOut;
-    if (report.source.isEmpty()) {
-        report.source = textObject.value(QStringLiteral("source")).toString();
-        report.sourceBytes = qint64(textObject.value(QStringLiteral("bytes")).toDouble());
-    }
     output.context = runContext(arguments);
-    output.context.insert(QStringLiteral("text"), textObject);
+    output.context.insert(QStringLiteral("text"), scenarioTextObject(text));
     const QString gskRenderer = qEnvironmentVariable("GSK_RENDERER");
     output.context.insert(QStringLiteral("gsk_renderer"),
                           gskRenderer.isEmpty() ? QJsonValue() : QJsonValue(gskRenderer));
