@@ -577,6 +577,8 @@ void tst_Options::numbersReadAsParameterValues()
                      : setting == u"batch" ? scanned.batch
                                            : scanned.cap,
              read);
+}
+
 void tst_Options::personParameter_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -609,12 +611,12 @@ void tst_Options::personParameter_data()
     row("a size and a file", {"--scenario", "type", "--param", "size=1M", "texte.txt"})
             << QString() << QStringList() << "--param size, --size et un fichier s'excluent";
     row("a value twice", {"--scenario", "type", "--param", "wrap=on,on"})
-            << QString() << QStringList() << "donnée deux fois";
+            << QString() << QStringList() << "« on » et « on » sont une même valeur";
     row("no values", {"--scenario", "type", "--param", "wrap"})
             << QString() << QStringList() << "--param attend NOM=V1,V2";
     // The stream's options still mean nothing to a person.
     row("a stream's rate", {"--scenario", "type", "--rate", "100"})
-            << QString() << QStringList() << "--rate ne va pas avec --scenario type";
+            << QString() << QStringList() << "--rate ne fait rien dans le scénario type";
 }
 
 // A person's scenario takes a parameter its views or its text can change, and refuses, in

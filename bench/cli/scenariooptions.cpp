@@ -104,12 +104,6 @@ bool checkAxisUse(const ScenarioAxis &axis, const std::map<std::string, std::str
     return true;
 }
 
-// What a program's scenarios read, of which a person's takes the rounds alone. (The parser's
-// check of each option's modes refuses the others before a person's scenario is read.)
-const char *const scenarioOptions[] = {"stream-ways", "rate", "batch", "flush", "producer",
-                                       "duration", "cap", "follow", "find-rate", "param",
-                                       "rounds"};
-
 bool readScenarioNumbers(std::map<std::string, std::string> &values, ScenarioSettings *scenario,
                          QString *error)
 {
@@ -177,14 +171,7 @@ bool parsePersonAxis(std::map<std::string, std::string> &values, PersonScenario 
 bool readPersonScenario(std::map<std::string, std::string> &values, PersonScenario person,
                         BenchOptions *options, QString *error)
 {
-    for (const char *name : scenarioOptions) {
-        if (values.count(name) && std::string_view(name) != "rounds"
-            && std::string_view(name) != "param") {
-            *error = QStringLiteral("--%1 ne va pas avec --scenario %2")
-                             .arg(QLatin1StringView(name), personScenarioKey(person));
-            return false;
-        }
-    }
+    // The parser has refused every option that does nothing here.
     options->personScenario = person;
     options->person.scenario = person;
     const bool textGiven = values.count("size") || !options->file.empty();
