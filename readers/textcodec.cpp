@@ -14,6 +14,13 @@
 #include <emmintrin.h>
 #endif
 
+// The vector road of the decoder, built for AVX2 whatever the build's baseline and taken only
+// where the processor has it.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define LENTEUR_AVX2_DECODER 1
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // Windows-1252 in 0x80..0x9F; the five unassigned bytes keep their C1 code points, as Windows does.
@@ -153,6 +160,101 @@ qsizetype copyPlainRun(const unsigned char *in, const unsigned char *end, char *
     return done;
 }
 
+#if defined(LENTEUR_AVX2_DECODER)
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    return has;
+}
+
+// Decodes the blocks of 32 bytes at the start of [*in, end) that hold only ASCII and whole
+// two-byte sequences, the bulk of a European text, and stops before the first block that holds
+// anything else, or where fewer than 33 bytes are left. Each block is two lanes of sixteen bytes,
+// each decoded on its own: every byte is read as the start of a character (an ASCII byte as
+// itself, a lead with the byte after it), and the lane is then gathered without its continuation
+// bytes. A lead that ends a block is decoded with the first byte of the next, which that block
+// leaves out as a continuation.
+__attribute__((target("avx2,popcnt"))) void decodeBlocksAvx2(const unsigned char **from,
+                                                               const unsigned char *end,
+                                                               char16_t **to)
+{
+    const unsigned char *in = *from;
+    char16_t *out = *to;
+    // Adding A0 takes C2 to DF, and them alone, to the top of the signed bytes, 62 to 7F.
+    const __m256i leadShift = _mm256_set1_epi8(char(0xA0));
+    __m256i leadAbove = _mm256_set1_epi8(0x61);
+    __m256i continuationBelow = _mm256_set1_epi8(char(0xC0)); // 80 to BF: below -64
+    // Kept in registers: the compiler would otherwise make them anew in every block.
+    asm("" : "+x"(leadAbove), "+x"(continuationBelow));
+    const __m256i sixBits = _mm256_set1_epi8(0x3F);
+    const __m256i topTwo = _mm256_set1_epi8(char(0xC0));
+    const __m256i threeBits = _mm256_set1_epi8(0x07);
+    const __m256i lanePosition = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
+                                                  14, 15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
+                                                  12, 13, 14, 15);
+    unsigned carried = 0; // the last block ended with a lead, decoded with this block's first byte
+    const unsigned char *const last = end - 33; // a block reads one byte past itself
+    while (in <= last) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in));
+        const unsigned high = unsigned(_mm256_movemask_epi8(bytes));
+        if ((high | carried) == 0) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(out),
+                                _mm256_cvtepu8_epi16(_mm256_castsi256_si128(bytes)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 16),
+                                _mm256_cvtepu8_epi16(_mm256_extracti128_si256(bytes, 1)));
+            in += 32;
+            out += 32;
+            continue;
+        }
+        const __m256i leads = _mm256_cmpgt_epi8(_mm256_add_epi8(bytes, leadShift), leadAbove);
+        const __m256i continuations = _mm256_cmpgt_epi8(continuationBelow, bytes);
+        const unsigned lead = unsigned(_mm256_movemask_epi8(leads));
+        const unsigned continuation = unsigned(_mm256_movemask_epi8(continuations));
+        // Every continuation right after a lead and every lead right before one, and no other
+        // byte past ASCII; a lead that ends the block is checked by the next.
+        if (((lead << 1 | carried) ^ continuation) | (high ^ (lead | continuation)))
+            break;
+        // Each byte as the start of a character, split into its UTF-16 unit's two bytes.
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 1));
+        const __m256i lowFromLead = _mm256_or_si256(
+                _mm256_and_si256(_mm256_slli_epi16(bytes, 6), topTwo),
+                _mm256_and_si256(next, sixBits));
+        const __m256i low = _mm256_blendv_epi8(bytes, lowFromLead, leads);
+        const __m256i highByte = _mm256_and_si256(
+                _mm256_and_si256(_mm256_srli_epi16(bytes, 2), threeBits), leads);
+        // Minus the continuations up to each byte of its lane, which leads to the byte the
+        // lane's k-th unit comes from: the least s with s = k + continuations up to s, reached
+        // from below in fewer steps than the lane has continuations.
+        __m256i minusCount = continuations;
+        minusCount = _mm256_add_epi8(minusCount, _mm256_slli_si256(minusCount, 1));
+        minusCount = _mm256_add_epi8(minusCount, _mm256_slli_si256(minusCount, 2));
+        minusCount = _mm256_add_epi8(minusCount, _mm256_slli_si256(minusCount, 4));
+        minusCount = _mm256_add_epi8(minusCount, _mm256_slli_si256(minusCount, 8));
+        __m256i source = _mm256_sub_epi8(lanePosition, minusCount);
+        const unsigned firstLane = unsigned(__builtin_popcount(continuation & 0xFFFF));
+        const unsigned secondLane = unsigned(__builtin_popcount(continuation >> 16));
+        for (unsigned step = std::max(firstLane, secondLane); step > 1; --step)
+            source = _mm256_sub_epi8(lanePosition, _mm256_shuffle_epi8(minusCount, source));
+        const __m256i gatheredLow = _mm256_shuffle_epi8(low, source);
+        const __m256i gatheredHigh = _mm256_shuffle_epi8(highByte, source);
+        const __m256i firstUnits = _mm256_unpacklo_epi8(gatheredLow, gatheredHigh);
+        const __m256i lastUnits = _mm256_unpackhi_epi8(gatheredLow, gatheredHigh);
+        // A lane's units beyond its own are written over by the next lane's.
+        char16_t *const second = out + 16 - firstLane;
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out),
+                            _mm256_permute2x128_si256(firstUnits, lastUnits, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(second),
+                            _mm256_permute2x128_si256(firstUnits, lastUnits, 0x31));
+        out = second + 16 - secondLane;
+        in += 32;
+        carried = lead >> 31;
+    }
+    // A lead the blocks ended with is left to the byte-wise road, with the byte after it.
+    *from = in - carried;
+    *to = out - carried;
+}
+#endif
+
 } // namespace
 
 char16_t windows1252Character(unsigned char byte)
@@ -162,7 +264,7 @@ char16_t windows1252Character(unsigned char byte)
 
 namespace {
 
-void decodeAnsiInto(const char *data, qsizetype size, QString *into)
+void decodeAnsiInto(const char *data, qsizetype size, QString *into, DecoderRoad road)
 {
     QString &text = *into;
     text.resize(size); // never more UTF-16 units than bytes
@@ -170,7 +272,19 @@ void decodeAnsiInto(const char *data, qsizetype size, QString *into)
     char16_t *const begin = out;
     const auto *in = reinterpret_cast<const unsigned char *>(data);
     const auto *const end = in + size;
+#if defined(LENTEUR_AVX2_DECODER)
+    const bool blocks = road == DecoderRoad::Fastest && hasAvx2();
+    const unsigned char *retry = in; // past a block the vector road could not take
+#else
+    (void)road;
+#endif
     while (in < end) {
+#if defined(LENTEUR_AVX2_DECODER)
+        if (blocks && in >= retry) {
+            decodeBlocksAvx2(&in, end, &out);
+            retry = in + 32;
+        }
+#endif
         const qsizetype ascii = widenAscii(in, end, out);
         in += ascii;
         out += ascii;
@@ -206,7 +320,7 @@ void decodeAnsiInto(const char *data, qsizetype size, QString *into)
 QString decodeAnsiText(const char *data, qsizetype size)
 {
     QString text;
-    decodeAnsiInto(data, size, &text);
+    decodeAnsiInto(data, size, &text, DecoderRoad::Fastest);
     return text;
 }
 
@@ -227,7 +341,7 @@ void decodePlainText(const char *data, qsizetype size, QString *text)
         makeDocumentText(text);
         return;
     }
-    decodeAnsiInto(data, size, text);
+    decodeAnsiInto(data, size, text, DecoderRoad::Fastest);
 }
 
 void makeDocumentText(QString *text)
@@ -259,9 +373,9 @@ QString decodeAnsiText(const std::string &text)
     return decodeAnsiText(text.data(), qsizetype(text.size()));
 }
 
-void decodeAnsiText(const char *data, qsizetype size, QString *text)
+void decodeAnsiText(const char *data, qsizetype size, QString *text, DecoderRoad road)
 {
-    decodeAnsiInto(data, size, text);
+    decodeAnsiInto(data, size, text, road);
 }
 
 bool plainTextAsUtf8(const char *data, qsizetype size, QByteArray *utf8, bool *astral)

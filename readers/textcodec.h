@@ -10,8 +10,14 @@
 // out as U+FFFD, so that a line stays one line in a view.
 QString decodeAnsiText(const char *data, qsizetype size);
 QString decodeAnsiText(const std::string &text);
+// The roads the decoding takes to the same characters: the fastest the processor has (32 bytes
+// at a time through ASCII and two-byte sequences, on x86-64 with AVX2), or the one every
+// processor has. The tests hold each to the other.
+enum class DecoderRoad { Fastest, Portable };
+
 // The same, into text, whose memory is reused when it is not shared and is large enough.
-void decodeAnsiText(const char *data, qsizetype size, QString *text);
+void decodeAnsiText(const char *data, qsizetype size, QString *text,
+                    DecoderRoad road = DecoderRoad::Fastest);
 
 // The character of a byte in the Windows-1252 code page; the five unassigned bytes keep their C1
 // code points, as Windows does.

@@ -12,6 +12,9 @@ class tst_TextCodec : public QObject
 private Q_SLOTS:
     void decode_data();
     void decode();
+    void roads_data();
+    void roads();
+    void roadsAgree();
     void plainTextAsUtf8_data();
     void plainTextAsUtf8();
     void plainTextAsUtf8AgreesWithDecoding();
@@ -62,6 +65,141 @@ void tst_TextCodec::decode()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(decodeAnsiText(bytes.constData(), bytes.size()), text);
+}
+
+namespace {
+
+// The decoder's rule, a character at a time and nothing else: a well-formed UTF-8 sequence is its
+// character (U+FFFD for a structure character), any other byte its Windows-1252 character.
+QString decodedByteWise(const QByteArray &bytes)
+{
+    QString text;
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size;) {
+        const unsigned char lead = data[i];
+        int length = 0;
+        char32_t value = 0;
+        char32_t minimum = 0;
+        if (lead < 0x80)
+            length = 1, value = lead;
+        else if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2, value = lead & 0x1F, minimum = 0x80;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            length = 3, value = lead & 0x0F, minimum = 0x800;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            length = 4, value = lead & 0x07, minimum = 0x10000;
+        bool whole = length > 0 && i + length <= size;
+        for (int k = 1; whole && k < length; ++k) {
+            whole = (data[i + k] & 0xC0) == 0x80;
+            value = value << 6 | (data[i + k] & 0x3F);
+        }
+        whole = whole && value >= minimum && value <= 0x10FFFF
+                && (value < 0xD800 || value > 0xDFFF);
+        if (!whole) {
+            text += QChar(windows1252Character(lead));
+            ++i;
+            continue;
+        }
+        if (isDocumentStructure(value))
+            text += QChar(QChar::ReplacementCharacter);
+        else
+            text += QString::fromUcs4(&value, 1);
+        i += length;
+    }
+    return text;
+}
+
+void compareRoads(const QByteArray &bytes)
+{
+    const QString expected = decodedByteWise(bytes);
+    // Memory left by a longer text, as a view reloaded again and again has it.
+    QString fastest(bytes.size() + 40, u'#');
+    decodeAnsiText(bytes.constData(), bytes.size(), &fastest, DecoderRoad::Fastest);
+    QString portable;
+    decodeAnsiText(bytes.constData(), bytes.size(), &portable, DecoderRoad::Portable);
+    QCOMPARE(fastest, expected);
+    QCOMPARE(portable, expected);
+}
+
+} // namespace
+
+// Both roads against the byte-wise rule where the vector road's blocks of 32 bytes, and their two
+// lanes of sixteen, can go wrong: a character across a block's or a lane's edge, a lead that ends
+// a block and the byte after it, the first byte the blocks cannot take, the last 33 bytes.
+void tst_TextCodec::roads_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QByteArray line(80, 'a');
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("ascii") << line + "\r\n" + line;
+    QTest::newRow("two-byte sequences only") << QByteArray("\xC3\xA9").repeated(60);
+    QTest::newRow("one byte then two-byte sequences")
+            << "a" + QByteArray("\xC5\x93").repeated(60);
+    QTest::newRow("lowest and highest two-byte") << ("\xC2\x80\xDF\xBF" + line).repeated(3);
+    const QByteArray elsewhere[][2] = {
+            {"two-byte", "\xC3\xA9"},
+            {"lead then ascii", "\xC3"
+                                "a"},
+            {"lead then lead", "\xC3\xC3\xA9"},
+            {"lone continuation", "\xA9"},
+            {"two continuations", "\xC3\xA9\xA9"},
+            {"overlong", "\xC1\xBF"},
+            {"three-byte", "\xE2\x82\xAC"},
+            {"three-byte cut", "\xE2\x82"
+                               "a"},
+            {"four-byte", "\xF0\x9F\x98\x80"},
+            {"structure", "\xE2\x80\xA9"},
+            {"surrogate", "\xED\xA0\x80"},
+            {"windows-1252", "\x80\x9C\xFF"},
+            {"cr lf", "\r\n"},
+            {"nul", QByteArray("\0", 1)},
+    };
+    for (const auto &piece : elsewhere) {
+        for (int at : {0, 1, 14, 15, 16, 17, 30, 31, 32, 33, 47, 63, 64}) {
+            QByteArray bytes = line;
+            bytes.insert(at, piece[1]);
+            QTest::addRow("%s at byte %d", piece[0].constData(), at) << bytes;
+            // Among two-byte sequences, as in a European text.
+            bytes = QByteArray("\xC3\xA8x").repeated(30);
+            bytes.insert(at, piece[1]);
+            QTest::addRow("%s at byte %d among accents", piece[0].constData(), at) << bytes;
+        }
+        QTest::addRow("%s at the end", piece[0].constData()) << line + piece[1];
+    }
+    QTest::newRow("lead ends the text") << line + "\xC3";
+}
+
+void tst_TextCodec::roads()
+{
+    QFETCH(QByteArray, bytes);
+    compareRoads(bytes);
+    if (QTest::currentTestFailed())
+        qInfo("bytes: %s", bytes.toHex().constData());
+}
+
+// Seeded random texts of the bytes that matter, long enough for several blocks.
+void tst_TextCodec::roadsAgree()
+{
+    const QByteArray pieces[] = {
+            "a", " ", "\r\n", QByteArray("\0", 1), "\xC3\xA9", "\xC3", "\xA9", "\xC2\x80",
+            "\xDF\xBF", "\xC0\x80", "\xE2\x82\xAC", "\xE2\x80\xA9", "\xF0\x9F\x98\x80", "\xED\xA0\x80",
+            "\x9C", "\xFF", QByteArray(7, 'x'), QByteArray(16, 'y'), QByteArray(31, 'z'),
+            QByteArray("\xC3\xA9").repeated(9), QByteArray("\xC3\xA8" "e").repeated(5),
+    };
+    QRandomGenerator random(2027);
+    for (int i = 0; i < 20000; ++i) {
+        QByteArray bytes;
+        const int count = random.bounded(40);
+        for (int p = 0; p < count; ++p)
+            bytes += pieces[random.bounded(int(std::size(pieces)))];
+        compareRoads(bytes);
+        if (QTest::currentTestFailed()) {
+            qInfo("bytes: %s", bytes.toHex().constData());
+            return;
+        }
+    }
 }
 
 void tst_TextCodec::plainTextAsUtf8_data()
