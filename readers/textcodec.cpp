@@ -230,10 +230,12 @@ __attribute__((target("avx2,popcnt"))) void decodeBlocksAvx2(const unsigned char
         minusCount = _mm256_add_epi8(minusCount, _mm256_slli_si256(minusCount, 2));
         minusCount = _mm256_add_epi8(minusCount, _mm256_slli_si256(minusCount, 4));
         minusCount = _mm256_add_epi8(minusCount, _mm256_slli_si256(minusCount, 8));
+        // One step is enough for two continuations in a lane, the common case.
         __m256i source = _mm256_sub_epi8(lanePosition, minusCount);
+        source = _mm256_sub_epi8(lanePosition, _mm256_shuffle_epi8(minusCount, source));
         const unsigned firstLane = unsigned(__builtin_popcount(continuation & 0xFFFF));
-        const unsigned secondLane = unsigned(__builtin_popcount(continuation >> 16));
-        for (unsigned step = std::max(firstLane, secondLane); step > 1; --step)
+        const unsigned both = unsigned(__builtin_popcount(continuation));
+        for (unsigned step = std::max(firstLane, both - firstLane); step > 2; --step)
             source = _mm256_sub_epi8(lanePosition, _mm256_shuffle_epi8(minusCount, source));
         const __m256i gatheredLow = _mm256_shuffle_epi8(low, source);
         const __m256i gatheredHigh = _mm256_shuffle_epi8(highByte, source);
@@ -245,7 +247,7 @@ __attribute__((target("avx2,popcnt"))) void decodeBlocksAvx2(const unsigned char
                             _mm256_permute2x128_si256(firstUnits, lastUnits, 0x20));
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(second),
                             _mm256_permute2x128_si256(firstUnits, lastUnits, 0x31));
-        out = second + 16 - secondLane;
+        out += 32 - both;
         in += 32;
         carried = lead >> 31;
     }
