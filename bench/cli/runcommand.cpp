@@ -118,6 +118,7 @@ int runCommand(const BenchOptions &options, const QStringList &arguments)
 {
     if (options.scenarioGiven)
         return scenarioCommand(options, arguments);
+    keepTextBlocksOnTheHeap();
     // Without --widgets, the window's widget alone, measured as the window measures it too.
     const bool matrixRun = !options.widgets.isEmpty();
     // Files go where they were asked for only: a run without an output folder writes none.

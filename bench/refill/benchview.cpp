@@ -16,6 +16,10 @@
 #include <QWidget>
 #include <QWindow>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 // Until the window system has exposed the window: before that, a repaint paints nothing.
@@ -30,6 +34,19 @@ void waitUntilExposed(QWidget *widget)
 }
 
 } // namespace
+
+// Blocks the size of a loaded text from the heap, where the next refill finds the memory the last
+// one left. Left to glibc's own threshold, which a freed mapped block raises only for blocks up to
+// its size, this process took a loaded text's largest blocks as fresh mappings at every refill:
+// 355 fresh pages a refill of the test text into QTextEdit, each cleared by the system before use,
+// 1.3 ms of a 17 ms load, where a program of its own making the same calls took none
+// (lenteur-bare-refill). Both ways of a comparison load the same text, and pay it alike.
+void keepTextBlocksOnTheHeap()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+#endif
+}
 
 BenchView::BenchView(const ControlBackend &backend)
     : m_backend(backend), m_host(std::make_unique<QWidget>())

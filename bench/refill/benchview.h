@@ -40,6 +40,11 @@ struct RefillTime
 // that closing each update bracket paints it as in the window; loaded as the load command loads
 // it, and refilled by any way while the time of each refill is taken. Its control is the
 // window's QTextEdit, or any other backend's widget in the same place.
+// Before a run of refills, before its text is loaded: blocks the size of a loaded text taken from
+// the heap, where each refill finds the memory the last one left, as in a program that refills
+// its view again and again (benchview.cpp says what it saves).
+void keepTextBlocksOnTheHeap();
+
 class BenchView
 {
 public:
