@@ -35,16 +35,17 @@ void waitUntilExposed(QWidget *widget)
 
 } // namespace
 
-// Blocks the size of a loaded text from the heap, where the next refill finds the memory the last
-// one left. Left to glibc's own threshold, which a freed mapped block raises only for blocks up to
-// its size, this process took a loaded text's largest blocks as fresh mappings at every refill:
-// 355 fresh pages a refill of the test text into QTextEdit, each cleared by the system before use,
-// 1.3 ms of a 17 ms load, where a program of its own making the same calls took none
-// (lenteur-bare-refill). Both ways of a comparison load the same text, and pay it alike.
+// Blocks the size of a loaded text from the heap, and the heap kept, so that each refill finds the
+// memory the last one left. Left to glibc's own thresholds, which a freed mapped block raises only
+// for blocks up to its size, this process took a loaded text's largest blocks as fresh pages at
+// every refill, mapped or grown anew and cleared by the system before use: 355 pages a refill of
+// the test text into QTextEdit, about 1 ms of a 17 ms load, where a program of its own making the
+// same calls took none (lenteur-bare-refill). Both ways of a comparison paid it alike.
 void keepTextBlocksOnTheHeap()
 {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 #endif
 }
 
