@@ -184,8 +184,9 @@ void tst_TextCodec::roadsAgree()
 {
     const QByteArray pieces[] = {
             "a", " ", "\r\n", QByteArray("\0", 1), "\xC3\xA9", "\xC3", "\xA9", "\xC2\x80",
-            "\xDF\xBF", "\xC0\x80", "\xE2\x82\xAC", "\xE2\x80\xA9", "\xF0\x9F\x98\x80", "\xED\xA0\x80",
-            "\x9C", "\xFF", QByteArray(7, 'x'), QByteArray(16, 'y'), QByteArray(31, 'z'),
+            "\xDF\xBF", "\xC0\x80", "\xE2\x82\xAC", "\xE2\x80\xA9", "\xF0\x9F\x98\x80",
+            "\xED\xA0\x80", "\x9C", "\xFF", QByteArray(7, 'x'), QByteArray(16, 'y'),
+            QByteArray(31, 'z'),
             QByteArray("\xC3\xA9").repeated(9), QByteArray("\xC3\xA8" "e").repeated(5),
     };
     QRandomGenerator random(2027);

@@ -1,18 +1,19 @@
 // lenteur-bare-refill: the direct load of lenteur-bench timed with nothing of the benchmark around
 // it, to tell what the benchmark adds to a refill. A plain Qt program: the widget with the
-// backend's settings, in the window's geometry and font, shown and exposed; the text read once,
-// as UTF-8 with LF breaks; then each refill as the benchmark makes the direct load (painting off,
-// cleared, loaded, painting on, repainted), after the same untimed load and clear the benchmark
-// makes before every refill, and laid out to the end after it, untimed. A measurement tool, run
-// by hand beside `lenteur-bench --ways direct-chargement`, never by the tests.
+// backend's settings (QTextEdit's from its control, the one piece of the control it uses), in the
+// window's geometry and font, shown and exposed; the text read once, as UTF-8 with LF breaks; then
+// each refill as the benchmark makes the direct load (painting off, cleared, loaded, painting on,
+// repainted), after the same untimed load and clear the benchmark makes before every refill, and
+// laid out to the end after it, untimed. A measurement tool, run by hand beside
+// `lenteur-bench --ways direct-chargement`, never by the tests.
 #include "clock.h"
+#include "qtexteditcontrol.h"
 #include "windowdesign.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QPalette>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -37,16 +38,7 @@ struct Settings
 
 void configure(QTextEdit *view)
 {
-    view->setLineWrapMode(QTextEdit::WidgetWidth);
-    view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    view->setAcceptRichText(true);
-    view->setTabChangesFocus(true);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Base));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Text));
-    view->setPalette(palette);
+    QTextEditControl::configure(view);
 }
 
 void configure(QPlainTextEdit *view)
@@ -143,7 +135,8 @@ int main(int argc, char *argv[])
                      qPrintable(file.errorString()));
         return 1;
     }
-    const QString text = QString::fromUtf8(file.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString text = QString::fromUtf8(file.readAll())
+                                 .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 
     QWidget host;
     host.setFont(WindowDesign::font());

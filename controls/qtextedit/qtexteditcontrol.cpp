@@ -7,7 +7,11 @@
 
 QTextEditControl::QTextEditControl(QWidget *parent) : TextEditControl<QTextEdit>(parent)
 {
-    QTextEdit *view = edit();
+    configure(edit());
+}
+
+void QTextEditControl::configure(QTextEdit *view)
+{
     view->setLineWrapMode(QTextEdit::WidgetWidth);
     view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     view->setAcceptRichText(true);

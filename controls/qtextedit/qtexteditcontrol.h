@@ -9,6 +9,8 @@ class QTextEditControl final : public TextEditControl<QTextEdit>
 {
 public:
     explicit QTextEditControl(QWidget *parent);
+    // The view's settings, which a program of its own measured beside this one gives its view.
+    static void configure(QTextEdit *view);
     // Peak resident memory of loads shown and laid out (Qt 6.4): the test text, 300-byte lines,
     // empty lines, lines of one unbroken 100,000-byte run.
     MemoryCost memoryCost() const override { return {5.0, 565, 36, 110, 1}; }
