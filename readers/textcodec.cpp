@@ -180,6 +180,8 @@ __attribute__((target("avx2,popcnt"))) void decodeBlocksAvx2(const unsigned char
 {
     const unsigned char *in = *from;
     char16_t *out = *to;
+    if (end - in < 33) // a block reads one byte past itself
+        return;
     // Adding A0 takes C2 to DF, and them alone, to the top of the signed bytes, 62 to 7F.
     const __m256i leadShift = _mm256_set1_epi8(char(0xA0));
     __m256i leadAbove = _mm256_set1_epi8(0x61);
@@ -193,7 +195,7 @@ __attribute__((target("avx2,popcnt"))) void decodeBlocksAvx2(const unsigned char
                                                   14, 15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
                                                   12, 13, 14, 15);
     unsigned carried = 0; // the last block ended with a lead, decoded with this block's first byte
-    const unsigned char *const last = end - 33; // a block reads one byte past itself
+    const unsigned char *const last = end - 33;
     while (in <= last) {
         const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in));
         const unsigned high = unsigned(_mm256_movemask_epi8(bytes));
@@ -284,7 +286,7 @@ void decodeAnsiInto(const char *data, qsizetype size, QString *into, DecoderRoad
 #if defined(LENTEUR_AVX2_DECODER)
         if (blocks && in >= retry) {
             decodeBlocksAvx2(&in, end, &out);
-            retry = in + 32;
+            retry = in + std::min<qsizetype>(32, end - in);
         }
 #endif
         const qsizetype ascii = widenAscii(in, end, out);
