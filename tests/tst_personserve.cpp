@@ -14,7 +14,7 @@
 namespace {
 
 // A widget that records what the commands asked of it.
-class FakeWidget final : public PersonWidget
+class FakeWidget : public PersonWidget
 {
 public:
     unsigned long xWindow() const override { return 4194311; }
@@ -33,6 +33,33 @@ public:
     PersonGroove scrollBarGroove() override { return groove; }
     bool showsEnd() override { return endShows; }
 
+    std::string findMissing(PersonFindMode mode) const override
+    {
+        return mode == PersonFindMode::RegularExpression && !offersRegex ? "pas d'expressions"
+                                                                         : std::string();
+    }
+    int findNext(const std::string &pattern, PersonFindMode mode) override
+    {
+        found.push_back(pattern);
+        lastMode = mode;
+        return 42;
+    }
+    int findAll(const std::string &pattern, PersonFindMode mode) override
+    {
+        found.push_back(pattern);
+        lastMode = mode;
+        return 7;
+    }
+    bool highlightsMatches() const override { return true; }
+    std::string fontMissing() const override { return fontSettable ? "" : "police fixe"; }
+    int fontPixels() const override { return pixels; }
+    void setFontPixels(int size) override { pixels = size; }
+    std::string wrapMissing() const override { return std::string(); }
+    void setWrapping(bool on) override { wraps = on; }
+    void finishLayout() override { ++layouts; }
+    PersonChord selectAllChord() const override { return {PersonKeysym::Slash, true, false}; }
+    PersonChord pasteChord() const override { return controlChord(PersonKeysym::V); }
+
     std::string content = "ab\n\"é\"";
     bool paintsTold = true;
     bool hasCaret = true;
@@ -40,6 +67,13 @@ public:
     bool atTop = false;
     int caret = -1;
     int pumps = 0;
+    bool offersRegex = false;
+    bool fontSettable = true;
+    int pixels = 13;
+    bool wraps = true;
+    int layouts = 0;
+    std::vector<std::string> found;
+    PersonFindMode lastMode = PersonFindMode::Literal;
     PersonGroove groove{520, 2, 16, 470};
     std::function<void()> paintEnded;
 };
@@ -65,6 +99,11 @@ private Q_SLOTS:
     void answersCommands_data();
     void answersCommands();
     void tellsWhatItDid();
+    void stampsCalls_data();
+    void stampsCalls();
+    void saysItsWays();
+    void refusesCalls_data();
+    void refusesCalls();
     void takesPaintsOnce();
     void saysReady_data();
     void saysReady();
@@ -145,6 +184,131 @@ void tst_PersonServe::tellsWhatItDid()
     server.answer("top");
     QVERIFY(widget.atTop);
     QCOMPARE(QString::fromStdString(server.answer("ends").line), R"({"shows_end":true})");
+}
+
+void tst_PersonServe::stampsCalls_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("field"); // of the answer, beside its stamps
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("pattern"); // what the widget was asked to find
+    QTest::addColumn<int>("mode");
+
+    const int literal = int(PersonFindMode::Literal);
+    QTest::newRow("find next") << "next literal fenetre" << "found" << 42.0 << "fenetre"
+                               << literal;
+    QTest::newRow("find next ignoring case") << "next case FENETRE" << "found" << 42.0
+                                             << "FENETRE" << int(PersonFindMode::CaseInsensitive);
+    // The pattern is the rest of the line: a space is part of it.
+    QTest::newRow("find all, a pattern with spaces")
+            << "all literal la fenêtre" << "matches" << 7.0 << "la fenêtre" << literal;
+    QTest::newRow("font set") << "font 15" << "pixels" << 15.0 << QString() << literal;
+    QTest::newRow("wrap off") << "wrap off" << "wrap" << 0.0 << QString() << literal;
+    QTest::newRow("wrap on") << "wrap on" << "wrap" << 1.0 << QString() << literal;
+    QTest::newRow("layout") << "layout" << QString() << 0.0 << QString() << literal;
+}
+
+// A call the widget runs is stamped in the probe, on the benchmark's clock: its start, then its
+// own time, so that the trip between the processes is in neither.
+void tst_PersonServe::stampsCalls()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, field);
+    QFETCH(double, value);
+    QFETCH(QString, pattern);
+    QFETCH(int, mode);
+    FakeWidget widget;
+    widget.wraps = command != u"wrap on";
+    PersonServer server(widget);
+    const double before = personClockMs();
+    const PersonServer::Answer given = server.answer(command.toStdString());
+    const double after = personClockMs();
+    QVERIFY(!given.ends);
+    const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(given.line))
+                                       .object();
+    QVERIFY2(answer.value(u"at").isDouble(), given.line.c_str());
+    QVERIFY(before <= answer.value(u"at").toDouble());
+    QVERIFY(answer.value(u"ms").toDouble() >= 0);
+    QVERIFY(answer.value(u"at").toDouble() + answer.value(u"ms").toDouble() <= after);
+    QCOMPARE(answer.size(), field.isEmpty() ? 2 : 3);
+    if (!field.isEmpty())
+        QCOMPARE(answer.value(field).toVariant().toDouble(), value);
+    if (!pattern.isEmpty()) {
+        QCOMPARE(widget.found.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(widget.found.front()), pattern);
+        QCOMPARE(int(widget.lastMode), mode);
+    }
+    if (command.startsWith(u"font"))
+        QCOMPARE(widget.pixels, 15);
+    if (command.startsWith(u"wrap"))
+        QCOMPARE(widget.wraps, command == u"wrap on");
+    QCOMPARE(widget.layouts, command == u"layout" ? 1 : 0);
+}
+
+void tst_PersonServe::saysItsWays()
+{
+    FakeWidget widget;
+    PersonServer server(widget);
+    const QString expected = QStringLiteral(
+            "{\"find_literal\":\"\",\"find_case\":\"\",\"find_regex\":\"pas d'expressions\","
+            "\"highlights\":true,\"font\":\"\",\"wrap\":\"\",\"select_all\":[47,true,false],"
+            "\"paste\":[118,true,false],\"undo\":[0,false,false]}");
+    QCOMPARE(QString::fromStdString(server.answer("ways").line), expected);
+    QCOMPARE(QString::fromStdString(server.answer("font").line), R"({"pixels":13})");
+    // A probe that calls none of its widget's ways says so of each.
+    struct Plain final : FakeWidget
+    {
+        std::string findMissing(PersonFindMode mode) const override
+        {
+            return PersonWidget::findMissing(mode);
+        }
+        std::string fontMissing() const override { return PersonWidget::fontMissing(); }
+        std::string wrapMissing() const override { return PersonWidget::wrapMissing(); }
+    } plain;
+    const QJsonObject ways = QJsonDocument::fromJson(
+                                     QByteArray::fromStdString(PersonServer(plain).answer("ways")
+                                                                       .line))
+                                     .object();
+    for (const char *field : {"find_literal", "find_case", "find_regex", "font", "wrap"})
+        QVERIFY2(!ways.value(QLatin1String(field)).toString().isEmpty(), field);
+}
+
+void tst_PersonServe::refusesCalls_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("error"); // the start of the message
+    QTest::addColumn<bool>("fontSettable");
+
+    QTest::newRow("mode unknown") << "next fuzzy mot" << "« next » attend un mode" << true;
+    QTest::newRow("no pattern") << "all literal" << "« all » attend un mode" << true;
+    QTest::newRow("empty pattern") << "all literal " << "« all » attend un mode" << true;
+    QTest::newRow("mode not offered")
+            << "next regex te[x]te" << "recherche en mode regex impossible : pas d'expressions"
+            << true;
+    QTest::newRow("font not a size") << "font grand" << "« font » attend une taille" << true;
+    QTest::newRow("font of no pixels") << "font 0" << "« font » attend une taille" << true;
+    QTest::newRow("font fixed") << "font 14" << "police impossible à changer : police fixe"
+                                << false;
+    QTest::newRow("wrap neither") << "wrap maybe" << "« wrap » attend on ou off" << true;
+}
+
+// A call the widget cannot make, or a command it cannot read, stops the probe saying why, as
+// every error of the protocol does: the benchmark asks only what the ways said was there.
+void tst_PersonServe::refusesCalls()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, error);
+    QFETCH(bool, fontSettable);
+    FakeWidget widget;
+    widget.fontSettable = fontSettable;
+    PersonServer server(widget);
+    const PersonServer::Answer given = server.answer(command.toStdString());
+    QVERIFY(given.ends);
+    const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(given.line))
+                                       .object();
+    QVERIFY2(answer.value(u"error").toString().startsWith(error), given.line.c_str());
+    QVERIFY(widget.found.empty());
+    QCOMPARE(widget.pixels, 13);
 }
 
 void tst_PersonServe::takesPaintsOnce()

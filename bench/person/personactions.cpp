@@ -7,8 +7,8 @@
 #include "personplan.h"
 #include "personrun.h"
 #include "personways.h"
-#include "richeditcontrol.h"
 #include "runprogress.h"
+#include "persontarget.h"
 #include "scenarioways.h"
 #include "signalcleanup.h"
 #include "viewtarget.h"
@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QWidget>
 
@@ -129,6 +131,15 @@ void checkText(const QString &expected, const QString &actual, PersonResult *res
 {
     result->textDifference = textDifference(expected, actual);
     result->textHeld = result->textDifference.isEmpty();
+}
+
+// The moment a fresh process's line tells, on the monotonic clock; -1 where the line tells none.
+double startLineMs(const PersonActions::Starter &starter, const QByteArray &line)
+{
+    if (!starter.prefix.isEmpty())
+        return line.startsWith(starter.prefix) ? line.mid(starter.prefix.size()).toDouble() : -1;
+    const QJsonValue value = QJsonDocument::fromJson(line).object().value(starter.field);
+    return value.isDouble() ? value.toDouble() : -1;
 }
 
 } // namespace
@@ -249,9 +260,10 @@ void PersonActions::refuse(const PersonTarget &target, int round, const QString 
     results->push_back(result);
 }
 
-void PersonActions::search(ViewTarget &target, int round, std::vector<PersonResult> *results)
+void PersonActions::search(PersonTarget &target, int round, std::vector<PersonResult> *results)
 {
-    PersonWays &ways = target.ways();
+    WidgetCalls &calls = *target.widgetCalls();
+    PersonWays &ways = calls.ways();
     int words = 0;
     const QString word = frequentWord(target.text(), searchWordLetters, &words);
     for (const char *kind : {"suivant", "tous"}) {
@@ -267,9 +279,12 @@ void PersonActions::search(ViewTarget &target, int round, std::vector<PersonResu
                 continue;
             }
             if (!ways.offersFind(mode.mode)) {
+                const QString missing = calls.findMissing(mode.mode);
                 refuse(target, round, action,
-                       QStringLiteral("la recherche du widget n'offre pas le mode %1")
-                               .arg(modeName(mode.mode)),
+                       missing.isEmpty()
+                               ? QStringLiteral("la recherche du widget n'offre pas le mode %1")
+                                         .arg(modeName(mode.mode))
+                               : missing,
                        results);
                 continue;
             }
@@ -318,10 +333,10 @@ void PersonActions::search(ViewTarget &target, int round, std::vector<PersonResu
     }
 }
 
-void PersonActions::paste(ViewTarget &target, int round, int bytes,
+void PersonActions::paste(PersonTarget &target, int round, int bytes,
                           std::vector<PersonResult> *results)
 {
-    PersonWays &ways = target.ways();
+    PersonWays &ways = target.widgetCalls()->ways();
     const QString pasteAction = QStringLiteral("coller-") + sizeKey(bytes);
     const QString undoAction = QStringLiteral("annuler-") + sizeKey(bytes);
     const QString pasted = pastedText(bytes);
@@ -357,10 +372,10 @@ void PersonActions::paste(ViewTarget &target, int round, int bytes,
 }
 
 // Characters typed at places, the caret placed by a call before each, outside what is measured.
-void PersonActions::typeAt(ViewTarget &target, int round, const QString &action,
+void PersonActions::typeAt(PersonTarget &target, int round, const QString &action,
                            const std::vector<int> &places, std::vector<PersonResult> *results)
 {
-    PersonWays &ways = target.ways();
+    PersonWays &ways = target.widgetCalls()->ways();
     const QString typed = typedText(int(places.size()));
     PersonPlan plan;
     plan.action = action;
@@ -387,9 +402,9 @@ void PersonActions::typeAt(ViewTarget &target, int round, const QString &action,
     results->push_back(result);
 }
 
-void PersonActions::edit(ViewTarget &target, int round, std::vector<PersonResult> *results)
+void PersonActions::edit(PersonTarget &target, int round, std::vector<PersonResult> *results)
 {
-    PersonWays &ways = target.ways();
+    PersonWays &ways = target.widgetCalls()->ways();
     if (!target.placeCaret(0) || ways.pasteChord().keysym == 0) {
         for (const QString &action : actionKeys(PersonScenario::Edit))
             refuse(target, round, action,
@@ -421,24 +436,22 @@ void PersonActions::edit(ViewTarget &target, int round, std::vector<PersonResult
     results->push_back(removed);
 }
 
-void PersonActions::resize(ViewTarget &target, int round, std::vector<PersonResult> *results)
+void PersonActions::resize(PersonTarget &target, int round, std::vector<PersonResult> *results)
 {
-    RichEditControl &control = target.control();
+    WidgetCalls &calls = *target.widgetCalls();
     const QRect view = WindowDesign::largeViewGeometry();
+    const auto layOut = [&calls] { calls.finishLayout(); };
     PersonPlan widths;
     widths.action = QStringLiteral("largeur");
     widths.intervalMs = resizeIntervalMs;
     widths.paced = true;
-    widths.finishLayout = [&control] { control.directWays().finishLayout(); };
-    // A Qt view has a place of its own in the window, which keeps it whatever the window's size:
-    // it is given its width by a call, as the window's layout would. A view of another toolkit
-    // fills its own window, which the driver resizes as a window manager does.
-    const bool placed = control.widget() != nullptr;
+    widths.finishLayout = layOut;
+    const bool placed = calls.placedByCall();
     const std::vector<int> steps = resizeWidths(view.width(), m_settings.resizeSteps);
     for (size_t i = 0; i < steps.size(); ++i) {
         const QSize size(steps[i], view.height());
         if (placed) {
-            widths.addCall([&control, view, size] { control.placeView(QRect(view.topLeft(), size)); },
+            widths.addCall([&calls, view, size] { calls.placeView(QRect(view.topLeft(), size)); },
                            double(i) * widths.intervalMs);
         } else {
             PlannedInput input;
@@ -460,35 +473,37 @@ void PersonActions::resize(ViewTarget &target, int round, std::vector<PersonResu
                                                           "pilote X"));
     results->push_back(resized);
 
-    QString missing = control.scenariosMissing();
+    QString missing = calls.wrapMissing();
     if (missing.isEmpty() && !target.placeCaret(0))
         missing = QStringLiteral("un terminal replie toujours ses lignes à sa largeur : il n'a "
                                  "pas de réglage du retour à la ligne");
     if (!missing.isEmpty()) {
         refuse(target, round, QStringLiteral("retour-ligne"), missing, results);
     } else {
-        ScenarioWays &scenario = control.scenarioWays();
         PersonPlan wrap;
         wrap.action = QStringLiteral("retour-ligne");
         wrap.intervalMs = settingIntervalMs;
         wrap.paced = true;
-        wrap.finishLayout = [&control] { control.directWays().finishLayout(); };
+        wrap.finishLayout = layOut;
         for (int i = 0; i < 2 * m_settings.wrapToggles; ++i)
-            wrap.addCall([&scenario, i] { scenario.setWrapping(i % 2 == 1); },
-                         i * wrap.intervalMs);
+            wrap.addCall([&calls, i] { calls.setWrapping(i % 2 == 1); }, i * wrap.intervalMs);
         PersonResult wrapped = act(target, round, wrap);
         wrapped.detail = QStringLiteral("le retour à la ligne ôté puis remis, %1 fois")
                                  .arg(m_settings.wrapToggles);
         results->push_back(wrapped);
     }
 
-    PersonWays &ways = target.ways();
+    if (const QString fontMissing = calls.fontMissing(); !fontMissing.isEmpty()) {
+        refuse(target, round, QStringLiteral("police"), fontMissing, results);
+        return;
+    }
+    PersonWays &ways = calls.ways();
     const int pixels = ways.fontPixels();
     PersonPlan font;
     font.action = QStringLiteral("police");
     font.intervalMs = settingIntervalMs;
     font.paced = true;
-    font.finishLayout = [&control] { control.directWays().finishLayout(); };
+    font.finishLayout = layOut;
     for (int i = 1; i <= m_settings.fontSteps; ++i)
         font.addCall([&ways, pixels, i] { ways.setFontPixels(pixels + i); },
                      (i - 1) * font.intervalMs);
@@ -504,28 +519,41 @@ QString PersonActions::startExecutable()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lenteur-start"));
 }
 
-void PersonActions::start(const PersonTarget &target, const QString &textPath, int round,
-                          std::vector<PersonResult> *results)
+PersonActions::Starter PersonActions::viewStarter(const QString &key, const QString &textPath)
 {
-    const QString action = QStringLiteral("demarrage");
-    const QString program = startExecutable();
+    Starter starter;
+    starter.program = startExecutable();
+    starter.arguments = {key, textPath};
+    starter.prefix = "texte ";
+    starter.callDetail = QStringLiteral("Appel : du lancement au texte posé");
+    return starter;
+}
+
+void PersonActions::start(const QString &widget, const QString &platform, const Starter &starter,
+                          int round, std::vector<PersonResult> *results)
+{
+    PersonResult result;
+    result.widget = widget;
+    result.platform = platform;
+    result.round = round;
+    result.action = QStringLiteral("demarrage");
+    const QString &program = starter.program;
     if (!QFileInfo::exists(program)) {
-        refuse(target, round, action,
-               QStringLiteral("lenteur-start est introuvable à côté de lenteur-bench (%1)")
-                       .arg(program),
-               results);
+        m_progress.advance(widget);
+        result.reason = QStringLiteral("%1 est introuvable à côté de lenteur-bench (%2)")
+                                .arg(QFileInfo(program).fileName(), program);
+        results->push_back(result);
         return;
     }
-    PersonResult result = personResultOf(target, round, action);
     for (int i = 0; i < m_settings.starts; ++i) {
-        m_progress.advance(QStringLiteral("%1 %2").arg(target.key(), action));
+        m_progress.advance(QStringLiteral("%1 %2").arg(widget, result.action));
         QProcess child;
         SignalCleanup::adopt(&child);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         std::vector<PersonDriver::Stamp> changes;
         m_driver.watchNewWindows();
         const double started = monotonicMs();
-        child.start(program, {target.key(), textPath});
+        child.start(program, starter.arguments);
         double textSet = -1;
         double shown = -1;
         QByteArray status;
@@ -534,9 +562,7 @@ void PersonActions::start(const PersonTarget &target, const QString &textPath, i
             m_driver.takeChanges(1, &changes);
             child.waitForReadyRead(0);
             while (textSet < 0 && child.canReadLine()) {
-                const QByteArray line = child.readLine().trimmed();
-                if (line.startsWith("texte "))
-                    textSet = line.mid(6).toDouble();
+                textSet = startLineMs(starter, child.readLine().trimmed());
             }
             if (textSet < 0)
                 continue;
@@ -552,6 +578,8 @@ void PersonActions::start(const PersonTarget &target, const QString &textPath, i
             }
         }
         m_driver.unwatch();
+        // lenteur-start ends once its input closes, a probe once told to.
+        child.write("end\n");
         child.closeWriteChannel();
         if (!child.waitForFinished(endLimitMs)) {
             child.kill();
@@ -568,10 +596,14 @@ void PersonActions::start(const PersonTarget &target, const QString &textPath, i
         result.residentKiB.push_back(statusKiB(status, "VmRSS"));
     }
     if (result.toScreenMs.empty() && result.unanswered > 0)
-        result.reason = QStringLiteral("lenteur-start n'a jamais montré son texte (%1 essais)")
+        result.reason = QStringLiteral("%1 n'a jamais montré son texte (%2 essais)")
+                                .arg(QFileInfo(program).fileName())
                                 .arg(result.unanswered);
-    result.detail = QStringLiteral("du lancement au premier changement de sa fenêtre après son "
-                                   "texte posé ; Appel : du lancement au texte posé ; mémoire "
-                                   "(VmHWM, VmRSS) lue alors");
+    result.detail = QStringLiteral("du lancement au premier changement de sa fenêtre après %1 ; "
+                                   "%2 ; mémoire (VmHWM, VmRSS) lue alors")
+                            .arg(starter.prefix.isEmpty() ? QStringLiteral("le début de son "
+                                                                           "chargement")
+                                                          : QStringLiteral("son texte posé"),
+                                 starter.callDetail);
     results->push_back(result);
 }

@@ -10,7 +10,7 @@
 class PersonDriver;
 class PersonTarget;
 class RunProgress;
-class ViewTarget;
+class WidgetCalls;
 struct ActionOutcome;
 struct PersonPlan;
 
@@ -20,21 +20,36 @@ PersonResult personResultOf(const PersonTarget &target, int round, const QString
 // unmeasured.
 void takeOutcome(const ActionOutcome &outcome, const PersonPlan &plan, PersonResult *result);
 
-// The actions of the find, edit and resize scenarios on a widget of this process: each a plan of
-// inputs through the X server and calls on the widget's thread, run by runAction, its result
-// appended to results. An action the widget cannot do says why.
+// The actions of the find, edit and resize scenarios on a widget, of this process or a probe's
+// (the target's widgetCalls(), which must be there): each a plan of inputs through the X server
+// and calls on the widget's thread, run by runAction, its result appended to results. An action
+// the widget cannot do says why.
 class PersonActions
 {
 public:
     PersonActions(PersonDriver &driver, const PersonSettings &settings, RunProgress &progress);
 
-    void search(ViewTarget &target, int round, std::vector<PersonResult> *results);
-    void edit(ViewTarget &target, int round, std::vector<PersonResult> *results);
-    void resize(ViewTarget &target, int round, std::vector<PersonResult> *results);
-    // Fresh processes of lenteur-start showing the widget's view of the file at textPath, each
-    // timed from just before it starts to the X server's first change of its windows once its
-    // text is set, and its memory read then.
-    void start(const PersonTarget &target, const QString &textPath, int round,
+    void search(PersonTarget &target, int round, std::vector<PersonResult> *results);
+    void edit(PersonTarget &target, int round, std::vector<PersonResult> *results);
+    void resize(PersonTarget &target, int round, std::vector<PersonResult> *results);
+
+    // How a fresh process shows a widget's view of a file: its program and arguments, and the
+    // line it writes on its standard output at the moment it is timed to, "PREFIX MS" or a JSON
+    // object with that number under field; what that moment is, for the report.
+    struct Starter
+    {
+        QString program;
+        QStringList arguments;
+        QByteArray prefix; // "texte ": lenteur-start's line
+        QString field; // "loading": a probe's JSON line
+        QString callDetail;
+    };
+    // lenteur-start showing the widget of this process at key.
+    static Starter viewStarter(const QString &key, const QString &textPath);
+    // Fresh processes showing the widget's view of the file, each timed from just before it starts
+    // to the X server's first change of its windows after the moment its line tells, and its
+    // memory read then.
+    void start(const QString &widget, const QString &platform, const Starter &starter, int round,
                std::vector<PersonResult> *results);
     static QString startExecutable();
 
@@ -45,8 +60,8 @@ private:
     PersonResult act(PersonTarget &target, int round, const PersonPlan &plan);
     void refuse(const PersonTarget &target, int round, const QString &action,
                 const QString &reason, std::vector<PersonResult> *results);
-    void paste(ViewTarget &target, int round, int bytes, std::vector<PersonResult> *results);
-    void typeAt(ViewTarget &target, int round, const QString &action,
+    void paste(PersonTarget &target, int round, int bytes, std::vector<PersonResult> *results);
+    void typeAt(PersonTarget &target, int round, const QString &action,
                 const std::vector<int> &places, std::vector<PersonResult> *results);
 
     PersonDriver &m_driver;

@@ -63,12 +63,20 @@ PersonDriver::Stamp runCall(PersonDriver &driver, PersonTarget &target,
                             const std::function<void()> &call, double *callMs, Changes *answers)
 {
     auto stamp = std::make_shared<CallStamp>();
-    target.post([call, stamp] {
-        const double began = monotonicMs();
+    target.post([call, stamp, &target] {
+        // Done whatever the call does: one that throws leaves no stamp, and the driver goes on.
+        struct Done
+        {
+            CallStamp &stamp;
+            ~Done() { stamp.done = true; }
+        } done{*stamp};
+        double began = monotonicMs();
         call();
-        stamp->ms = monotonicMs() - began;
+        double ms = monotonicMs() - began;
+        // A call another process ran is timed there, without the trip to it and back.
+        target.takeCallStamp(&began, &ms);
+        stamp->ms = ms;
         stamp->clientMs = began;
-        stamp->done = true;
     });
     const double posted = monotonicMs();
     while (!stamp->done && monotonicMs() - posted < callLimitMs)

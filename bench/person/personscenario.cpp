@@ -76,9 +76,6 @@ bool readCount(const QString &value, int low, int high, int *count)
 // family it is given, mono or not, and wraps without highlighting, as it always does.
 QString probeMissing(const PersonPoint &point)
 {
-    if (!point.view.wrap)
-        return QStringLiteral("une sonde garde le retour à la ligne de son widget : wrap=off n'y "
-                              "changerait rien");
     if (point.view.highlight.value_or(false))
         return QStringLiteral("une sonde n'a pas de coloration syntaxique : highlight=on n'y "
                               "changerait rien");
@@ -160,7 +157,7 @@ private:
         if (!m_driver)
             throw Exception(QString::fromStdString(error));
     }
-    void actOn(ViewTarget &target, int round, bool hasCaret, PersonReport *report);
+    void actOn(PersonTarget &target, int round, bool hasCaret, PersonReport *report);
     void typeOn(PersonTarget &target, int round, bool placesCaret, PersonReport *report);
     void scrollOn(PersonTarget &target, int round, bool hasCaret, PersonReport *report);
     PersonResult act(PersonTarget &target, int round, const PersonPlan &plan);
@@ -282,7 +279,7 @@ void PersonRunner::scrollOn(PersonTarget &target, int round, bool hasCaret, Pers
     }
 }
 
-void PersonRunner::actOn(ViewTarget &target, int round, bool hasCaret, PersonReport *report)
+void PersonRunner::actOn(PersonTarget &target, int round, bool hasCaret, PersonReport *report)
 {
     // The edits' count of the value played, where it sets one.
     PersonSettings settings = m_settings;
@@ -306,7 +303,9 @@ void PersonRunner::actOn(ViewTarget &target, int round, bool hasCaret, PersonRep
         actions.resize(target, round, &report->results);
         break;
     case PersonScenario::Start:
-        actions.start(target, floorTextPath(), round, &report->results);
+        actions.start(target.key(), target.platform(),
+                      PersonActions::viewStarter(target.key(), floorTextPath()), round,
+                      &report->results);
         break;
     }
 }
@@ -343,20 +342,16 @@ void PersonRunner::runWidget(const ControlBackend &backend, int round, PersonRep
 
 void PersonRunner::runProbe(const FoundProbe &probe, int round, PersonReport *report)
 {
-    // A probe answers what a person's input and the screen need, and nothing a scenario calls in
-    // the widget's own process: its find, its clipboard, its layout, its start.
-    if (m_settings.scenario != PersonScenario::Type && m_settings.scenario != PersonScenario::Scroll) {
-        for (const QString &action : PersonActions::actionKeys(m_settings.scenario)) {
-            PersonResult result;
-            result.widget = probe.info.key;
-            result.round = round;
-            result.action = action;
-            result.reason = QStringLiteral("une sonde ne joue que la frappe et le défilement : "
-                                           "la recherche, l'édition, la mise en page et le "
-                                           "démarrage s'appellent dans le processus du widget");
-            m_progress.advance(result.widget);
-            report->results.push_back(result);
-        }
+    // A fresh probe's start is its own process, timed from outside as lenteur-start's is.
+    if (m_settings.scenario == PersonScenario::Start) {
+        PersonActions::Starter starter;
+        starter.program = probe.executable;
+        starter.arguments = ProbeTarget::arguments(floorTextPath());
+        starter.field = QStringLiteral("loading");
+        starter.callDetail = QStringLiteral("Appel : du lancement au début du chargement (la "
+                                            "sonde pose son texte et le montre en un appel)");
+        PersonActions(*m_driver, m_settings, m_progress)
+                .start(probe.info.key, QStringLiteral("xcb"), starter, round, &report->results);
         return;
     }
     if (const QString missing = probeMissing(m_points.at(m_point)); !missing.isEmpty()) {
@@ -374,10 +369,19 @@ void PersonRunner::runProbe(const FoundProbe &probe, int round, PersonReport *re
     try {
         ProbeTarget target(probe.info, probe.executable, floorTextPath(),
                            m_points.at(m_point).view.monospace);
-        if (m_settings.scenario == PersonScenario::Type)
-            typeOn(target, round, true, report);
-        else
-            scrollOn(target, round, target.placeCaret(0), report);
+        // Unwrapped where asked, through the probe's own wrap, as the views of this process are.
+        if (!m_points.at(m_point).view.wrap) {
+            if (const QString missing = target.wrapMissing(); !missing.isEmpty()) {
+                for (int i = 0; i < runsPerWidget(m_settings); ++i)
+                    m_progress.advance(probe.info.key);
+                PersonResult result = personResultOf(target, round, firstAction(m_settings.scenario));
+                result.reason = QStringLiteral("wrap=off : %1").arg(missing);
+                report->results.push_back(result);
+                return;
+            }
+            target.setWrapping(false);
+        }
+        actOn(target, round, target.placeCaret(0), report);
     } catch (const Exception &e) {
         const auto named = [&](const auto &out) { return out.first == probe.info.name; };
         if (std::none_of(report->leftOut.begin(), report->leftOut.end(), named))

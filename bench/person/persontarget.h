@@ -3,8 +3,38 @@
 #include <QRect>
 #include <QString>
 
+#include "personways.h"
+
 #include <functional>
 #include <vector>
+
+// What the find, edit and resize scenarios call on a widget besides a person's input, wherever
+// the widget runs: its ways, its layout finished, its wrap and its width. Each runs on the
+// target's thread, posted there as a plan's call.
+class WidgetCalls
+{
+public:
+    virtual ~WidgetCalls() = default;
+
+    virtual PersonWays &ways() = 0;
+    // Why the widget's find cannot look in the mode it does not offer, in French, where there is
+    // more to say than that (a widget with no find at all); empty otherwise.
+    virtual QString findMissing(PersonWays::FindMode) { return {}; }
+    // Why its font's size cannot be changed, in French; empty where it can.
+    virtual QString fontMissing() { return {}; }
+    // Lays the whole text out, returning once every line is measured: its end is a change's
+    // laid-out time.
+    virtual void finishLayout() = 0;
+    // Why the wrap cannot be turned off and on, in French; empty where it can.
+    virtual QString wrapMissing() = 0;
+    virtual void setWrapping(bool wrap) = 0;
+    // Whether the view has a place of its own in its window (a Qt view in the bench window's
+    // host), which keeps it whatever the window's size, and is given its width by placeView, as
+    // the window's layout would; otherwise the view fills its own window, which the driver
+    // resizes as a window manager does.
+    virtual bool placedByCall() const = 0;
+    virtual void placeView(const QRect &geometry) = 0;
+};
 
 // A view a person acts on, wherever it runs: a widget of this process, or the floor's window, a
 // client of its own. The person's input reaches it through the X server and its answer is read
@@ -47,4 +77,12 @@ public:
     virtual void scrollToTop() = 0;
     // The groove of its vertical scroll bar; empty where it shows none.
     virtual QRect scrollBarGroove() const = 0;
+
+    // Its widget's calls, for the scenarios beyond typing and scrolling; null where it has none
+    // (the floor).
+    virtual WidgetCalls *widgetCalls() { return nullptr; }
+    // Of the call that just ran on the target's thread, where another process ran and stamped it:
+    // its start on the monotonic clock and its own time there, once; false where the call ran
+    // here, and the caller's stamps around it are its own.
+    virtual bool takeCallStamp(double * /*atMs*/, double * /*ms*/) { return false; }
 };

@@ -61,7 +61,10 @@ QJsonObject ProcessTarget::start(const QString &program, const QStringList &argu
     m_process.start(program, arguments);
     if (!m_process.waitForStarted(answerTimeoutMs))
         fail(QStringLiteral("ne démarre pas (%1)").arg(m_process.errorString()));
-    const QJsonObject ready = readAnswer(readyTimeoutMs);
+    // A probe tells when its load began before it says it is ready.
+    QJsonObject ready = readAnswer(readyTimeoutMs);
+    while (ready.contains(QLatin1String("loading")))
+        ready = readAnswer(readyTimeoutMs);
     m_window = quint32(ready.value(QLatin1String("window")).toDouble());
     if (m_window == 0 || !ready.value(QLatin1String("ready")).toBool())
         fail(QStringLiteral("n'a pas dit sa fenêtre"));
@@ -73,6 +76,26 @@ QJsonObject ProcessTarget::ask(const QByteArray &command)
     m_process.write(command + '\n');
     m_process.waitForBytesWritten(answerTimeoutMs);
     return readAnswer(answerTimeoutMs);
+}
+
+QJsonObject ProcessTarget::askCall(const QByteArray &command)
+{
+    const QJsonObject answer = ask(command);
+    const QJsonValue at = answer.value(QLatin1String("at"));
+    if (!at.isDouble())
+        fail(QStringLiteral("n'a pas daté l'appel « %1 »").arg(QString::fromUtf8(command)));
+    m_callAtMs = at.toDouble();
+    m_callMs = answer.value(QLatin1String("ms")).toDouble();
+    return answer;
+}
+
+bool ProcessTarget::takeCallStamp(double *atMs, double *ms)
+{
+    if (m_callAtMs < 0)
+        return false;
+    *atMs = std::exchange(m_callAtMs, -1);
+    *ms = m_callMs;
+    return true;
 }
 
 QJsonObject ProcessTarget::readAnswer(int timeoutMs)
@@ -110,11 +133,36 @@ void ProcessTarget::beginPaints(bool)
 
 void ProcessTarget::runUntil(const std::function<bool()> &done)
 {
-    // The process runs its own loop; this one only waits for the driver to finish.
+    // The process runs its own loop; this one runs the calls the driver posts, and waits for it
+    // to finish.
     while (!done()) {
+        runPosted();
         m_woken = false;
         for (int i = 0; i < 50 && !m_woken; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    runPosted();
+}
+
+void ProcessTarget::runPosted()
+{
+    for (;;) {
+        std::function<void()> call;
+        {
+            const std::lock_guard<std::mutex> lock(m_postedLock);
+            if (m_posted.empty())
+                return;
+            call = std::move(m_posted.front());
+            m_posted.pop_front();
+        }
+        // A failure must not leave the driver's thread running: the call ends, unstamped, and
+        // the action tells it once it is over.
+        try {
+            call();
+        } catch (const Exception &e) {
+            if (m_failure.isEmpty())
+                m_failure = e.message();
+        }
     }
 }
 
@@ -123,9 +171,20 @@ void ProcessTarget::wake()
     m_woken = true;
 }
 
+void ProcessTarget::post(std::function<void()> call)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_postedLock);
+        m_posted.push_back(std::move(call));
+    }
+    wake();
+}
+
 std::vector<double> ProcessTarget::endPaints(double *harnessMs)
 {
     *harnessMs = 0;
+    if (!m_failure.isEmpty())
+        throw Exception(std::exchange(m_failure, QString()));
     const QJsonArray paints = ask("paints").value(QLatin1String("paints")).toArray();
     std::vector<double> ends;
     if (!m_paintsTold)

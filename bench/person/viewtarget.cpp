@@ -165,3 +165,28 @@ QRect ViewTarget::scrollBarGroove() const
 {
     return m_ways.scrollBarGroove();
 }
+
+void ViewTarget::finishLayout()
+{
+    m_control.directWays().finishLayout();
+}
+
+QString ViewTarget::wrapMissing()
+{
+    return m_control.scenariosMissing();
+}
+
+void ViewTarget::setWrapping(bool wrap)
+{
+    m_control.scenarioWays().setWrapping(wrap);
+}
+
+bool ViewTarget::placedByCall() const
+{
+    return m_control.widget() != nullptr;
+}
+
+void ViewTarget::placeView(const QRect &geometry)
+{
+    m_control.placeView(geometry);
+}

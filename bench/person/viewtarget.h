@@ -19,7 +19,7 @@ struct WholeText;
 // A widget of this process as a person meets it: the benchmark's view of the window's geometry,
 // shown on the X server, holding the text in the widget's own load, its caret not blinking, the
 // focus in it.
-class ViewTarget final : public QObject, public PersonTarget
+class ViewTarget final : public QObject, public PersonTarget, public WidgetCalls
 {
 public:
     // With settings, the view given their wrapping, font and highlighting before its text, as a
@@ -52,9 +52,14 @@ public:
     QString text() override;
     void scrollToTop() override;
     QRect scrollBarGroove() const override;
+    WidgetCalls *widgetCalls() override { return this; }
 
-    PersonWays &ways() const { return m_ways; }
-    RichEditControl &control() const { return m_control; }
+    PersonWays &ways() override { return m_ways; }
+    void finishLayout() override;
+    QString wrapMissing() override;
+    void setWrapping(bool wrap) override;
+    bool placedByCall() const override;
+    void placeView(const QRect &geometry) override;
 
 private:
     void notePaintEnded();

@@ -24,6 +24,32 @@ std::string boolean(bool value)
     return value ? "true" : "false";
 }
 
+// Runs a call of the widget, stamped in this process: the object of the fields it returns, then
+// "at", just before it ran, and "ms", its own time.
+std::string stamped(const std::function<std::string()> &call)
+{
+    const double at = personClockMs();
+    const std::string fields = call();
+    const double ms = personClockMs() - at;
+    return "{" + fields + (fields.empty() ? "" : ",") + "\"at\":" + JsonLines::number(at)
+            + ",\"ms\":" + JsonLines::number(ms) + "}";
+}
+
+std::string chordArray(const PersonChord &chord)
+{
+    return "[" + std::to_string(chord.keysym) + "," + boolean(chord.control) + ","
+            + boolean(chord.shift) + "]";
+}
+
+struct FindModeName
+{
+    const char *name;
+    PersonFindMode mode;
+};
+constexpr FindModeName findModeNames[] = {{"literal", PersonFindMode::Literal},
+                                          {"case", PersonFindMode::CaseInsensitive},
+                                          {"regex", PersonFindMode::RegularExpression}};
+
 bool readPosition(const std::string &text, int *position)
 {
     const char *end = text.data() + text.size();
@@ -84,6 +110,36 @@ private:
 
 } // namespace
 
+std::string PersonWidget::findMissing(PersonFindMode) const
+{
+    return "la sonde n'appelle pas la recherche de son widget";
+}
+
+int PersonWidget::findNext(const std::string &, PersonFindMode)
+{
+    return -1;
+}
+
+int PersonWidget::findAll(const std::string &, PersonFindMode)
+{
+    return 0;
+}
+
+std::string PersonWidget::fontMissing() const
+{
+    return "la sonde ne change pas la taille de la police de son widget";
+}
+
+std::string PersonWidget::wrapMissing() const
+{
+    return "la sonde ne change pas le retour à la ligne de son widget";
+}
+
+std::string loadingLine(double atMs)
+{
+    return "{\"loading\":" + JsonLines::number(atMs) + "}";
+}
+
 int utf16Position(const std::string &utf8, int characters)
 {
     int units = 0;
@@ -126,8 +182,99 @@ std::string PersonServer::paintsLine()
     return "{\"paints\":[" + list + "]}";
 }
 
+std::string PersonServer::waysLine() const
+{
+    std::string line = "{";
+    for (const FindModeName &mode : findModeNames)
+        line += "\"find_" + std::string(mode.name)
+                + "\":" + JsonLines::quoted(m_widget.findMissing(mode.mode)) + ",";
+    return line + "\"highlights\":" + boolean(m_widget.highlightsMatches())
+            + ",\"font\":" + JsonLines::quoted(m_widget.fontMissing())
+            + ",\"wrap\":" + JsonLines::quoted(m_widget.wrapMissing())
+            + ",\"select_all\":" + chordArray(m_widget.selectAllChord())
+            + ",\"paste\":" + chordArray(m_widget.pasteChord())
+            + ",\"undo\":" + chordArray(m_widget.undoChord()) + "}";
+}
+
+PersonServer::Answer PersonServer::find(const std::string &command, bool all)
+{
+    const std::string verb = all ? "all" : "next";
+    // The pattern is the rest of the line, spaces and all; only the mode is a word.
+    const size_t modeEnd = command.find(' ', verb.size() + 1);
+    const std::string mode = command.substr(verb.size() + 1, modeEnd == std::string::npos
+                                                    ? std::string::npos
+                                                    : modeEnd - verb.size() - 1);
+    const std::string pattern = modeEnd == std::string::npos ? std::string()
+                                                             : command.substr(modeEnd + 1);
+    const FindModeName *named = nullptr;
+    for (const FindModeName &candidate : findModeNames)
+        if (mode == candidate.name)
+            named = &candidate;
+    if (!named || pattern.empty())
+        return {errorLine("« " + verb + " » attend un mode (literal, case ou regex) puis un motif "
+                          "(reçu : « " + command + " »)"),
+                true};
+    if (const std::string missing = m_widget.findMissing(named->mode); !missing.empty())
+        return {errorLine("recherche en mode " + mode + " impossible : " + missing), true};
+    if (all)
+        return {stamped([&] {
+            return "\"matches\":" + std::to_string(m_widget.findAll(pattern, named->mode));
+        })};
+    return {stamped([&] {
+        return "\"found\":" + std::to_string(m_widget.findNext(pattern, named->mode));
+    })};
+}
+
+PersonServer::Answer PersonServer::font(const std::string &command)
+{
+    if (const std::string missing = m_widget.fontMissing(); !missing.empty())
+        return {errorLine("police impossible à changer : " + missing), true};
+    if (command == "font")
+        return {"{\"pixels\":" + std::to_string(m_widget.fontPixels()) + "}"};
+    int pixels = 0;
+    if (!readPosition(command.substr(5), &pixels) || pixels == 0)
+        return {errorLine("« font » attend une taille en pixels, un nombre positif (reçu : « "
+                          + command + " »)"),
+                true};
+    return {stamped([&] {
+        m_widget.setFontPixels(pixels);
+        return "\"pixels\":" + std::to_string(pixels);
+    })};
+}
+
+PersonServer::Answer PersonServer::wrap(const std::string &command)
+{
+    const std::string value = command.substr(5);
+    if (value != "on" && value != "off")
+        return {errorLine("« wrap » attend on ou off (reçu : « " + command + " »)"), true};
+    if (const std::string missing = m_widget.wrapMissing(); !missing.empty())
+        return {errorLine("retour à la ligne impossible à changer : " + missing), true};
+    return {stamped([&] {
+        m_widget.setWrapping(value == "on");
+        return "\"wrap\":" + boolean(value == "on");
+    })};
+}
+
 PersonServer::Answer PersonServer::answer(const std::string &command)
 {
+    const auto startsWith = [&command](const char *verb) {
+        return command.rfind(verb, 0) == 0;
+    };
+    if (command == "ways")
+        return {waysLine()};
+    if (startsWith("next "))
+        return find(command, false);
+    if (startsWith("all "))
+        return find(command, true);
+    if (command == "font" || startsWith("font "))
+        return font(command);
+    if (startsWith("wrap "))
+        return wrap(command);
+    if (command == "layout")
+        return {stamped([this] {
+            m_widget.finishLayout();
+            return std::string();
+        })};
     if (command == "paints")
         return {paintsLine()};
     if (command == "text")
@@ -156,7 +303,8 @@ PersonServer::Answer PersonServer::answer(const std::string &command)
     if (command == "end")
         return {std::string(), true};
     return {errorLine("commande inconnue « " + command
-                      + " » (paints, text, caret N, top, groove, ends ou end)"),
+                      + " » (paints, text, caret N, top, groove, ends, ways, next, all, font, "
+                        "wrap, layout ou end)"),
             true};
 }
 

@@ -21,6 +21,31 @@ struct PersonGroove
     bool isEmpty() const { return width <= 0 || height <= 0; }
 };
 
+// The modes of a widget's own find, as its application's find bar offers them.
+enum class PersonFindMode {
+    Literal, // the text as written, case counting
+    CaseInsensitive, // the text as written, case not counting
+    RegularExpression, // the pattern as the widget's own regular expressions read it
+};
+
+// A key chord of the widget's own bindings, as an X keysym and its modifiers; keysym 0 where the
+// toolkit binds nothing to it.
+struct PersonChord
+{
+    unsigned long keysym = 0;
+    bool control = false;
+    bool shift = false;
+};
+// The keysyms of the chords the toolkits bind, from X11/keysymdef.h, which the core does not
+// include.
+namespace PersonKeysym {
+inline constexpr unsigned long A = 0x61;
+inline constexpr unsigned long V = 0x76;
+inline constexpr unsigned long Z = 0x7a;
+inline constexpr unsigned long Slash = 0x2f;
+} // namespace PersonKeysym
+inline constexpr PersonChord controlChord(unsigned long keysym) { return {keysym, true, false}; }
+
 // A probe's widget as a person meets it, in its window on the X server, driven from the probe's
 // one thread: every call runs in the toolkit's loop, between two pumps.
 class PersonWidget
@@ -53,6 +78,32 @@ public:
     virtual PersonGroove scrollBarGroove() = 0;
     // Whether its last line shows.
     virtual bool showsEnd() = 0;
+
+    // What an application calls besides the input: each says why the widget cannot (empty where
+    // it can), in French, and the server refuses a call the widget cannot make. By default the
+    // probe calls none.
+    //
+    // The widget's own find, in each mode it offers. findNext selects the first match at or
+    // after the caret and scrolls it into view: its position in characters, or -1. findAll
+    // finds every match, highlighted where the widget can show them all: how many.
+    virtual std::string findMissing(PersonFindMode mode) const;
+    virtual int findNext(const std::string &pattern, PersonFindMode mode);
+    virtual int findAll(const std::string &pattern, PersonFindMode mode);
+    virtual bool highlightsMatches() const { return false; }
+    // The view's font size in pixels, the family kept; the text laid out again.
+    virtual std::string fontMissing() const;
+    virtual int fontPixels() const { return 0; }
+    virtual void setFontPixels(int) { }
+    // Lines wrapped at the view's width, or not.
+    virtual std::string wrapMissing() const;
+    virtual void setWrapping(bool) { }
+    // Lays the whole text out, returning once the widget has measured every line: the end of a
+    // change's layout. By default a widget lays out as it paints, and this returns at once.
+    virtual void finishLayout() { }
+    // The chords of the toolkit's own bindings a person edits with.
+    virtual PersonChord selectAllChord() const { return {}; }
+    virtual PersonChord pasteChord() const { return {}; }
+    virtual PersonChord undoChord() const { return {}; }
 };
 
 // The probe's side of the commands, apart from its loop:
@@ -63,7 +114,20 @@ public:
 //   top        {"top":true}
 //   groove     {"groove":[x,y,w,h]}, or [] without a scroll bar
 //   ends       {"shows_end":true|false}
+//   ways       what it offers beyond the input, each an empty string where it does and why not
+//              where not, and its chords as [keysym, control, shift] ([0,false,false]: none):
+//              {"find_literal":"","find_case":"","find_regex":"...","highlights":true,
+//               "font":"","wrap":"","select_all":[97,true,false],"paste":[...],"undo":[...]}
+//   next MODE PATTERN   the widget's find next, MODE literal, case or regex, PATTERN the rest of
+//              the line: {"found":POSITION,"at":MS,"ms":MS}, POSITION -1 for none
+//   all MODE PATTERN    its find of every match: {"matches":N,"at":MS,"ms":MS}
+//   font       {"pixels":N}
+//   font N     the font set to N pixels: {"pixels":N,"at":MS,"ms":MS}
+//   wrap on|off  {"wrap":true|false,"at":MS,"ms":MS}
+//   layout     the whole text laid out: {"at":MS,"ms":MS}
 //   end        the probe ends, as at the end of its input
+// A call the widget runs is stamped in the probe, on the benchmark's clock: "at" just before it,
+// "ms" its own time, so that no trip between the processes counts in what is measured.
 class PersonServer
 {
 public:
@@ -83,6 +147,10 @@ public:
 
 private:
     std::string paintsLine();
+    std::string waysLine() const;
+    Answer find(const std::string &command, bool all);
+    Answer font(const std::string &command);
+    Answer wrap(const std::string &command);
 
     PersonWidget &m_widget;
     std::vector<double> m_paints;
@@ -93,8 +161,12 @@ private:
 int utf16Position(const std::string &utf8, int characters);
 
 // Now on the monotonic clock, in ms: the benchmark's and its driver's clock, the same in every
-// process of the machine.
+// process of the machine (CLOCK_MONOTONIC, which libstdc++'s steady_clock reads on Linux).
 double personClockMs();
+
+// The line a probe started with --person writes just before its widget's load sets the text and
+// shows it, before its ready line: {"loading":MS}, for a fresh process's start to be timed from.
+std::string loadingLine(double atMs);
 
 // The probe's loop once its view is ready: pumps the toolkit, reads the commands that came on
 // input without waiting for them, and answers each on out, until "end" or the end of the input.

@@ -134,6 +134,11 @@ int servePersonView(const ProbeOptions &options, WidgetOpener open, JsonLines &o
         return 1;
     }
     person->stopCaretBlink();
+    // A fresh probe's start is timed to its window's first change after this, as an
+    // application's start on a file is to its text on the screen: a probe's load sets the text
+    // and shows it in one call, so the moment told is the load's start.
+    std::fputs((loadingLine(personClockMs()) + "\n").c_str(), stdout);
+    std::fflush(stdout);
     widget->load(text);
     if (!widget->laysOutWhenShown())
         widget->layOut();
