@@ -64,6 +64,17 @@ gboolean tellDrawEnded(GtkWidget *, cairo_t *, void *ended)
     std::_Exit(1);
 }
 
+// GtkTextBuffer's own find, forward from an iterator.
+bool searchForward(const GtkTextIter *from, const std::string &pattern, PersonFindMode mode,
+                   GtkTextIter *start, GtkTextIter *end)
+{
+    const auto flags = GtkTextSearchFlags(GTK_TEXT_SEARCH_TEXT_ONLY
+                                          | (mode == PersonFindMode::CaseInsensitive
+                                                     ? GTK_TEXT_SEARCH_CASE_INSENSITIVE
+                                                     : 0));
+    return gtk_text_iter_forward_search(from, pattern.c_str(), flags, start, end, nullptr);
+}
+
 int characters(const std::string &utf8)
 {
     return int(g_utf8_strlen(utf8.data(), gssize(utf8.size())));
@@ -181,15 +192,22 @@ Gtk3TextWidget::Gtk3TextWidget(const ProbeOptions &options)
     m_buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(m_view));
 
     m_font = gtk_css_provider_new();
-    const std::string css = "textview { font-family: " + FontFamily::cssString(options.fontFamily)
-            + "; font-size: " + std::to_string(options.fontPixels) + "px; }";
-    gtk_css_provider_load_from_data(m_font, css.data(), gssize(css.size()), nullptr);
+    setFont(options.fontFamily, options.fontPixels);
     gtk_style_context_add_provider(gtk_widget_get_style_context(m_view), GTK_STYLE_PROVIDER(m_font),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 
     g_signal_connect(m_view, "draw", G_CALLBACK(countDraw), &m_draws);
     g_signal_connect_after(m_view, "draw", G_CALLBACK(tellDrawEnded), &m_paintEnded);
     gtk_widget_show_all(m_window);
+}
+
+void Gtk3TextWidget::setFont(const std::string &family, int pixels)
+{
+    m_fontFamily = family;
+    m_fontPixels = pixels;
+    const std::string css = "textview { font-family: " + FontFamily::cssString(family)
+            + "; font-size: " + std::to_string(pixels) + "px; }";
+    gtk_css_provider_load_from_data(m_font, css.data(), gssize(css.size()), nullptr);
 }
 
 std::string Gtk3TextWidget::drawnFamily() const
@@ -439,4 +457,51 @@ void Gtk3TextWidget::scrollToEnd()
         m_end = gtk_text_buffer_create_mark(m_buffer, nullptr, &end, FALSE);
     }
     gtk_text_view_scroll_mark_onscreen(GTK_TEXT_VIEW(m_view), m_end);
+}
+
+std::string Gtk3TextWidget::findMissing(PersonFindMode mode) const
+{
+    return mode == PersonFindMode::RegularExpression
+            ? "la recherche de GtkTextView (gtk_text_iter_forward_search) n'a pas d'expressions "
+              "régulières"
+            : std::string();
+}
+
+int Gtk3TextWidget::findNext(const std::string &pattern, PersonFindMode mode)
+{
+    GtkTextIter from, selected, start, end;
+    gtk_text_buffer_get_selection_bounds(m_buffer, &selected, &from);
+    if (!searchForward(&from, pattern, mode, &start, &end))
+        return -1;
+    gtk_text_buffer_select_range(m_buffer, &end, &start);
+    gtk_text_view_scroll_mark_onscreen(GTK_TEXT_VIEW(m_view), gtk_text_buffer_get_insert(m_buffer));
+    return gtk_text_iter_get_offset(&start);
+}
+
+int Gtk3TextWidget::findAll(const std::string &pattern, PersonFindMode mode)
+{
+    if (!m_matchTag)
+        m_matchTag
+                = gtk_text_buffer_create_tag(m_buffer, nullptr, "background", "#ffd84d", nullptr);
+    GtkTextIter from, last;
+    gtk_text_buffer_get_bounds(m_buffer, &from, &last);
+    gtk_text_buffer_remove_tag(m_buffer, m_matchTag, &from, &last);
+    int count = 0;
+    GtkTextIter start, end;
+    while (searchForward(&from, pattern, mode, &start, &end)) {
+        gtk_text_buffer_apply_tag(m_buffer, m_matchTag, &start, &end);
+        ++count;
+        from = end;
+    }
+    return count;
+}
+
+void Gtk3TextWidget::setFontPixels(int pixels)
+{
+    setFont(m_fontFamily, pixels);
+}
+
+void Gtk3TextWidget::setWrapping(bool wrap)
+{
+    gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(m_view), wrap ? GTK_WRAP_WORD_CHAR : GTK_WRAP_NONE);
 }

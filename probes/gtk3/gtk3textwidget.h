@@ -57,6 +57,22 @@ public:
     void scrollToTop() override;
     PersonGroove scrollBarGroove() override;
     bool showsEnd() override;
+    // GtkTextBuffer's own find, gtk_text_iter_forward_search, as case-sensitive or not; every
+    // match highlighted by a tag, as a GTK 3 application's find bar does over a plain view.
+    std::string findMissing(PersonFindMode mode) const override;
+    int findNext(const std::string &pattern, PersonFindMode mode) override;
+    int findAll(const std::string &pattern, PersonFindMode mode) override;
+    bool highlightsMatches() const override { return true; }
+    std::string fontMissing() const override { return std::string(); }
+    int fontPixels() const override { return m_fontPixels; }
+    // The view's style sheet given the new size; GTK takes it from its loop.
+    void setFontPixels(int pixels) override;
+    std::string wrapMissing() const override { return std::string(); }
+    void setWrapping(bool wrap) override;
+    void finishLayout() override { layOut(); }
+    // GtkTextView binds Ctrl+A and Ctrl+V; GTK 3's has no undo.
+    PersonChord selectAllChord() const override { return controlChord(PersonKeysym::A); }
+    PersonChord pasteChord() const override { return controlChord(PersonKeysym::V); }
 
     // As a log fills it: inserted at the buffer's end iterator, its first lines deleted.
     void appendAtEnd(const std::string &text) override;
@@ -75,6 +91,7 @@ private:
     // Until the window has painted once, so that no first paint falls into a timed refill.
     bool waitUntilPainted();
     void setText(const std::string &text);
+    void setFont(const std::string &family, int pixels);
     std::int64_t lineCount() const;
 
     GtkWidget *m_window = nullptr;
@@ -82,6 +99,9 @@ private:
     GtkWidget *m_view = nullptr; // the window's, within its scrolled window
     GtkTextBuffer *m_buffer = nullptr; // the view's
     GtkCssProvider *m_font = nullptr;
+    std::string m_fontFamily;
+    int m_fontPixels = 0;
+    struct _GtkTextTag *m_matchTag = nullptr; // of the buffer's table, once a find highlighted
     GtkTextMark *m_end = nullptr; // at the buffer's end, where it stays as text is inserted there
     int m_draws = 0; // of the view, counted by its "draw" handler
     std::function<void()> m_paintEnded; // after the view's own draw handler, once set
