@@ -38,11 +38,11 @@ public:
         return mode == PersonFindMode::RegularExpression && !offersRegex ? "pas d'expressions"
                                                                          : std::string();
     }
-    int findNext(const std::string &pattern, PersonFindMode mode) override
+    bool findNext(const std::string &pattern, PersonFindMode mode) override
     {
         found.push_back(pattern);
         lastMode = mode;
-        return 42;
+        return true;
     }
     int findAll(const std::string &pattern, PersonFindMode mode) override
     {
@@ -195,9 +195,9 @@ void tst_PersonServe::stampsCalls_data()
     QTest::addColumn<int>("mode");
 
     const int literal = int(PersonFindMode::Literal);
-    QTest::newRow("find next") << "next literal fenetre" << "found" << 42.0 << "fenetre"
+    QTest::newRow("find next") << "next literal fenetre" << "found" << 1.0 << "fenetre"
                                << literal;
-    QTest::newRow("find next ignoring case") << "next case FENETRE" << "found" << 42.0
+    QTest::newRow("find next ignoring case") << "next case FENETRE" << "found" << 1.0
                                              << "FENETRE" << int(PersonFindMode::CaseInsensitive);
     // The pattern is the rest of the line: a space is part of it.
     QTest::newRow("find all, a pattern with spaces")

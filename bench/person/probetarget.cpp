@@ -73,11 +73,15 @@ public:
     }
 
     bool offersFind(FindMode mode) const override { return findMissing(mode).isEmpty(); }
+    // The probe tells whether it found one, not where: its widgets count positions each their
+    // own way, and only the screen's answer is measured.
     int findNext(const QString &pattern, FindMode mode) override
     {
         return m_target.askCall("next " + modeWord(mode) + ' ' + pattern.toUtf8())
-                .value(QLatin1String("found"))
-                .toInt(-1);
+                               .value(QLatin1String("found"))
+                               .toBool()
+                ? 0
+                : -1;
     }
     int findAll(const QString &pattern, FindMode mode) override
     {

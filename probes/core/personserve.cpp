@@ -115,9 +115,9 @@ std::string PersonWidget::findMissing(PersonFindMode) const
     return "la sonde n'appelle pas la recherche de son widget";
 }
 
-int PersonWidget::findNext(const std::string &, PersonFindMode)
+bool PersonWidget::findNext(const std::string &, PersonFindMode)
 {
-    return -1;
+    return false;
 }
 
 int PersonWidget::findAll(const std::string &, PersonFindMode)
@@ -221,7 +221,7 @@ PersonServer::Answer PersonServer::find(const std::string &command, bool all)
             return "\"matches\":" + std::to_string(m_widget.findAll(pattern, named->mode));
         })};
     return {stamped([&] {
-        return "\"found\":" + std::to_string(m_widget.findNext(pattern, named->mode));
+        return "\"found\":" + boolean(m_widget.findNext(pattern, named->mode));
     })};
 }
 

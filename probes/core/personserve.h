@@ -84,10 +84,10 @@ public:
     // probe calls none.
     //
     // The widget's own find, in each mode it offers. findNext selects the first match at or
-    // after the caret and scrolls it into view: its position in characters, or -1. findAll
-    // finds every match, highlighted where the widget can show them all: how many.
+    // after the caret and scrolls it into view: whether there was one. findAll finds every
+    // match, highlighted where the widget can show them all: how many.
     virtual std::string findMissing(PersonFindMode mode) const;
-    virtual int findNext(const std::string &pattern, PersonFindMode mode);
+    virtual bool findNext(const std::string &pattern, PersonFindMode mode);
     virtual int findAll(const std::string &pattern, PersonFindMode mode);
     virtual bool highlightsMatches() const { return false; }
     // The view's font size in pixels, the family kept; the text laid out again.
@@ -119,7 +119,7 @@ public:
 //              {"find_literal":"","find_case":"","find_regex":"...","highlights":true,
 //               "font":"","wrap":"","select_all":[97,true,false],"paste":[...],"undo":[...]}
 //   next MODE PATTERN   the widget's find next, MODE literal, case or regex, PATTERN the rest of
-//              the line: {"found":POSITION,"at":MS,"ms":MS}, POSITION -1 for none
+//              the line: {"found":true|false,"at":MS,"ms":MS}
 //   all MODE PATTERN    its find of every match: {"matches":N,"at":MS,"ms":MS}
 //   font       {"pixels":N}
 //   font N     the font set to N pixels: {"pixels":N,"at":MS,"ms":MS}

@@ -162,6 +162,7 @@ std::unique_ptr<ProbeWidget> FltkTextWidget::open(const ProbeOptions &options, s
 FltkTextWidget::FltkTextWidget(const ProbeOptions &options)
     : m_fontName(' ' + options.fontFamily),
       m_fontPixels(options.fontPixels),
+      m_wrapMode(Fl_Text_Display::WRAP_AT_BOUNDS),
       m_window(std::make_unique<Fl_Double_Window>(options.viewWidth, options.viewHeight,
                                                   "Lenteur, FLTK"))
 {
@@ -175,7 +176,7 @@ FltkTextWidget::FltkTextWidget(const ProbeOptions &options)
     Fl::set_font(FL_FREE_FONT, m_fontName.c_str());
     m_display->textfont(FL_FREE_FONT);
     m_display->textsize(options.fontPixels);
-    m_display->wrap_mode(Fl_Text_Display::WRAP_AT_BOUNDS, 0);
+    m_display->wrap_mode(m_wrapMode, 0);
     m_window->resizable(m_display);
     m_window->end();
     m_window->show();
@@ -376,4 +377,57 @@ void FltkTextWidget::scrollToEnd()
 {
     m_display->insert_position(m_buffer.length());
     m_display->show_insert_position();
+}
+
+std::string FltkTextWidget::findMissing(PersonFindMode mode) const
+{
+    return mode == PersonFindMode::RegularExpression
+            ? "la recherche de Fl_Text_Buffer (search_forward) n'a pas d'expressions régulières"
+            : std::string();
+}
+
+bool FltkTextWidget::findNext(const std::string &pattern, PersonFindMode mode)
+{
+    int start = 0;
+    int end = 0;
+    const int from = m_buffer.selection_position(&start, &end) ? end
+                                                                : m_display->insert_position();
+    int found = 0;
+    if (!m_buffer.search_forward(from, pattern.c_str(), &found,
+                                 mode == PersonFindMode::Literal ? 1 : 0))
+        return false;
+    const int after = found + int(pattern.size());
+    m_buffer.select(found, after);
+    m_display->insert_position(after);
+    m_display->show_insert_position();
+    return true;
+}
+
+int FltkTextWidget::findAll(const std::string &pattern, PersonFindMode mode)
+{
+    int count = 0;
+    for (int from = 0, found = 0; m_buffer.search_forward(from, pattern.c_str(), &found,
+                                                          mode == PersonFindMode::Literal ? 1 : 0);
+         from = found + int(pattern.size()))
+        ++count;
+    return count;
+}
+
+void FltkTextWidget::setFontPixels(int pixels)
+{
+    m_display->textsize(pixels);
+    // Setting the wrap again counts the display's lines again in the new size, as a resize does.
+    m_display->wrap_mode(m_wrapMode, 0);
+    m_display->redraw();
+}
+
+void FltkTextWidget::setWrapping(bool wrap)
+{
+    m_wrapMode = wrap ? Fl_Text_Display::WRAP_AT_BOUNDS : Fl_Text_Display::WRAP_NONE;
+    m_display->wrap_mode(m_wrapMode, 0);
+}
+
+int FltkTextWidget::fontPixels() const
+{
+    return m_display->textsize();
 }

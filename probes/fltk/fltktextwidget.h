@@ -51,6 +51,20 @@ public:
     void scrollToTop() override;
     PersonGroove scrollBarGroove() override;
     bool showsEnd() override;
+    // The buffer's own find, search_forward, case counting or not; it has no regular expressions,
+    // and its highlight is one range: every match is counted, none highlighted.
+    std::string findMissing(PersonFindMode mode) const override;
+    bool findNext(const std::string &pattern, PersonFindMode mode) override;
+    int findAll(const std::string &pattern, PersonFindMode mode) override;
+    std::string fontMissing() const override { return std::string(); }
+    int fontPixels() const override;
+    void setFontPixels(int pixels) override;
+    std::string wrapMissing() const override { return std::string(); }
+    void setWrapping(bool wrap) override;
+    // Fl_Text_Editor's own bindings.
+    PersonChord selectAllChord() const override { return controlChord(PersonKeysym::A); }
+    PersonChord pasteChord() const override { return controlChord(PersonKeysym::V); }
+    PersonChord undoChord() const override { return controlChord(PersonKeysym::Z); }
 
     // As a log fills it: appended to the buffer, its first lines removed, the insertion point
     // moved to the end and shown.
@@ -74,6 +88,7 @@ private:
     // FLTK's table of fonts keeps the name's characters, not a copy.
     const std::string m_fontName;
     const int m_fontPixels;
+    int m_wrapMode; // Fl_Text_Display's, as last set
     // The buffer outlives the display, which unregisters from it when it goes.
     Fl_Text_Buffer m_buffer;
     std::unique_ptr<Fl_Double_Window> m_window;

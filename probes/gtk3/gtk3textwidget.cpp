@@ -467,15 +467,15 @@ std::string Gtk3TextWidget::findMissing(PersonFindMode mode) const
             : std::string();
 }
 
-int Gtk3TextWidget::findNext(const std::string &pattern, PersonFindMode mode)
+bool Gtk3TextWidget::findNext(const std::string &pattern, PersonFindMode mode)
 {
     GtkTextIter from, selected, start, end;
     gtk_text_buffer_get_selection_bounds(m_buffer, &selected, &from);
     if (!searchForward(&from, pattern, mode, &start, &end))
-        return -1;
+        return false;
     gtk_text_buffer_select_range(m_buffer, &end, &start);
     gtk_text_view_scroll_mark_onscreen(GTK_TEXT_VIEW(m_view), gtk_text_buffer_get_insert(m_buffer));
-    return gtk_text_iter_get_offset(&start);
+    return true;
 }
 
 int Gtk3TextWidget::findAll(const std::string &pattern, PersonFindMode mode)

@@ -60,7 +60,7 @@ public:
     // GtkTextBuffer's own find, gtk_text_iter_forward_search, as case-sensitive or not; every
     // match highlighted by a tag, as a GTK 3 application's find bar does over a plain view.
     std::string findMissing(PersonFindMode mode) const override;
-    int findNext(const std::string &pattern, PersonFindMode mode) override;
+    bool findNext(const std::string &pattern, PersonFindMode mode) override;
     int findAll(const std::string &pattern, PersonFindMode mode) override;
     bool highlightsMatches() const override { return true; }
     std::string fontMissing() const override { return std::string(); }
