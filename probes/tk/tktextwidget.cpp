@@ -218,8 +218,38 @@ TkTextWidget::TkTextWidget(Tcl_Interp *interp, const ProbeOptions &options)
     run({"font", "create", "view", "-family", options.fontFamily, "-size",
          std::to_string(-options.fontPixels)});
     m_drawnFamily = utf8Text(run({"font", "actual", "view", "-family"}));
-    run({"text", ".t", "-wrap", "word", "-font", "view", "-undo", "0", "-exportselection", "0"});
+    // A person undoes a paste with Ctrl+Z, which the text binds once its undo is on.
+    run({"text", ".t", "-wrap", "word", "-font", "view", "-undo", options.person ? "1" : "0",
+         "-exportselection", "0"});
     run({"pack", ".t", "-fill", "both", "-expand", "1"});
+    m_undoes = options.person;
+    m_fontPixels = options.fontPixels;
+    // The text's own search, as a find bar calls it: the next match from the caret selected and
+    // seen, or every match tagged. The mode is the search's switches.
+    run({"eval", R"tcl(
+        .t tag configure found -background #ffd84d
+        proc lenteurFindNext {switches pattern} {
+            set at [.t search {*}$switches -count length -- $pattern insert end]
+            if {$at eq ""} { return 0 }
+            .t tag remove sel 1.0 end
+            .t tag add sel $at "$at + $length chars"
+            .t mark set insert "$at + $length chars"
+            .t see insert
+            return 1
+        }
+        proc lenteurFindAll {switches pattern} {
+            .t tag remove found 1.0 end
+            # The count's variable is left unset where nothing matches.
+            set lengths {}
+            set starts [.t search -all {*}$switches -count lengths -- $pattern 1.0 end]
+            set ranges {}
+            foreach start $starts length $lengths {
+                lappend ranges $start "$start + $length chars"
+            }
+            if {[llength $ranges] > 0} { .t tag add found {*}$ranges }
+            return [llength $starts]
+        }
+    )tcl"});
 }
 
 TkTextWidget::~TkTextWidget() = default;
@@ -352,6 +382,9 @@ std::int64_t TkTextWidget::load(const ProbeText &text)
     const TkWords &w = *m_words;
     call({w.view.get(), w.deleteText.get(), w.start.get(), w.end.get()});
     call({w.view.get(), w.insertText.get(), w.end.get(), m_whole.get()});
+    // What a person undoes is theirs, not the load.
+    if (m_undoes)
+        run({".t", "edit", "reset"});
     show();
     return lineCount();
 }
@@ -540,4 +573,42 @@ void TkTextWidget::scrollToEnd()
 void TkTextWidget::clearText()
 {
     run({".t", "delete", "1.0", "end"});
+}
+
+namespace {
+
+std::string searchSwitches(PersonFindMode mode)
+{
+    switch (mode) {
+    case PersonFindMode::Literal:
+        return "-exact";
+    case PersonFindMode::CaseInsensitive:
+        return "-exact -nocase";
+    case PersonFindMode::RegularExpression:
+        return "-regexp";
+    }
+    return "-exact";
+}
+
+} // namespace
+
+bool TkTextWidget::findNext(const std::string &pattern, PersonFindMode mode)
+{
+    return number(run({"lenteurFindNext", searchSwitches(mode), pattern})) != 0;
+}
+
+int TkTextWidget::findAll(const std::string &pattern, PersonFindMode mode)
+{
+    return number(run({"lenteurFindAll", searchSwitches(mode), pattern}));
+}
+
+void TkTextWidget::setFontPixels(int pixels)
+{
+    run({"font", "configure", "view", "-size", std::to_string(-pixels)});
+    m_fontPixels = pixels;
+}
+
+void TkTextWidget::setWrapping(bool wrap)
+{
+    run({".t", "configure", "-wrap", wrap ? "word" : "none"});
 }

@@ -60,6 +60,22 @@ public:
     void scrollToTop() override;
     PersonGroove scrollBarGroove() override { return {}; }
     bool showsEnd() override;
+    // The text's own search, exact, -nocase or -regexp, every match tagged.
+    std::string findMissing(PersonFindMode) const override { return std::string(); }
+    bool findNext(const std::string &pattern, PersonFindMode mode) override;
+    int findAll(const std::string &pattern, PersonFindMode mode) override;
+    bool highlightsMatches() const override { return true; }
+    // The view's named font, which every line drawn in it follows.
+    std::string fontMissing() const override { return std::string(); }
+    int fontPixels() const override { return m_fontPixels; }
+    void setFontPixels(int pixels) override;
+    std::string wrapMissing() const override { return std::string(); }
+    void setWrapping(bool wrap) override;
+    void finishLayout() override { layOut(); }
+    // The text's own bindings on X11: <<SelectAll>> is Ctrl+/, <<Paste>> Ctrl+V, <<Undo>> Ctrl+Z.
+    PersonChord selectAllChord() const override { return controlChord(PersonKeysym::Slash); }
+    PersonChord pasteChord() const override { return controlChord(PersonKeysym::V); }
+    PersonChord undoChord() const override { return controlChord(PersonKeysym::Z); }
 
     // As a log fills it: inserted at the end, its first lines deleted, the end seen.
     void appendAtEnd(const std::string &text) override;
@@ -112,4 +128,6 @@ private:
     std::string m_drawnFamily;
     unsigned long m_xWindow = 0; // the main window's wrapper, once asked
     std::function<void()> m_paintEnded;
+    bool m_undoes = false; // the text's undo on, for a person
+    int m_fontPixels = 0; // the view's named font's, as last set
 };
