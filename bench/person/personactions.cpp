@@ -133,12 +133,16 @@ void checkText(const QString &expected, const QString &actual, PersonResult *res
     result->textHeld = result->textDifference.isEmpty();
 }
 
-// The moment a fresh process's line tells, on the monotonic clock; -1 where the line tells none.
-double startLineMs(const PersonActions::Starter &starter, const QByteArray &line)
+// The moment a fresh process's line tells, on the monotonic clock, or -1 where the line tells
+// none; with the time it says it waited before, which its timing leaves out.
+double startLineMs(const PersonActions::Starter &starter, const QByteArray &line, double *waitedMs)
 {
     if (!starter.prefix.isEmpty())
         return line.startsWith(starter.prefix) ? line.mid(starter.prefix.size()).toDouble() : -1;
-    const QJsonValue value = QJsonDocument::fromJson(line).object().value(starter.field);
+    const QJsonObject object = QJsonDocument::fromJson(line).object();
+    const QJsonValue value = object.value(starter.field);
+    if (!starter.waitedField.isEmpty())
+        *waitedMs = object.value(starter.waitedField).toDouble();
     return value.isDouble() ? value.toDouble() : -1;
 }
 
@@ -555,15 +559,15 @@ void PersonActions::start(const QString &widget, const QString &platform, const 
         const double started = monotonicMs();
         child.start(program, starter.arguments);
         double textSet = -1;
+        double waited = 0;
         double shown = -1;
         QByteArray status;
         while (shown < 0 && monotonicMs() - started < startLimitMs
                && child.state() != QProcess::NotRunning) {
             m_driver.takeChanges(1, &changes);
             child.waitForReadyRead(0);
-            while (textSet < 0 && child.canReadLine()) {
-                textSet = startLineMs(starter, child.readLine().trimmed());
-            }
+            while (textSet < 0 && child.canReadLine())
+                textSet = startLineMs(starter, child.readLine().trimmed(), &waited);
             if (textSet < 0)
                 continue;
             for (const PersonDriver::Stamp &change : changes)
@@ -590,8 +594,8 @@ void PersonActions::start(const QString &widget, const QString &platform, const 
             ++result.unanswered;
             continue;
         }
-        result.toScreenMs.push_back(shown - started);
-        result.callMs.push_back(textSet - started);
+        result.toScreenMs.push_back(shown - started - waited);
+        result.callMs.push_back(textSet - started - waited);
         result.peakKiB.push_back(statusKiB(status, "VmHWM"));
         result.residentKiB.push_back(statusKiB(status, "VmRSS"));
     }

@@ -42,6 +42,9 @@ public:
         QStringList arguments;
         QByteArray prefix; // "texte ": lenteur-start's line
         QString field; // "loading": a probe's JSON line
+        // Of that JSON line, how long the process says it waited before that moment, its window
+        // open, for its first change to reach the driver: left out of its times.
+        QString waitedField;
         QString callDetail;
     };
     // lenteur-start showing the widget of this process at key.

@@ -348,6 +348,7 @@ void PersonRunner::runProbe(const FoundProbe &probe, int round, PersonReport *re
         starter.program = probe.executable;
         starter.arguments = ProbeTarget::arguments(floorTextPath());
         starter.field = QStringLiteral("loading");
+        starter.waitedField = QStringLiteral("still_ms");
         starter.callDetail = QStringLiteral("Appel : du lancement au début du chargement (la "
                                             "sonde pose son texte et le montre en un appel)");
         PersonActions(*m_driver, m_settings, m_progress)

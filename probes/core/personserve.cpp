@@ -135,9 +135,10 @@ std::string PersonWidget::wrapMissing() const
     return "la sonde ne change pas le retour à la ligne de son widget";
 }
 
-std::string loadingLine(double atMs)
+std::string loadingLine(double atMs, double stillMs)
 {
-    return "{\"loading\":" + JsonLines::number(atMs) + "}";
+    return "{\"loading\":" + JsonLines::number(atMs) + ",\"still_ms\":" + JsonLines::number(stillMs)
+            + "}";
 }
 
 int utf16Position(const std::string &utf8, int characters)

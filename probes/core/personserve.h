@@ -165,8 +165,9 @@ int utf16Position(const std::string &utf8, int characters);
 double personClockMs();
 
 // The line a probe started with --person writes just before its widget's load sets the text and
-// shows it, before its ready line: {"loading":MS}, for a fresh process's start to be timed from.
-std::string loadingLine(double atMs);
+// shows it, before its ready line: {"loading":MS,"still_ms":MS}, for a fresh process's start to
+// be timed from, with how long it waited before, its window open, which the timing leaves out.
+std::string loadingLine(double atMs, double stillMs);
 
 // The probe's loop once its view is ready: pumps the toolkit, reads the commands that came on
 // input without waiting for them, and answers each on out, until "end" or the end of the input.

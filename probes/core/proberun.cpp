@@ -120,6 +120,9 @@ int runConformanceTable(const ProbeOptions &options, const ProbeIdentity &identi
     return failed == 0 ? 0 : 1;
 }
 
+// How long a probe lets its window's first change reach the benchmark before its load begins.
+constexpr double loadStillMs = 20;
+
 // The view as a person finds it: the text in the widget's own load, laid out whole, its caret
 // still and the focus in it; then the benchmark's commands until it ends the probe.
 int servePersonView(const ProbeOptions &options, WidgetOpener open, JsonLines &out)
@@ -136,8 +139,15 @@ int servePersonView(const ProbeOptions &options, WidgetOpener open, JsonLines &o
     person->stopCaretBlink();
     // A fresh probe's start is timed to its window's first change after this, as an
     // application's start on a file is to its text on the screen: a probe's load sets the text
-    // and shows it in one call, so the moment told is the load's start.
-    std::fputs((loadingLine(personClockMs()) + "\n").c_str(), stdout);
+    // and shows it in one call, so the moment told is the load's start. Its window painted
+    // empty as it opened, and that change reaches the benchmark's driver a moment later: the
+    // probe lets it arrive before the load begins, and tells how long it waited, for the
+    // benchmark to leave out.
+    const double stillBegan = personClockMs();
+    for (double now = stillBegan; now - stillBegan < loadStillMs; now = personClockMs())
+        person->pump(loadStillMs - (now - stillBegan));
+    const double loading = personClockMs();
+    std::fputs((loadingLine(loading, loading - stillBegan) + "\n").c_str(), stdout);
     std::fflush(stdout);
     widget->load(text);
     if (!widget->laysOutWhenShown())

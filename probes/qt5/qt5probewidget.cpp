@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QDeadlineTimer>
 #include <QFont>
 #include <QFontInfo>
@@ -70,6 +71,51 @@ std::unique_ptr<ProbeWidget> Qt5ProbeWidget::open(const ProbeOptions &options, s
     return widget;
 }
 
+namespace {
+
+// The view given its window's whole size each time the window is resized, as a layout does: the
+// control's widget has a geometry of its own in the window, which a person's resize of the
+// window would not change otherwise.
+class WindowFollower final : public QObject
+{
+public:
+    WindowFollower(QWidget &window, RichEditControl &control) : m_control(control)
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_control.placeView(QRect(QPoint(0, 0), static_cast<QWidget *>(watched)->size()));
+        return false;
+    }
+
+private:
+    RichEditControl &m_control;
+};
+
+PersonWays::FindMode waysMode(PersonFindMode mode)
+{
+    switch (mode) {
+    case PersonFindMode::Literal:
+        return PersonWays::FindMode::Literal;
+    case PersonFindMode::CaseInsensitive:
+        return PersonWays::FindMode::CaseInsensitive;
+    case PersonFindMode::RegularExpression:
+        return PersonWays::FindMode::RegularExpression;
+    }
+    return PersonWays::FindMode::Literal;
+}
+
+PersonChord probeChord(const PersonWays::Chord &chord)
+{
+    return {chord.keysym, chord.control, chord.shift};
+}
+
+} // namespace
+
 Qt5ProbeWidget::Qt5ProbeWidget(const ProbeOptions &options, ControlMaker make,
                                const std::string &library)
     : m_application(std::make_unique<QApplication>(applicationArgc, applicationArgv)),
@@ -89,6 +135,8 @@ Qt5ProbeWidget::Qt5ProbeWidget(const ProbeOptions &options, ControlMaker make,
     // The refills hold a whole text, beyond the control's default limit.
     m_control->setTextLimit(std::numeric_limits<int>::max());
     m_paints = m_control->watchPaints();
+    if (options.person)
+        m_follower = std::make_unique<WindowFollower>(*m_window, *m_control);
     m_window->show();
 }
 
@@ -97,6 +145,7 @@ Qt5ProbeWidget::~Qt5ProbeWidget()
     // The watch and the requests refer to the control, and the control to its widget.
     m_requests.reset();
     m_paints.reset();
+    m_follower.reset();
     m_control.reset();
     m_window.reset();
 }
@@ -381,4 +430,63 @@ void Qt5ProbeWidget::scrollToEnd()
 void Qt5ProbeWidget::clearText()
 {
     direct().clear();
+}
+
+std::string Qt5ProbeWidget::findMissing(PersonFindMode mode) const
+{
+    return ways().offersFind(waysMode(mode)) ? std::string()
+                                             : "la recherche du widget n'offre pas ce mode";
+}
+
+bool Qt5ProbeWidget::findNext(const std::string &pattern, PersonFindMode mode)
+{
+    return ways().findNext(QString::fromStdString(pattern), waysMode(mode)) >= 0;
+}
+
+int Qt5ProbeWidget::findAll(const std::string &pattern, PersonFindMode mode)
+{
+    return ways().findAll(QString::fromStdString(pattern), waysMode(mode));
+}
+
+bool Qt5ProbeWidget::highlightsMatches() const
+{
+    return ways().highlightsMatches();
+}
+
+int Qt5ProbeWidget::fontPixels() const
+{
+    // QScintilla keeps a font given in pixels, the window's, as a size of no points, which its
+    // ways cannot read back: it draws the window's until a size is set.
+    const int pixels = ways().fontPixels();
+    return pixels > 0 ? pixels : QFontInfo(m_window->font()).pixelSize();
+}
+
+void Qt5ProbeWidget::setFontPixels(int pixels)
+{
+    ways().setFontPixels(pixels);
+}
+
+std::string Qt5ProbeWidget::wrapMissing() const
+{
+    return m_control->scenariosMissing().toStdString();
+}
+
+void Qt5ProbeWidget::setWrapping(bool wrap)
+{
+    m_control->scenarioWays().setWrapping(wrap);
+}
+
+PersonChord Qt5ProbeWidget::selectAllChord() const
+{
+    return probeChord(ways().selectAllChord());
+}
+
+PersonChord Qt5ProbeWidget::pasteChord() const
+{
+    return probeChord(ways().pasteChord());
+}
+
+PersonChord Qt5ProbeWidget::undoChord() const
+{
+    return probeChord(ways().undoChord());
 }

@@ -12,6 +12,7 @@
 class PaintWatch;
 class PersonWays;
 class QApplication;
+class QObject;
 class QWidget;
 class Qt5ProbeRequests;
 class RichEditControl;
@@ -65,6 +66,21 @@ public:
     void scrollToTop() override;
     PersonGroove scrollBarGroove() override;
     bool showsEnd() override;
+    // The backend's own person and scenario ways, as on Qt 6: its find in the modes it offers,
+    // its font, its wrap, its layout finished, its chords.
+    std::string findMissing(PersonFindMode mode) const override;
+    bool findNext(const std::string &pattern, PersonFindMode mode) override;
+    int findAll(const std::string &pattern, PersonFindMode mode) override;
+    bool highlightsMatches() const override;
+    std::string fontMissing() const override { return std::string(); }
+    int fontPixels() const override;
+    void setFontPixels(int pixels) override;
+    std::string wrapMissing() const override;
+    void setWrapping(bool wrap) override;
+    void finishLayout() override { layOut(); }
+    PersonChord selectAllChord() const override;
+    PersonChord pasteChord() const override;
+    PersonChord undoChord() const override;
 
     // As a log fills it, through the backend's own scenario ways, as on Qt 6: its own cap where
     // it has one. Null where the backend offers none.
@@ -102,6 +118,7 @@ private:
 
     std::unique_ptr<QApplication> m_application; // made first, gone last
     std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<QObject> m_follower; // the view's geometry following its window's
     std::unique_ptr<RichEditControl> m_control; // its widget is the window's child
     std::unique_ptr<PaintWatch> m_paints;
     std::unique_ptr<Qt5ProbeRequests> m_requests;
