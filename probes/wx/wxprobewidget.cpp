@@ -285,3 +285,14 @@ bool WxProbeWidget::showsEnd()
     return gtk_adjustment_get_value(vertical) + gtk_adjustment_get_page_size(vertical)
             >= gtk_adjustment_get_upper(vertical) - 1;
 }
+
+void WxProbeWidget::applyFont(const wxFont &font)
+{
+    m_control->SetFont(font);
+}
+
+void WxProbeWidget::setFontPixels(int pixels)
+{
+    m_fontPixels = pixels;
+    applyFont(viewFont());
+}

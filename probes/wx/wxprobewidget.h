@@ -55,6 +55,14 @@ public:
     std::string text() override;
     PersonGroove scrollBarGroove() override;
     bool showsEnd() override;
+    // The control's font at a new size, the family kept, as the control takes a font.
+    std::string fontMissing() const override { return std::string(); }
+    int fontPixels() const override { return m_fontPixels; }
+    void setFontPixels(int pixels) override;
+    void finishLayout() override { layOut(); }
+    // The keys GTK's and wxWidgets' controls bind; a control that binds no undo says so.
+    PersonChord selectAllChord() const override { return controlChord(PersonKeysym::A); }
+    PersonChord pasteChord() const override { return controlChord(PersonKeysym::V); }
 
 protected:
     WxProbeWidget(std::unique_ptr<WxSession> session, const ProbeOptions &options);
@@ -63,8 +71,11 @@ protected:
     void checkFilled() override;
 
     wxFrame *frame() const { return m_frame; }
-    // The toolkit's default font in the options' family, at their size in pixels.
+    // The toolkit's default font in the options' family, at their size in pixels, or at the size
+    // last set.
     wxFont viewFont() const;
+    // Gives the control its font: SetFont, by default.
+    virtual void applyFont(const wxFont &font);
     // Each paint the control's wxWidgets paint events or its native view's GTK draws show: one of
     // them for each control.
     void countPaintEvents(wxWindow *window);

@@ -51,3 +51,14 @@ void WxRichTextWidget::layOut()
     if (!isLaidOut())
         throw ProbeError("wxWidgets : le wxRichTextCtrl n'a pas fini sa mise en page");
 }
+
+std::string WxRichTextWidget::findMissing(PersonFindMode) const
+{
+    return "wxRichTextCtrl n'a pas de recherche à lui : une application la fait elle-même";
+}
+
+std::string WxRichTextWidget::wrapMissing() const
+{
+    return "wxRichTextCtrl replie toujours ses lignes à sa largeur : il n'a pas de réglage du "
+           "retour à la ligne";
+}

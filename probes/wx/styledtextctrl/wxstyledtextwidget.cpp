@@ -81,12 +81,7 @@ WxStyledTextWidget::WxStyledTextWidget(std::unique_ptr<WxSession> session,
                                        const ProbeOptions &options)
     : WxProbeWidget(std::move(session), options), m_edit(new wxStyledTextCtrl(frame()))
 {
-    const wxFont font = viewFont();
-    m_edit->StyleSetFont(wxSTC_STYLE_DEFAULT, font);
-    // Scintilla sizes its fonts in points, which wxWidgets' font has from its pixels.
-    m_edit->StyleSetSizeFractional(wxSTC_STYLE_DEFAULT,
-                                   int(std::lround(font.GetFractionalPointSize() * 100)));
-    m_edit->StyleClearAll();
+    applyFont(viewFont());
     m_edit->SetWrapMode(wxSTC_WRAP_WORD);
     // As the in-process Scintilla: LF breaks, and the text the view's whole width, without the
     // symbol margin Scintilla has by default.
@@ -240,4 +235,85 @@ void WxStyledTextWidget::scrollToEnd()
 void WxStyledTextWidget::clearText()
 {
     m_edit->ClearAll();
+}
+
+void WxStyledTextWidget::applyFont(const wxFont &font)
+{
+    m_edit->StyleSetFont(wxSTC_STYLE_DEFAULT, font);
+    // Scintilla sizes its fonts in points, which wxWidgets' font has from its pixels.
+    m_edit->StyleSetSizeFractional(wxSTC_STYLE_DEFAULT,
+                                   int(std::lround(font.GetFractionalPointSize() * 100)));
+    m_edit->StyleClearAll();
+}
+
+namespace {
+
+// The indicator a find of every match fills, one of those left to containers.
+constexpr int findIndicator = wxSTC_INDIC_CONTAINER;
+
+} // namespace
+
+void WxStyledTextWidget::setSearchFlags(PersonFindMode mode)
+{
+    switch (mode) {
+    case PersonFindMode::Literal:
+        m_edit->SetSearchFlags(wxSTC_FIND_MATCHCASE);
+        break;
+    case PersonFindMode::CaseInsensitive:
+        m_edit->SetSearchFlags(0);
+        break;
+    case PersonFindMode::RegularExpression:
+        m_edit->SetSearchFlags(wxSTC_FIND_MATCHCASE | wxSTC_FIND_REGEXP | wxSTC_FIND_CXX11REGEX);
+        break;
+    }
+}
+
+WxStyledTextWidget::ByteMatch WxStyledTextWidget::search(const wxString &pattern, int from, int to)
+{
+    m_edit->SetTargetRange(from, to);
+    const int start = m_edit->SearchInTarget(pattern);
+    if (start < 0)
+        return {};
+    return {start, m_edit->GetTargetEnd()};
+}
+
+bool WxStyledTextWidget::findNext(const std::string &pattern, PersonFindMode mode)
+{
+    setSearchFlags(mode);
+    const ByteMatch found = search(wxString::FromUTF8(pattern), m_edit->GetSelectionEnd(),
+                                   m_edit->GetLength());
+    if (found.start < 0)
+        return false;
+    // wxWidgets' SetSelection sets the two ends without scrolling: the caret, at the match's end,
+    // is then brought into view, as Scintilla's own selection does.
+    m_edit->SetSelection(found.start, found.end);
+    m_edit->EnsureCaretVisible();
+    return true;
+}
+
+int WxStyledTextWidget::findAll(const std::string &pattern, PersonFindMode mode)
+{
+    const int length = m_edit->GetLength();
+    m_edit->IndicatorSetStyle(findIndicator, wxSTC_INDIC_FULLBOX);
+    m_edit->SetIndicatorCurrent(findIndicator);
+    m_edit->IndicatorClearRange(0, length);
+    setSearchFlags(mode);
+    const wxString wanted = wxString::FromUTF8(pattern);
+    int count = 0;
+    for (int from = 0; from <= length;) {
+        const ByteMatch found = search(wanted, from, length);
+        if (found.start < 0)
+            break;
+        ++count;
+        m_edit->IndicatorFillRange(found.start, found.end - found.start);
+        // An empty match is found again at the same place unless the search moves on.
+        from = found.end > found.start ? found.end
+                                       : std::max(found.end + 1, m_edit->PositionAfter(found.end));
+    }
+    return count;
+}
+
+void WxStyledTextWidget::setWrapping(bool wrap)
+{
+    m_edit->SetWrapMode(wrap ? wxSTC_WRAP_WORD : wxSTC_WRAP_NONE);
 }

@@ -31,6 +31,15 @@ public:
     void stopCaretBlink() override;
     bool placeCaret(int position) override;
     void scrollToTop() override;
+    // Scintilla's own search in its target, in the three modes the in-process Scintilla offers,
+    // every match under an indicator.
+    std::string findMissing(PersonFindMode) const override { return std::string(); }
+    bool findNext(const std::string &pattern, PersonFindMode mode) override;
+    int findAll(const std::string &pattern, PersonFindMode mode) override;
+    bool highlightsMatches() const override { return true; }
+    std::string wrapMissing() const override { return std::string(); }
+    void setWrapping(bool wrap) override;
+    PersonChord undoChord() const override { return controlChord(PersonKeysym::Z); }
 
     // As a log fills it: AppendText of the batch, its first lines deleted, the last line
     // scrolled to.
@@ -42,6 +51,8 @@ public:
     void clearText() override;
 
 protected:
+    // Every style at the font's size, as Scintilla sizes them in points.
+    void applyFont(const wxFont &font) override;
     void empty(const ProbeText &text) override;
     void loadWhole(const ProbeText &text) override;
     // With GetLineCount, PositionFromLine and GetLineEndPosition of the last line, GotoPos,
@@ -55,6 +66,14 @@ private:
     // As wxStyledTextCtrl's SetText does, without the undo history of what it replaced, as the
     // in-process Scintilla's load.
     void setWholeText(const wxString &text);
+    // Where the pattern first matches between from and to, in bytes; start -1 where it does not.
+    struct ByteMatch
+    {
+        int start = -1;
+        int end = -1;
+    };
+    ByteMatch search(const wxString &pattern, int from, int to);
+    void setSearchFlags(PersonFindMode mode);
 
     wxStyledTextCtrl *m_edit; // the frame's child
     std::unique_ptr<WxStyledTextRequests> m_requests;

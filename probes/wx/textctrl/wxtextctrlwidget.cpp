@@ -42,3 +42,14 @@ std::string WxTextCtrlWidget::appendName() const
 {
     return "wxTextCtrl::AppendText, une ligne et son saut à la fois";
 }
+
+std::string WxTextCtrlWidget::findMissing(PersonFindMode) const
+{
+    return "wxTextCtrl n'a pas de recherche à lui : une application la fait elle-même";
+}
+
+void WxTextCtrlWidget::setWrapping(bool wrap)
+{
+    const long others = m_edit->GetWindowStyleFlag() & ~long(wxTE_BESTWRAP | wxTE_DONTWRAP);
+    m_edit->SetWindowStyleFlag(others | (wrap ? wxTE_BESTWRAP : wxTE_DONTWRAP));
+}

@@ -17,6 +17,11 @@ public:
 
     std::string appendName() const override;
     bool laysOutWhenShown() const override { return false; }
+    // wxTextCtrl has no find of its own, and on GTK no undo key.
+    std::string findMissing(PersonFindMode mode) const override;
+    // Its wrap is its style, which wxGTK gives the view again when it changes.
+    std::string wrapMissing() const override { return std::string(); }
+    void setWrapping(bool wrap) override;
 
 private:
     wxTextCtrl *m_edit; // the frame's child
