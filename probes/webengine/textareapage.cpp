@@ -218,6 +218,16 @@ window.lenteur = {
     showsEnd() {
         return view.scrollTop + view.clientHeight >= view.scrollHeight - 1;
     },
+    // What an application sets on it: its font's size, the family kept, and its wrap, the
+    // textarea's own attribute.
+    setFontPixels(pixels) {
+        view.style.fontSize = pixels + 'px';
+        return true;
+    },
+    setWrapping(wrap) {
+        view.wrap = wrap ? 'soft' : 'off';
+        return true;
+    },
 };
 
 new QWebChannel(qt.webChannelTransport, channel => {

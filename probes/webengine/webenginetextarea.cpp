@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEnginePage>
+#include <QWebEngineFindTextResult>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -39,6 +40,8 @@ constexpr int answerMs = 60 * 1000;
 // A load or a refill of the largest text, whose every line the seven steps count again: past the
 // benchmark's own limit for a probe, which stops it first.
 constexpr int paintAfterFillMs = 15 * 60 * 1000;
+// How long the browser's find may take to tell its matches.
+constexpr int findLimitMs = 10 * 1000;
 
 // QApplication keeps the arguments it is given for its whole life.
 int applicationArgc = 1;
@@ -135,7 +138,8 @@ WebEngineTextArea::WebEngineTextArea(const ProbeOptions &options)
       m_profile(std::make_unique<QWebEngineProfile>()),
       m_reports(std::make_unique<PageReports>()),
       m_channel(std::make_unique<QWebChannel>()),
-      m_view(std::make_unique<QWebEngineView>())
+      m_view(std::make_unique<QWebEngineView>()),
+      m_fontPixels(options.fontPixels)
 {
     // A page's caret cannot be stopped by its style: CSS's caret-color hides it, blinking still.
     // Qt WebEngine gives Chromium's renderer the blink of Qt's own cursor when the page is made,
@@ -402,4 +406,61 @@ std::string WebEngineTextArea::streamMissing() const
 {
     return "la page peint dans son propre processus, que l'horloge de la sonde ne voit pas : "
            "un flux ou une ouverture y chronométrerait le pont, pas la page";
+}
+
+std::string WebEngineTextArea::findMissing(PersonFindMode mode) const
+{
+    return mode == PersonFindMode::RegularExpression
+            ? "la recherche du navigateur dans la page (findText de Qt WebEngine) n'a pas "
+              "d'expressions régulières"
+            : std::string();
+}
+
+int WebEngineTextArea::find(const std::string &pattern, PersonFindMode mode)
+{
+    checkRenderer();
+    const auto matches = std::make_shared<std::optional<int>>();
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    m_page->findText(QString::fromStdString(pattern),
+                     mode == PersonFindMode::Literal ? QWebEnginePage::FindCaseSensitively
+                                                     : QWebEnginePage::FindFlags(),
+                     [matches, loop = QPointer<QEventLoop>(&loop)](
+                             const QWebEngineFindTextResult &result) {
+                         *matches = result.numberOfMatches();
+                         if (loop)
+                             loop->quit();
+                     });
+    timer.start(findLimitMs);
+    if (!matches->has_value())
+        loop.exec();
+    if (!matches->has_value())
+        throw ProbeError("Qt WebEngine : la recherche dans la page n'a pas répondu en "
+                         + std::to_string(findLimitMs / 1000) + " s");
+    return **matches;
+}
+
+bool WebEngineTextArea::findNext(const std::string &pattern, PersonFindMode mode)
+{
+    return find(pattern, mode) > 0;
+}
+
+int WebEngineTextArea::findAll(const std::string &pattern, PersonFindMode mode)
+{
+    // The browser's find of a new text starts again from the page's top, highlighting every
+    // match: the benchmark's find of a word no text holds, before, ends the last.
+    return find(pattern, mode);
+}
+
+void WebEngineTextArea::setFontPixels(int pixels)
+{
+    call("setFontPixels", {pixels});
+    m_fontPixels = pixels;
+}
+
+void WebEngineTextArea::setWrapping(bool wrap)
+{
+    call("setWrapping", {wrap});
 }

@@ -69,6 +69,22 @@ public:
     void scrollToTop() override;
     PersonGroove scrollBarGroove() override;
     bool showsEnd() override;
+    // The browser's own find in the page, as its find bar calls it (QWebEnginePage::findText):
+    // case counting or not, every match highlighted, waited for until it tells its matches. It
+    // has no regular expressions.
+    std::string findMissing(PersonFindMode mode) const override;
+    bool findNext(const std::string &pattern, PersonFindMode mode) override;
+    int findAll(const std::string &pattern, PersonFindMode mode) override;
+    bool highlightsMatches() const override { return true; }
+    // The textarea's style and wrap attribute, set by the page's script, waited for as every call.
+    std::string fontMissing() const override { return std::string(); }
+    int fontPixels() const override { return m_fontPixels; }
+    void setFontPixels(int pixels) override;
+    std::string wrapMissing() const override { return std::string(); }
+    void setWrapping(bool wrap) override;
+    PersonChord selectAllChord() const override { return controlChord(PersonKeysym::A); }
+    PersonChord pasteChord() const override { return controlChord(PersonKeysym::V); }
+    PersonChord undoChord() const override { return controlChord(PersonKeysym::Z); }
 
     // Calls the page's lenteur.FUNCTION with those arguments, and waits in a local loop for what
     // it returns: for the untimed calls only, the requests' among them.
@@ -87,6 +103,9 @@ private:
     void send(const ProbeText &text);
     // The CPU time the renderer's threads have run, in ms.
     double rendererCpuMs() const;
+    // The browser's find of pattern, the next match from the last, once it told its matches: how
+    // many the page holds.
+    int find(const std::string &pattern, PersonFindMode mode);
 
     std::unique_ptr<QApplication> m_application; // made first, gone last
     std::unique_ptr<QWebEngineProfile> m_profile; // outlives its page
@@ -97,4 +116,5 @@ private:
     std::unique_ptr<WebEngineRequests> m_requests;
     const ProbeText *m_sent = nullptr;
     bool m_rendererGone = false;
+    int m_fontPixels = 0;
 };
