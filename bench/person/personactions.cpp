@@ -1,14 +1,14 @@
 #include "personactions.h"
 
-#include "directways.h"
 #include "exception.h"
 #include "monotonic.h"
 #include "persondriver.h"
 #include "personplan.h"
 #include "personrun.h"
-#include "personways.h"
-#include "runprogress.h"
 #include "persontarget.h"
+#include "personways.h"
+#include "probetarget.h"
+#include "runprogress.h"
 #include "scenarioways.h"
 #include "signalcleanup.h"
 #include "viewtarget.h"
@@ -21,7 +21,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QWidget>
 
 namespace {
 
@@ -530,6 +529,19 @@ PersonActions::Starter PersonActions::viewStarter(const QString &key, const QStr
     starter.arguments = {key, textPath};
     starter.prefix = "texte ";
     starter.callDetail = QStringLiteral("Appel : du lancement au texte posé");
+    return starter;
+}
+
+PersonActions::Starter PersonActions::probeStarter(const QString &executable,
+                                                   const QString &textPath)
+{
+    Starter starter;
+    starter.program = executable;
+    starter.arguments = ProbeTarget::arguments(textPath);
+    starter.field = QStringLiteral("loading");
+    starter.waitedField = QStringLiteral("still_ms");
+    starter.callDetail = QStringLiteral("Appel : du lancement au début du chargement (la sonde "
+                                        "pose son texte et le montre en un appel)");
     return starter;
 }
 

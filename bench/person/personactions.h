@@ -10,7 +10,6 @@
 class PersonDriver;
 class PersonTarget;
 class RunProgress;
-class WidgetCalls;
 struct ActionOutcome;
 struct PersonPlan;
 
@@ -49,6 +48,8 @@ public:
     };
     // lenteur-start showing the widget of this process at key.
     static Starter viewStarter(const QString &key, const QString &textPath);
+    // The probe at executable started fresh on the file, as ProbeTarget starts it.
+    static Starter probeStarter(const QString &executable, const QString &textPath);
     // Fresh processes showing the widget's view of the file, each timed from just before it starts
     // to the X server's first change of its windows after the moment its line tells, and its
     // memory read then.

@@ -344,15 +344,10 @@ void PersonRunner::runProbe(const FoundProbe &probe, int round, PersonReport *re
 {
     // A fresh probe's start is its own process, timed from outside as lenteur-start's is.
     if (m_settings.scenario == PersonScenario::Start) {
-        PersonActions::Starter starter;
-        starter.program = probe.executable;
-        starter.arguments = ProbeTarget::arguments(floorTextPath());
-        starter.field = QStringLiteral("loading");
-        starter.waitedField = QStringLiteral("still_ms");
-        starter.callDetail = QStringLiteral("Appel : du lancement au début du chargement (la "
-                                            "sonde pose son texte et le montre en un appel)");
         PersonActions(*m_driver, m_settings, m_progress)
-                .start(probe.info.key, QStringLiteral("xcb"), starter, round, &report->results);
+                .start(probe.info.key, QStringLiteral("xcb"),
+                       PersonActions::probeStarter(probe.executable, floorTextPath()), round,
+                       &report->results);
         return;
     }
     if (const QString missing = probeMissing(m_points.at(m_point)); !missing.isEmpty()) {
