@@ -21,17 +21,20 @@ QT_QPA_PLATFORM=xcb "$here/on_xvfb.sh" "$bench" --display --quiet --scenario typ
 QT_QPA_PLATFORM=xcb "$here/on_xvfb.sh" "$bench" --display --quiet --scenario search --size 20000 \
     --widgets "$probe" --format json >search.json
 
-python3 - type.json "$probe" <<'PY'
+python3 - type.json search.json "$probe" <<'PY'
 import json, sys
-report = json.load(open(sys.argv[1]))["person"]
-probe = sys.argv[2]
+probe = sys.argv[3]
 
 def check(condition, what):
     if not condition:
         sys.exit("FAIL: %s: %s" % (probe, what))
 
-check(report["left_out"] == [], "left out: %s" % report["left_out"])
-rows = [r for r in report["results"] if r["widget"] == probe]
+def rows_of(path):
+    report = json.load(open(path))["person"]
+    check(report["left_out"] == [], "left out: %s" % report["left_out"])
+    return report, [r for r in report["results"] if r["widget"] == probe]
+
+report, rows = rows_of(sys.argv[1])
 check([r["action"] for r in rows] == ["debut", "milieu", "fin"], "three places typed at: %s" % rows)
 for r in rows:
     check("reason" not in r, "typed at %s: %s" % (r["action"], r.get("reason")))
@@ -42,20 +45,8 @@ for r in rows:
     # The probe tells the ends of its paints on the same clock as the driver's.
     check(r["to_paint"]["count"] == 40, "a paint told for every key")
 check(report["recommendation"][0]["widget"] == probe, "the probe recommended, not the floor")
-print("probe person scenario (%s): ok" % probe)
-PY
 
-python3 - search.json "$probe" <<'PY'
-import json, sys
-report = json.load(open(sys.argv[1]))["person"]
-probe = sys.argv[2]
-
-def check(condition, what):
-    if not condition:
-        sys.exit("FAIL: %s: %s" % (probe, what))
-
-check(report["left_out"] == [], "left out: %s" % report["left_out"])
-rows = {r["action"]: r for r in report["results"] if r["widget"] == probe}
+rows = {r["action"]: r for r in rows_of(sys.argv[2])[1]}
 check(sorted(rows) == sorted("%s-%s" % (kind, mode) for kind in ("suivant", "tous")
                              for mode in ("litteral", "casse", "regex")),
       "every find's row: %s" % sorted(rows))
@@ -74,5 +65,5 @@ for action, r in rows.items():
               "%s: every find next shown" % action)
     else:
         check(r["matches"] > 0, "%s: matches counted" % action)
-print("probe person search (%s): ok" % probe)
+print("probe person scenarios, type and search (%s): ok" % probe)
 PY

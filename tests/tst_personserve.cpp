@@ -58,7 +58,7 @@ public:
     void setWrapping(bool on) override { wraps = on; }
     void finishLayout() override { ++layouts; }
     PersonChord selectAllChord() const override { return {PersonKeysym::Slash, true, false}; }
-    PersonChord pasteChord() const override { return controlChord(PersonKeysym::V); }
+    PersonChord pasteChord() const override { return {}; }
 
     std::string content = "ab\n\"é\"";
     bool paintsTold = true;
@@ -252,7 +252,7 @@ void tst_PersonServe::saysItsWays()
     const QString expected = QStringLiteral(
             "{\"find_literal\":\"\",\"find_case\":\"\",\"find_regex\":\"pas d'expressions\","
             "\"highlights\":true,\"font\":\"\",\"wrap\":\"\",\"select_all\":[47,true,false],"
-            "\"paste\":[118,true,false],\"undo\":[0,false,false]}");
+            "\"paste\":[0,false,false],\"undo\":[122,true,false]}");
     QCOMPARE(QString::fromStdString(server.answer("ways").line), expected);
     QCOMPARE(QString::fromStdString(server.answer("font").line), R"({"pixels":13})");
     // A probe that calls none of its widget's ways says so of each.

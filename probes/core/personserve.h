@@ -100,10 +100,11 @@ public:
     // Lays the whole text out, returning once the widget has measured every line: the end of a
     // change's layout. By default a widget lays out as it paints, and this returns at once.
     virtual void finishLayout() { }
-    // The chords of the toolkit's own bindings a person edits with.
-    virtual PersonChord selectAllChord() const { return {}; }
-    virtual PersonChord pasteChord() const { return {}; }
-    virtual PersonChord undoChord() const { return {}; }
+    // The chords of the toolkit's own bindings a person edits with: by default those most
+    // toolkits bind, Ctrl+A, Ctrl+V and Ctrl+Z; a widget that binds none to one says so (0).
+    virtual PersonChord selectAllChord() const { return controlChord(PersonKeysym::A); }
+    virtual PersonChord pasteChord() const { return controlChord(PersonKeysym::V); }
+    virtual PersonChord undoChord() const { return controlChord(PersonKeysym::Z); }
 };
 
 // The probe's side of the commands, apart from its loop:

@@ -61,10 +61,6 @@ public:
     void setFontPixels(int pixels) override;
     std::string wrapMissing() const override { return std::string(); }
     void setWrapping(bool wrap) override;
-    // Fl_Text_Editor's own bindings.
-    PersonChord selectAllChord() const override { return controlChord(PersonKeysym::A); }
-    PersonChord pasteChord() const override { return controlChord(PersonKeysym::V); }
-    PersonChord undoChord() const override { return controlChord(PersonKeysym::Z); }
 
     // As a log fills it: appended to the buffer, its first lines removed, the insertion point
     // moved to the end and shown.

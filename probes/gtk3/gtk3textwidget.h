@@ -71,8 +71,7 @@ public:
     void setWrapping(bool wrap) override;
     void finishLayout() override { layOut(); }
     // GtkTextView binds Ctrl+A and Ctrl+V; GTK 3's has no undo.
-    PersonChord selectAllChord() const override { return controlChord(PersonKeysym::A); }
-    PersonChord pasteChord() const override { return controlChord(PersonKeysym::V); }
+    PersonChord undoChord() const override { return {}; }
 
     // As a log fills it: inserted at the buffer's end iterator, its first lines deleted.
     void appendAtEnd(const std::string &text) override;

@@ -72,10 +72,8 @@ public:
     std::string wrapMissing() const override { return std::string(); }
     void setWrapping(bool wrap) override;
     void finishLayout() override { layOut(); }
-    // The text's own bindings on X11: <<SelectAll>> is Ctrl+/, <<Paste>> Ctrl+V, <<Undo>> Ctrl+Z.
+    // The text's own bindings on X11: <<SelectAll>> is Ctrl+/ (<<Paste>> Ctrl+V, <<Undo>> Ctrl+Z).
     PersonChord selectAllChord() const override { return controlChord(PersonKeysym::Slash); }
-    PersonChord pasteChord() const override { return controlChord(PersonKeysym::V); }
-    PersonChord undoChord() const override { return controlChord(PersonKeysym::Z); }
 
     // As a log fills it: inserted at the end, its first lines deleted, the end seen.
     void appendAtEnd(const std::string &text) override;

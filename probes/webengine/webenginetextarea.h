@@ -82,9 +82,6 @@ public:
     void setFontPixels(int pixels) override;
     std::string wrapMissing() const override { return std::string(); }
     void setWrapping(bool wrap) override;
-    PersonChord selectAllChord() const override { return controlChord(PersonKeysym::A); }
-    PersonChord pasteChord() const override { return controlChord(PersonKeysym::V); }
-    PersonChord undoChord() const override { return controlChord(PersonKeysym::Z); }
 
     // Calls the page's lenteur.FUNCTION with those arguments, and waits in a local loop for what
     // it returns: for the untimed calls only, the requests' among them.

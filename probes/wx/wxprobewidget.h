@@ -60,9 +60,6 @@ public:
     int fontPixels() const override { return m_fontPixels; }
     void setFontPixels(int pixels) override;
     void finishLayout() override { layOut(); }
-    // The keys GTK's and wxWidgets' controls bind; a control that binds no undo says so.
-    PersonChord selectAllChord() const override { return controlChord(PersonKeysym::A); }
-    PersonChord pasteChord() const override { return controlChord(PersonKeysym::V); }
 
 protected:
     WxProbeWidget(std::unique_ptr<WxSession> session, const ProbeOptions &options);

@@ -21,11 +21,9 @@ public:
     std::string appendName() const override;
     bool laysOutWhenShown() const override { return false; }
     void layOut() override;
-    // wxRichTextCtrl has no find of its own and always wraps at its width; it undoes with its
-    // command processor.
+    // wxRichTextCtrl has no find of its own and always wraps at its width.
     std::string findMissing(PersonFindMode mode) const override;
     std::string wrapMissing() const override;
-    PersonChord undoChord() const override { return controlChord(PersonKeysym::Z); }
 
 private:
     bool isLaidOut() const;

@@ -39,7 +39,6 @@ public:
     bool highlightsMatches() const override { return true; }
     std::string wrapMissing() const override { return std::string(); }
     void setWrapping(bool wrap) override;
-    PersonChord undoChord() const override { return controlChord(PersonKeysym::Z); }
 
     // As a log fills it: AppendText of the batch, its first lines deleted, the last line
     // scrolled to.

@@ -19,6 +19,7 @@ public:
     bool laysOutWhenShown() const override { return false; }
     // wxTextCtrl has no find of its own, and on GTK no undo key.
     std::string findMissing(PersonFindMode mode) const override;
+    PersonChord undoChord() const override { return {}; }
     // Its wrap is its style, which wxGTK gives the view again when it changes.
     std::string wrapMissing() const override { return std::string(); }
     void setWrapping(bool wrap) override;
