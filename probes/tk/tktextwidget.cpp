@@ -503,9 +503,27 @@ void TkTextWidget::stopCaretBlink()
 void TkTextWidget::focusView()
 {
     run({"focus", "-force", ".t"});
-    // The wrapper is made when the main window is mapped, which it is once painted.
+    // The wrapper is made when the main window is mapped, which it is once painted. Without a
+    // window manager, "wm frame" names the main window itself, inside Tk's wrapper: the window a
+    // person's window manager sizes is the one whose parent is the root, the wrapper, whose new
+    // size Tk then gives its main window. Sized itself, the main window would keep the size its
+    // wrapper gives it, and only repaint what a larger one uncovers.
     const std::string frame = utf8Text(run({"wm", "frame", "."}));
-    m_xWindow = std::stoul(frame, nullptr, 16);
+    Window window = std::stoul(frame, nullptr, 16);
+    for (;;) {
+        Window root = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display(), window, &root, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        if (parent == 0 || parent == root)
+            break;
+        window = parent;
+    }
+    m_xWindow = window;
 }
 
 void TkTextWidget::pump(double ms)
