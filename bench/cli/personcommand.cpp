@@ -1,5 +1,6 @@
 #include "command.h"
 
+#include "cleanedtemporaryfile.h"
 #include "context.h"
 #include "controlcatalogue.h"
 #include "exception.h"
@@ -11,6 +12,7 @@
 #include "probetable.h"
 #include "progress.h"
 #include "reporter.h"
+#include "signalcleanup.h"
 #include "viewtarget.h"
 
 #include <QCoreApplication>
@@ -18,7 +20,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QTemporaryFile>
 
 #include <algorithm>
 
@@ -78,12 +79,13 @@ void runRenderers(const BenchOptions &options, const QStringList &arguments, Per
     for (int round = 0; round < settings.rounds; ++round) {
         for (const QString &value : values) {
             progress.advance(QStringLiteral("renderer=%1, tour %2").arg(value).arg(round + 1));
-            QTemporaryFile json;
+            CleanedTemporaryFile json;
             if (!json.open())
                 throw Exception(QStringLiteral("--param renderer : pas de fichier temporaire pour "
                                                "le rapport d'un rendu (%1)")
                                         .arg(json.errorString()));
             QProcess child;
+            SignalCleanup::adopt(&child);
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert(QStringLiteral("GSK_RENDERER"), value);
             child.setProcessEnvironment(environment);
