@@ -60,7 +60,7 @@ QJsonObject ProcessTarget::start(const QString &program, const QStringList &argu
         fail(QStringLiteral("introuvable à côté de lenteur-bench (%1)").arg(program));
     m_process.start(program, arguments);
     if (!m_process.waitForStarted(answerTimeoutMs))
-        fail(QStringLiteral("ne démarre pas (%1)").arg(m_process.errorString()));
+        fail(QStringLiteral("ne démarre pas : %1").arg(startFailure(program, m_process.error())));
     // A probe tells when its load began before it says it is ready.
     QJsonObject ready = readAnswer(readyTimeoutMs);
     while (ready.contains(QLatin1String("loading")))
