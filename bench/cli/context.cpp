@@ -1,7 +1,9 @@
 #include "context.h"
 
 #include "buildinfo.h"
+#include "libraryversions.h"
 #include "rundisplay.h"
+#include "widgetlibraries.h"
 #include "windowdesign.h"
 
 #include <QDateTime>
@@ -95,10 +97,11 @@ int usableCores()
 
 } // namespace
 
-QJsonObject runContext(const QStringList &arguments)
+QJsonObject runContext(const QStringList &arguments, const QStringList &keys)
 {
     const QString cpu = procField(QStringLiteral("/proc/cpuinfo"), "model name");
-    return {
+    const QJsonObject display = runDisplayObject();
+    QJsonObject context{
             {QStringLiteral("date"), QDateTime::currentDateTime().toString(Qt::ISODate)},
             {QStringLiteral("host"), QSysInfo::machineHostName()},
             {QStringLiteral("cpu"),
@@ -113,7 +116,7 @@ QJsonObject runContext(const QStringList &arguments)
              QJsonObject{{QStringLiteral("runtime"), QString::fromLatin1(qVersion())},
                          {QStringLiteral("build"), QStringLiteral(QT_VERSION_STR)},
                          {QStringLiteral("platform"), QGuiApplication::platformName()}}},
-            {QStringLiteral("display"), runDisplayObject()},
+            {QStringLiteral("display"), display},
             {QStringLiteral("screen"), screenObject()},
             {QStringLiteral("font"), fontObject()},
             {QStringLiteral("build"),
@@ -123,5 +126,14 @@ QJsonObject runContext(const QStringList &arguments)
              QJsonObject{{QStringLiteral("version"), QString::fromLatin1(BuildInfo::version())},
                          {QStringLiteral("revision"), QString::fromLatin1(BuildInfo::revision())}}},
             {QStringLiteral("command_line"), QJsonArray::fromStringList(arguments)},
+            {QStringLiteral("distribution"), distributionObject()},
+            {QStringLiteral("x_server"),
+             xServerObject(display.value(QStringLiteral("server")).toString())},
+            {QStringLiteral("font_file"),
+             matchedFontObject(QFontInfo(WindowDesign::font()).family())},
     };
+    const QJsonObject libraries = librariesContext(keys);
+    for (auto it = libraries.begin(); it != libraries.end(); ++it)
+        context.insert(it.key(), it.value());
+    return context;
 }

@@ -194,7 +194,7 @@ int personCommand(const BenchOptions &options, const QStringList &arguments)
         if (std::find(leftOut.begin(), leftOut.end(), out) == leftOut.end())
             leftOut.push_back(out);
     report.leftOut = leftOut;
-    output.context = runContext(arguments);
+    output.context = runContext(arguments, widgets + probeKeys(probes));
     output.context.insert(QStringLiteral("text"), scenarioTextObject(text));
     const QString gskRenderer = qEnvironmentVariable("GSK_RENDERER");
     output.context.insert(QStringLiteral("gsk_renderer"),

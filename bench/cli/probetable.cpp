@@ -56,3 +56,11 @@ std::vector<FoundProbe> foundProbes(const QStringList &keys,
             probes.push_back({*findProbe(key), executable});
     return probes;
 }
+
+QStringList probeKeys(const std::vector<FoundProbe> &probes)
+{
+    QStringList keys;
+    for (const FoundProbe &probe : probes)
+        keys.append(probe.info.key);
+    return keys;
+}

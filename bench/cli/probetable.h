@@ -3,6 +3,7 @@
 #include "probe.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 #include <vector>
@@ -20,6 +21,8 @@ QString probeExecutable(const ProbeInfo &probe);
 // probe then left out with why.
 QString foundProbeExecutable(const QString &key,
                              std::vector<std::pair<QString, QString>> *leftOut);
+// The widgets' keys of probes, in their order.
+QStringList probeKeys(const std::vector<FoundProbe> &probes);
 // The probes of those keys whose executables are found; the others left out with why.
 std::vector<FoundProbe> foundProbes(const QStringList &keys,
                                     std::vector<std::pair<QString, QString>> *leftOut);

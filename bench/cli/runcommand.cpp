@@ -195,7 +195,7 @@ int runCommand(const BenchOptions &options, const QStringList &arguments)
     }
     progress.finish();
 
-    output.context = runContext(arguments);
+    output.context = runContext(arguments, widgets + probed);
     // The report first: a file that cannot be written then loses nothing of the measurement.
     printText(reporterFor(options.format)->write(output));
     for (const OutputFile &file : files)

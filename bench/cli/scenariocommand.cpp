@@ -83,7 +83,7 @@ int scenarioCommand(const BenchOptions &options, const QStringList &arguments)
     report.source = text.source;
     report.sourceBytes = text.bytes.size();
 
-    output.context = runContext(arguments);
+    output.context = runContext(arguments, widgets + probeKeys(probes));
     output.context.insert(QStringLiteral("text"), scenarioTextObject(text));
     output.charts = charts;
     std::vector<OutputFile> files;

@@ -425,6 +425,13 @@ bool compareRuns(const QString &beforeName, const QByteArray &before, const QStr
                                      : QStringLiteral(" ; la comparaison échoue, "
                                                       "--allow-missing-ways l'accepte")));
     comparison->platformMarks = platformMarksOf(comparison->figures, old, fresh);
+    comparison->versionDifferences
+            = versionDifferences(old.value(QStringLiteral("context")).toObject(),
+                                 fresh.value(QStringLiteral("context")).toObject());
+    if (!comparison->versionDifferences.isEmpty())
+        comparison->warnings.append(
+                QStringLiteral("attention : versions différentes, comparées quand même : %1")
+                        .arg(comparison->versionDifferences.join(QStringLiteral(" ; "))));
     return true;
 }
 

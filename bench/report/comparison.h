@@ -65,6 +65,10 @@ struct Comparison
     // French lines every report writes above its figures, one for each pair of platforms the
     // widgets drew on that differ: those figures do not compare.
     QStringList platformMarks;
+    // What of the versions the two runs drew with differs, "GTK 4 (GtkTextView (GTK 4)) 4.8.3 →
+    // 4.10.4" each: said, not refused, since a difference of versions is what a comparison of two
+    // builds or two systems is made for.
+    QStringList versionDifferences;
     std::vector<MissingWay> missingWays; // in the old run's order
     bool allowMissingWays = false;
 
@@ -77,7 +81,7 @@ struct Comparison
 // each way of each widget both ran and each figure, the change of the median wall time with its
 // 95 % interval and a verdict; a change whose interval lies wholly above 1 + threshold is a
 // regression; widgets that drew on different platforms are marked; the old run's ways the new one
-// lacks are listed. A refill its time limit stopped partway is left out beside whole ones, as the
+// lacks are listed, and the versions of libraries and of the system that differ. A refill its time limit stopped partway is left out beside whole ones, as the
 // run's own report leaves it out. Refuses, with one French line in error, a file that is not such
 // a report, a widget or a way a file holds twice, two schemas that differ, two runs of different
 // texts, two runs of different clocks (one under callgrind), two runs of different Qt platforms,

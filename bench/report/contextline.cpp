@@ -2,7 +2,9 @@
 
 #include "benchmark.h"
 #include "controlcatalogue.h"
+#include "readback.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QStringList>
 
@@ -62,7 +64,158 @@ QString platformText(const QJsonObject &context)
     return platform.isString() ? platform.toString() : QString();
 }
 
+QString stringOf(const QJsonObject &object, const char *key)
+{
+    return object.value(QLatin1String(key)).toString();
+}
+
+// A library's version as people read it, and as two runs compare it.
+QString libraryVersionText(const QJsonObject &library)
+{
+    const QString version = stringOf(library, "version");
+    if (version.isEmpty())
+        return QStringLiteral("inconnue");
+    return stringOf(library, "source") == QLatin1String("package")
+            ? QStringLiteral("%1 (paquet)").arg(version)
+            : version;
+}
+
+QString distributionText(const QJsonObject &context)
+{
+    const QJsonObject distribution = context.value(QStringLiteral("distribution")).toObject();
+    const QString name = stringOf(distribution, "pretty_name");
+    return name.isEmpty() ? stringOf(context, "os") : name;
+}
+
+QString xServerText(const QJsonObject &context)
+{
+    const QJsonValue value = context.value(QStringLiteral("x_server"));
+    if (!value.isObject())
+        return QString();
+    const QJsonObject server = value.toObject();
+    const QString version = stringOf(server, "version");
+    return QStringLiteral("%1 %2").arg(stringOf(server, "vendor"),
+                                       version.isEmpty()
+                                               ? QString::number(server.value(QStringLiteral("release"))
+                                                                         .toInteger())
+                                               : version);
+}
+
+QString fontFileText(const QJsonObject &context)
+{
+    const QJsonObject font = context.value(QStringLiteral("font_file")).toObject();
+    const QString file = stringOf(font, "file");
+    if (file.isEmpty())
+        return QString();
+    const QString package = stringOf(font, "package");
+    return package.isEmpty() ? file : QStringLiteral("%1 (%2)").arg(file, package);
+}
+
+// What two contexts compare of each library: the package's version where both give one.
+QString comparedVersion(const QJsonObject &library, bool packages)
+{
+    return packages ? stringOf(library, "package_version") : stringOf(library, "version");
+}
+
+// The keys of the widgets whose libraries include library, by their names.
+QStringList widgetsDrawingWith(const QJsonObject &context, const QString &library)
+{
+    QStringList names;
+    const QJsonObject widgets = context.value(QStringLiteral("widget_libraries")).toObject();
+    for (auto it = widgets.begin(); it != widgets.end(); ++it)
+        if (it.value().toArray().contains(library))
+            names.append(controlName(it.key()));
+    return names;
+}
+
 } // namespace
+
+QString versionsLine(const QJsonObject &context)
+{
+    const QJsonValue value = context.value(QStringLiteral("libraries"));
+    if (!value.isObject())
+        return QString();
+    const QJsonObject libraries = value.toObject();
+    QStringList versions;
+    for (auto it = libraries.begin(); it != libraries.end(); ++it)
+        versions.append(QStringLiteral("%1 %2").arg(it.key(),
+                                                    libraryVersionText(it.value().toObject())));
+    QStringList parts{versions.join(QStringLiteral(", ")),
+                      QStringLiteral("%1, noyau %2")
+                              .arg(distributionText(context), stringOf(context, "kernel"))};
+    if (const QString server = xServerText(context); !server.isEmpty())
+        parts.append(QStringLiteral("serveur X ") + server);
+    if (const QString font = fontFileText(context); !font.isEmpty())
+        parts.append(QStringLiteral("police %1 : %2")
+                             .arg(stringOf(context.value(QStringLiteral("font_file")).toObject(),
+                                           "family"),
+                                  font));
+    return escapedText(QStringLiteral("Versions : ") + parts.join(QStringLiteral(" ; ")));
+}
+
+QString widgetLibrariesLine(const QJsonObject &context)
+{
+    const QJsonObject widgets = context.value(QStringLiteral("widget_libraries")).toObject();
+    QStringList lists;
+    QHash<QString, QStringList> names;
+    for (auto it = widgets.begin(); it != widgets.end(); ++it) {
+        QStringList libraries;
+        for (const QJsonValue &library : it.value().toArray())
+            libraries.append(library.toString());
+        const QString list = libraries.join(QStringLiteral(", "));
+        if (!names.contains(list))
+            lists.append(list);
+        names[list].append(controlName(it.key()));
+    }
+    QStringList groups;
+    for (const QString &list : std::as_const(lists))
+        groups.append(QStringLiteral("%1 : %2").arg(names.value(list).join(QStringLiteral(", ")),
+                                                    list));
+    return groups.isEmpty() ? QString()
+                            : escapedText(QStringLiteral("Bibliothèques : ")
+                                          + groups.join(QStringLiteral(" ; ")));
+}
+
+QStringList versionLines(const QJsonObject &context)
+{
+    QStringList lines;
+    for (const QString &line : {versionsLine(context), widgetLibrariesLine(context)})
+        if (!line.isEmpty())
+            lines.append(line);
+    return lines;
+}
+
+QStringList versionDifferences(const QJsonObject &before, const QJsonObject &after)
+{
+    QStringList differences;
+    const auto differ = [&differences](const QString &label, const QString &old,
+                                       const QString &fresh, const QStringList &widgets = {}) {
+        if (old.isEmpty() || fresh.isEmpty() || old == fresh)
+            return;
+        const QString whose = widgets.isEmpty()
+                ? QString()
+                : QStringLiteral(" (%1)").arg(widgets.join(QStringLiteral(", ")));
+        differences.append(
+                escapedText(QStringLiteral("%1 %2 → %3%4").arg(label, old, fresh, whose)));
+    };
+    const QJsonObject oldLibraries = before.value(QStringLiteral("libraries")).toObject();
+    const QJsonObject freshLibraries = after.value(QStringLiteral("libraries")).toObject();
+    for (auto it = freshLibraries.begin(); it != freshLibraries.end(); ++it) {
+        const QJsonObject fresh = it.value().toObject();
+        const QJsonObject old = oldLibraries.value(it.key()).toObject();
+        const bool packages = !stringOf(old, "package_version").isEmpty()
+                && !stringOf(fresh, "package_version").isEmpty();
+        const QString oldVersion = comparedVersion(old, packages);
+        const QString freshVersion = comparedVersion(fresh, packages);
+        if (oldVersion != freshVersion)
+            differ(it.key(), oldVersion, freshVersion, widgetsDrawingWith(after, it.key()));
+    }
+    differ(QStringLiteral("distribution"), distributionText(before), distributionText(after));
+    differ(QStringLiteral("noyau"), stringOf(before, "kernel"), stringOf(after, "kernel"));
+    differ(QStringLiteral("serveur X"), xServerText(before), xServerText(after));
+    differ(QStringLiteral("fichier de police"), fontFileText(before), fontFileText(after));
+    return differences;
+}
 
 QString displayText(const QJsonObject &context)
 {

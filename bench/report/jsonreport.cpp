@@ -533,7 +533,9 @@ QByteArray comparisonJsonReport(const Comparison &comparison)
             {QStringLiteral("figures"), figures},
             {QStringLiteral("warnings"), QJsonArray::fromStringList(comparison.warnings)},
             {QStringLiteral("platform_marks"),
-             QJsonArray::fromStringList(comparison.platformMarks)}};
+             QJsonArray::fromStringList(comparison.platformMarks)},
+            {QStringLiteral("version_differences"),
+             QJsonArray::fromStringList(comparison.versionDifferences)}};
     return QJsonDocument(root).toJson();
 }
 

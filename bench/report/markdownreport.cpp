@@ -101,6 +101,8 @@ QString markdownReport(const MatrixReport &run, const QJsonObject &context)
     QString text = QStringLiteral("**Contexte** : %1, graine %2\n\n")
                            .arg(escaped(contextLine(context)))
                            .arg(run.settings.seed);
+    for (const QString &line : versionLines(context))
+        text += escaped(line) + QStringLiteral("\n\n");
     if (const QString platforms = widgetPlatformsLine(run.widgets); !platforms.isEmpty())
         text += escaped(platforms) + QStringLiteral("\n\n");
     text += waysTable(run);
@@ -118,8 +120,10 @@ QString markdownReport(const MatrixReport &run, const QJsonObject &context)
 
 QString scenarioMarkdownReport(const ScenarioReport &report, const QJsonObject &context)
 {
-    QString text = QStringLiteral("**Contexte** : %1\n\n%2\n\n")
-                      .arg(escaped(contextLine(context)), escaped(scenarioSettingsText(report)));
+    QString text = QStringLiteral("**Contexte** : %1\n\n").arg(escaped(contextLine(context)));
+    for (const QString &line : versionLines(context))
+        text += escaped(line) + QStringLiteral("\n\n");
+    text += escaped(scenarioSettingsText(report)) + QStringLiteral("\n\n");
     if (report.settings.scenario == Scenario::Stream) {
         text += QStringLiteral(
                 "| Widget | Voie | Valeur | Latence médiane ms | p95 | p99 | max | "

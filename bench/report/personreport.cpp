@@ -401,7 +401,10 @@ QString personTextReport(const PersonReport &report, const QJsonObject &context)
     const PersonScenario scenario = report.settings.scenario;
     const QString &axis = report.settings.axis.name;
     const int leftColumns = axis.isEmpty() ? 3 : 4;
-    QString text = contextLine(context) + u'\n' + settingsLine(report);
+    QString text = contextLine(context) + u'\n';
+    for (const QString &line : versionLines(context))
+        text += line + u'\n';
+    text += settingsLine(report);
     std::vector<QStringList> table{headerCells(scenario, axis)};
     for (const PersonRow &row : rows)
         if (row.reason.isEmpty())
@@ -438,8 +441,10 @@ QString personMarkdownReport(const PersonReport &report, const QJsonObject &cont
             escaped << QString(text).replace(u'|', u"\\|"_s);
         return u"| "_s + escaped.join(u" | "_s) + u" |\n"_s;
     };
-    QString text = u"## Scénario %1\n\n%2\n%3\n"_s.arg(personScenarioKey(scenario),
-                                                       contextLine(context), settingsLine(report));
+    QString text = u"## Scénario %1\n\n%2\n"_s.arg(personScenarioKey(scenario), contextLine(context));
+    for (const QString &versions : versionLines(context))
+        text += versions + u'\n';
+    text += settingsLine(report) + u'\n';
     const QString &axis = report.settings.axis.name;
     const QStringList header = headerCells(scenario, axis);
     text += line(header);

@@ -79,6 +79,9 @@ QString comparisonTitle(const Comparison &comparison)
     // Before the figures, which it is about.
     for (const QString &mark : comparison.platformMarks)
         title += mark + u'\n';
+    if (!comparison.versionDifferences.isEmpty())
+        title += QStringLiteral("Versions différentes : %1\n")
+                         .arg(comparison.versionDifferences.join(QStringLiteral(" ; ")));
     return title;
 }
 

@@ -191,6 +191,8 @@ QString scenarioTextReport(const ScenarioReport &report, const QJsonObject &cont
     QString text
             = QStringLiteral("Texte : %1 (%2 octets)\n").arg(report.source).arg(report.sourceBytes);
     text += QStringLiteral("Contexte : %1\n").arg(contextLine(context));
+    for (const QString &line : versionLines(context))
+        text += line + u'\n';
     text += scenarioSettingsText(report) + QStringLiteral("\n\n");
     if (report.settings.scenario == Scenario::Stream)
         text += streamTable(report) + harnessText(report) + ratiosText(report)

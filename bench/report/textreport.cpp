@@ -193,6 +193,8 @@ QString textReport(const RunReport &run, const QJsonObject &context)
     if (const QString note = waysLeftOutNote(run); !note.isEmpty())
         text += note + u'\n';
     text += QStringLiteral("\nContexte : %1\n").arg(contextLine(context));
+    for (const QString &line : versionLines(context))
+        text += line + u'\n';
     if (const QString platforms = widgetPlatformsLine({run}); !platforms.isEmpty())
         text += platforms + u'\n';
     text += buttonsTable(run) + comparisonTable(run) + ratiosTable(run) + instructionsTable(run)
@@ -461,6 +463,8 @@ QString matrixTextReport(const MatrixReport &matrix, const QJsonObject &context)
                            .arg(first.sourceBytes)
                            .arg(first.lines);
     text += QStringLiteral("Contexte : %1\n").arg(contextLine(context));
+    for (const QString &line : versionLines(context))
+        text += line + u'\n';
     if (const QString platforms = widgetPlatformsLine(matrix.widgets); !platforms.isEmpty())
         text += platforms + u'\n';
     text += QStringLiteral("\nMatrice des widgets : %1 tour(s) d'échauffement par widget seul, "
