@@ -2,6 +2,7 @@
 // figures are known.
 #include "benchmark.h"
 #include "comparison.h"
+#include "contextline.h"
 #include "jsonreport.h"
 #include "matrix.h"
 #include "reporter.h"
@@ -225,6 +226,9 @@ private Q_SLOTS:
     void compareLeavesStoppedRefillsOut();
     void compareSaysMissingWays_data();
     void compareSaysMissingWays();
+    void compareSaysVersionsThatDiffer_data();
+    void compareSaysVersionsThatDiffer();
+    void versionLinesSayTheirSource();
     void streamPercentileFromFewBatches_data();
     void streamPercentileFromFewBatches();
     void streamNeverWarmedUpSaysSo();
@@ -1073,6 +1077,196 @@ void tst_Reporters::compareSaysMissingWays()
 
 // A stream's percentile is printed only where its batches can tell it: the maximum stands in,
 // marked, in the text and Markdown tables, and JSON and CSV leave it empty beside the count.
+// One library of a context, as a run records it.
+QJsonObject library(const QString &version, const QString &source, const QString &packageVersion)
+{
+    const auto nullable = [](const QString &text) {
+        return text.isEmpty() ? QJsonValue() : QJsonValue(text);
+    };
+    return {{QStringLiteral("version"), nullable(version)},
+            {QStringLiteral("source"), nullable(source)},
+            {QStringLiteral("package"), QStringLiteral("libqt6core6")},
+            {QStringLiteral("package_version"), nullable(packageVersion)}};
+}
+
+// What a run on Debian 12 records of its versions, QTextEdit drawing with Qt and HarfBuzz, with
+// its values changed as given: "Qt 6" and "HarfBuzz" replace those libraries, every other key
+// its context's own.
+QJsonObject versionsContext(const QJsonObject &changes = {})
+{
+    QJsonObject libraries{
+            {QStringLiteral("Qt 6"),
+             library(QStringLiteral("6.4.2"), QStringLiteral("runtime"),
+                     QStringLiteral("6.4.2+dfsg-10"))},
+            {QStringLiteral("HarfBuzz"),
+             library(QStringLiteral("6.0.0"), QStringLiteral("runtime"),
+                     QStringLiteral("6.0.0+dfsg-3"))}};
+    QJsonObject context{
+            {QStringLiteral("kernel"), QStringLiteral("6.1.0-18-amd64")},
+            {QStringLiteral("os"), QStringLiteral("Debian GNU/Linux 12 (bookworm)")},
+            {QStringLiteral("distribution"),
+             QJsonObject{{QStringLiteral("pretty_name"),
+                          QStringLiteral("Debian GNU/Linux 12 (bookworm)")}}},
+            {QStringLiteral("x_server"),
+             QJsonObject{{QStringLiteral("vendor"), QStringLiteral("The X.Org Foundation")},
+                         {QStringLiteral("release"), 12101007},
+                         {QStringLiteral("version"), QStringLiteral("1.21.1.7")}}},
+            {QStringLiteral("font_file"),
+             QJsonObject{{QStringLiteral("family"), QStringLiteral("DejaVu Sans")},
+                         {QStringLiteral("file"), QStringLiteral("/f/DejaVuSans.ttf")},
+                         {QStringLiteral("package"), QStringLiteral("fonts-dejavu-core")}}},
+            {QStringLiteral("widget_libraries"),
+             QJsonObject{{QStringLiteral("qtextedit"),
+                          QJsonArray{QStringLiteral("Qt 6"), QStringLiteral("HarfBuzz")}}}}};
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        if (it.key() == QLatin1String("Qt 6") || it.key() == QLatin1String("HarfBuzz")) {
+            if (it.value().isNull())
+                libraries.remove(it.key());
+            else
+                libraries.insert(it.key(), it.value());
+        } else if (it.value().isNull()) {
+            context.remove(it.key());
+        } else {
+            context.insert(it.key(), it.value());
+        }
+    }
+    context.insert(QStringLiteral("libraries"), libraries);
+    return context;
+}
+
+void tst_Reporters::compareSaysVersionsThatDiffer_data()
+{
+    QTest::addColumn<QJsonObject>("before");
+    QTest::addColumn<QJsonObject>("after");
+    QTest::addColumn<QStringList>("differences");
+    const QJsonObject debian12 = versionsContext();
+    QTest::newRow("same versions") << debian12 << debian12 << QStringList();
+    QTest::newRow("a library's package, with the widgets drawing with it")
+            << debian12
+            << versionsContext({{QStringLiteral("Qt 6"),
+                                 library(QStringLiteral("6.8.2"), QStringLiteral("runtime"),
+                                         QStringLiteral("6.8.2+dfsg-9"))}})
+            << QStringList{QStringLiteral("Qt 6 6.4.2+dfsg-10 → 6.8.2+dfsg-9 (QTextEdit)")};
+    // A rebuild of the same upstream version: the library says the same, its package does not.
+    QTest::newRow("the package's revision alone")
+            << debian12
+            << versionsContext({{QStringLiteral("HarfBuzz"),
+                                 library(QStringLiteral("6.0.0"), QStringLiteral("runtime"),
+                                         QStringLiteral("6.0.0+dfsg-4"))}})
+            << QStringList{QStringLiteral("HarfBuzz 6.0.0+dfsg-3 → 6.0.0+dfsg-4 (QTextEdit)")};
+    QTest::newRow("without dpkg, the library's own")
+            << versionsContext({{QStringLiteral("Qt 6"),
+                                 library(QStringLiteral("6.4.2"), QStringLiteral("runtime"),
+                                         QString())}})
+            << versionsContext({{QStringLiteral("Qt 6"),
+                                 library(QStringLiteral("6.4.3"), QStringLiteral("runtime"),
+                                         QString())}})
+            << QStringList{QStringLiteral("Qt 6 6.4.2 → 6.4.3 (QTextEdit)")};
+    QTest::newRow("one run asked the library, the other only its package")
+            << versionsContext({{QStringLiteral("Qt 6"),
+                                 library(QStringLiteral("6.4.2"), QStringLiteral("runtime"),
+                                         QString())}})
+            << versionsContext({{QStringLiteral("Qt 6"),
+                                 library(QStringLiteral("6.4.2+dfsg-10"),
+                                         QStringLiteral("package"),
+                                         QStringLiteral("6.4.2+dfsg-10"))}})
+            << QStringList{QStringLiteral("Qt 6 6.4.2 → 6.4.2+dfsg-10 (QTextEdit)")};
+    QTest::newRow("a library one run lacks, or knows no version of")
+            << versionsContext({{QStringLiteral("HarfBuzz"), QJsonValue()}})
+            << versionsContext({{QStringLiteral("Qt 6"),
+                                 library(QString(), QString(), QString())}})
+            << QStringList();
+    QTest::newRow("the system under the widgets")
+            << debian12
+            << versionsContext(
+                       {{QStringLiteral("kernel"), QStringLiteral("6.12.9-amd64")},
+                        {QStringLiteral("distribution"),
+                         QJsonObject{{QStringLiteral("pretty_name"),
+                                      QStringLiteral("Debian GNU/Linux 13 (trixie)")}}},
+                        {QStringLiteral("x_server"),
+                         QJsonObject{{QStringLiteral("vendor"),
+                                      QStringLiteral("The X.Org Foundation")},
+                                     {QStringLiteral("release"), 12101016},
+                                     {QStringLiteral("version"), QStringLiteral("1.21.1.16")}}},
+                        {QStringLiteral("font_file"),
+                         QJsonObject{{QStringLiteral("family"), QStringLiteral("DejaVu Sans")},
+                                     {QStringLiteral("file"), QStringLiteral("/g/DejaVuSans.ttf")},
+                                     {QStringLiteral("package"), QJsonValue()}}}})
+            << QStringList{QStringLiteral("distribution Debian GNU/Linux 12 (bookworm) → Debian "
+                                          "GNU/Linux 13 (trixie)"),
+                           QStringLiteral("noyau 6.1.0-18-amd64 → 6.12.9-amd64"),
+                           QStringLiteral("serveur X The X.Org Foundation 1.21.1.7 → The X.Org "
+                                          "Foundation 1.21.1.16"),
+                           QStringLiteral("fichier de police /f/DejaVuSans.ttf "
+                                          "(fonts-dejavu-core) → /g/DejaVuSans.ttf")};
+    // Saved before the versions were recorded, a run names its system by its os line alone.
+    QTest::newRow("a run saved before the versions")
+            << QJsonObject{{QStringLiteral("os"), QStringLiteral("Debian GNU/Linux 11 (bullseye)")}}
+            << debian12
+            << QStringList{QStringLiteral("distribution Debian GNU/Linux 11 (bullseye) → Debian "
+                                          "GNU/Linux 12 (bookworm)")};
+    QTest::newRow("a version that would move the cursor is shown, not obeyed")
+            << debian12 << versionsContext({{QStringLiteral("kernel"), QStringLiteral("6.1\x1b[2J")}})
+            << QStringList{QStringLiteral("noyau 6.1.0-18-amd64 → 6.1\\x1b[2J")};
+}
+
+// Versions that differ are what two builds or two systems are compared for: the comparison says
+// them in a warning, above the figures of the reports for people and in its JSON, and refuses
+// nothing for them.
+void tst_Reporters::compareSaysVersionsThatDiffer()
+{
+    QFETCH(QJsonObject, before);
+    QFETCH(QJsonObject, after);
+    QFETCH(QStringList, differences);
+    Comparison comparison;
+    QString error;
+    QVERIFY2(compareRuns(QStringLiteral("avant.json"), savedRun(runOf(1.1), before),
+                         QStringLiteral("après.json"), savedRun(runOf(1.1), after),
+                         CompareSettings(), &comparison, &error),
+             qPrintable(error));
+    QCOMPARE(comparison.versionDifferences, differences);
+    const QString joined = differences.join(QStringLiteral(" ; "));
+    QCOMPARE(comparison.warnings.filter(QStringLiteral("versions différentes")),
+             differences.isEmpty()
+                     ? QStringList()
+                     : QStringList{QStringLiteral("attention : versions différentes, comparées "
+                                                  "quand même : ")
+                                   + joined});
+    for (ReportFormat format : {ReportFormat::Text, ReportFormat::Markdown}) {
+        const QString title = reporterFor(format)->write(comparison).section(u'\n', 1, 1);
+        QCOMPARE(title, differences.isEmpty() ? title : QStringLiteral("Versions différentes : ") + joined);
+    }
+    const QJsonObject json = QJsonDocument::fromJson(
+                                     reporterFor(ReportFormat::Json)->write(comparison).toUtf8())
+                                     .object();
+    QCOMPARE(json.value(u"version_differences").toArray().toVariantList(),
+             QVariant(differences).toList());
+}
+
+// The reports for people say each library's version, marked where its package gave it, and
+// which widgets draw with which, widgets of one list together.
+void tst_Reporters::versionLinesSayTheirSource()
+{
+    QJsonObject context = versionsContext(
+            {{QStringLiteral("HarfBuzz"),
+              library(QStringLiteral("6.0.0+dfsg-3"), QStringLiteral("package"),
+                      QStringLiteral("6.0.0+dfsg-3"))},
+             {QStringLiteral("x_server"), QJsonValue()},
+             {QStringLiteral("widget_libraries"),
+              QJsonObject{{QStringLiteral("qtextedit"), QJsonArray{QStringLiteral("Qt 6")}},
+                          {QStringLiteral("qplaintextedit"), QJsonArray{QStringLiteral("Qt 6")}},
+                          {QStringLiteral("w"),
+                           QJsonArray{QStringLiteral("Qt 6"), QStringLiteral("HarfBuzz")}}}}});
+    QCOMPARE(versionLines(context),
+             (QStringList{QStringLiteral("Versions : HarfBuzz 6.0.0+dfsg-3 (paquet), Qt 6 6.4.2 ; "
+                                         "Debian GNU/Linux 12 (bookworm), noyau 6.1.0-18-amd64 ; "
+                                         "police DejaVu Sans : /f/DejaVuSans.ttf "
+                                         "(fonts-dejavu-core)"),
+                          QStringLiteral("Bibliothèques : QPlainTextEdit, QTextEdit : Qt 6 ; w : "
+                                         "Qt 6, HarfBuzz")}));
+    QCOMPARE(versionLines(offscreenContext()), QStringList());
+}
+
 void tst_Reporters::streamPercentileFromFewBatches_data()
 {
     QTest::addColumn<int>("batches");
