@@ -101,6 +101,7 @@ QJsonObject runContext(const QStringList &arguments, const QStringList &keys)
 {
     const QString cpu = procField(QStringLiteral("/proc/cpuinfo"), "model name");
     const QJsonObject display = runDisplayObject();
+    const QJsonObject font = fontObject();
     QJsonObject context{
             {QStringLiteral("date"), QDateTime::currentDateTime().toString(Qt::ISODate)},
             {QStringLiteral("host"), QSysInfo::machineHostName()},
@@ -118,7 +119,7 @@ QJsonObject runContext(const QStringList &arguments, const QStringList &keys)
                          {QStringLiteral("platform"), QGuiApplication::platformName()}}},
             {QStringLiteral("display"), display},
             {QStringLiteral("screen"), screenObject()},
-            {QStringLiteral("font"), fontObject()},
+            {QStringLiteral("font"), font},
             {QStringLiteral("build"),
              QJsonObject{{QStringLiteral("type"), QString::fromLatin1(BuildInfo::buildType())},
                          {QStringLiteral("compiler"), compiler()}}},
@@ -130,7 +131,7 @@ QJsonObject runContext(const QStringList &arguments, const QStringList &keys)
             {QStringLiteral("x_server"),
              xServerObject(display.value(QStringLiteral("server")).toString())},
             {QStringLiteral("font_file"),
-             matchedFontObject(QFontInfo(WindowDesign::font()).family())},
+             matchedFontObject(font.value(QStringLiteral("family")).toString())},
     };
     const QJsonObject libraries = librariesContext(keys);
     for (auto it = libraries.begin(); it != libraries.end(); ++it)
