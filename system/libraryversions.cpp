@@ -1,9 +1,7 @@
 #include "libraryversions.h"
 
 #include <QFile>
-#include <QJsonArray>
 #include <QProcess>
-#include <QSet>
 
 #include <fontconfig/fontconfig.h>
 #include <xcb/xcb.h>

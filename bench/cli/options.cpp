@@ -207,7 +207,8 @@ const BenchOptionInfo optionTable[] = {
          .more = "Voie par voie, la variation du temps réel médian avec son intervalle à 95 %, et "
                  "un verdict : plus rapide, plus lente ou sans changement significatif. Deux "
                  "passages de textes ou de schémas différents sont refusés, comme deux passages "
-                 "de contextes différents sans --allow-different-context.",
+                 "de contextes différents sans --allow-different-context ; les versions des "
+                 "bibliothèques et du système qui diffèrent sont dites, sans refus.",
          .modes = BenchMode::Compare},
         {.name = "answer",
          .help = "La réponse tirée de passages de scénarios enregistrés en JSON : --answer "
