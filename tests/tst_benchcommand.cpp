@@ -1208,17 +1208,24 @@ void tst_BenchCommand::namedProbeThatCannotRun_data()
     QTest::addColumn<QByteArray>("probe"); // the stand-in's script; empty: none
     QTest::addColumn<bool>("executable");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<QStringList>("run"); // a matrix's refills unless given
 
     QTest::newRow("missing") << QByteArray() << true
-                             << "--widgets : sonde introuvable à côté de lenteur-bench";
+                             << "--widgets : sonde introuvable à côté de lenteur-bench"
+                             << QStringList();
     QTest::newRow("not executable")
-            << QByteArray("#!/bin/sh\nexit 0\n") << false << "la sonde ne démarre pas : «";
+            << QByteArray("#!/bin/sh\nexit 0\n") << false << "la sonde ne démarre pas : «"
+            << QStringList();
     QTest::newRow("its interpreter missing")
             << QByteArray("#!/nulle/part/sh\n") << true
-            << "la sonde ne démarre pas : l'interpréteur « /nulle/part/sh »";
-    QTest::newRow("failing") << QByteArray(
-            "#!/bin/sh\necho '{\"error\":\"panne simulée\"}'\nexit 1\n")
-                             << true << "panne simulée";
+            << "la sonde ne démarre pas : l'interpréteur « /nulle/part/sh »" << QStringList();
+    const QByteArray failing = "#!/bin/sh\necho '{\"error\":\"panne simulée\"}'\nexit 1\n";
+    QTest::newRow("failing") << failing << true << "panne simulée" << QStringList();
+    // In a scenario too, where the probe that fails is told among those that sit out a way.
+    QTest::newRow("failing in a stream")
+            << failing << true << "panne simulée"
+            << QStringList{"--scenario", "stream", "--stream-ways", "ajout-lot", "--rounds", "1",
+                           "--duration", "0.2", "--cap", "0"};
 }
 
 // A probe named on the command line that cannot measure fails the run, as a widget of this
@@ -1229,6 +1236,7 @@ void tst_BenchCommand::namedProbeThatCannotRun()
     QFETCH(QByteArray, probe);
     QFETCH(bool, executable);
     QFETCH(QString, reason);
+    QFETCH(QStringList, run);
     const QDir bin = QFileInfo(QStringLiteral(LENTEUR_BENCH)).absoluteDir();
     const QStringList qt5 = bin.entryList({QStringLiteral("lenteur-probe-qt5*")}, QDir::Files);
     if (qt5.isEmpty())
@@ -1248,9 +1256,11 @@ void tst_BenchCommand::namedProbeThatCannotRun()
                                       | (executable ? QFile::ExeOwner : QFile::Permissions()));
     }
     QProcess process;
+    if (run.isEmpty())
+        run = QStringList{"--repeat", "1", "--ways", "direct-chargement"};
     process.start(bench,
-                  {"--widgets", "qtextedit," + key, "--size", "2000", "--repeat", "1", "--ways",
-                   "direct-chargement", "--quiet", "--format", "json"});
+                  run + QStringList{"--widgets", "qtextedit," + key, "--size", "2000", "--quiet",
+                                    "--format", "json"});
     QVERIFY(process.waitForFinished(60000));
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
     const QString err = QString::fromUtf8(process.readAllStandardError());
@@ -1261,12 +1271,17 @@ void tst_BenchCommand::namedProbeThatCannotRun()
         QVERIFY(out.isEmpty());
         return;
     }
-    const QJsonObject run = QJsonDocument::fromJson(out.toUtf8()).object();
-    QCOMPARE(run.value("widgets").toArray().size(), 1);
-    const QJsonArray leftOut = run.value("left_out").toArray();
-    QCOMPARE(leftOut.size(), 1);
-    const QString told = leftOut.at(0).toObject().value("reason").toString();
-    QVERIFY2(told.contains(reason), qPrintable(told));
+    const QJsonObject report = QJsonDocument::fromJson(out.toUtf8()).object();
+    QStringList told;
+    for (const QJsonValue &out : report.value("left_out").toArray())
+        told.append(out.toObject().value("reason").toString());
+    QVERIFY2(told.filter(reason).size() == 1, qPrintable(told.join(u'\n')));
+    if (report.contains("scenario")) {
+        QVERIFY(!report.value("scenario").toObject().value("streams").toArray().isEmpty());
+    } else {
+        QCOMPARE(report.value("widgets").toArray().size(), 1);
+        QCOMPARE(told.size(), 1);
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_BenchCommand)

@@ -92,8 +92,11 @@ void runRenderers(const BenchOptions &options, const QStringList &arguments, Per
             child.setStandardOutputFile(json.fileName());
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             child.start(QCoreApplication::applicationFilePath(), rendererRunArguments(arguments));
-            if (!child.waitForFinished(rendererRunLimitMs) || child.exitStatus() != QProcess::NormalExit
-                || child.exitCode() != 0) {
+            const bool finished = child.waitForFinished(rendererRunLimitMs)
+                    && child.exitStatus() == QProcess::NormalExit;
+            // A run whose named probe failed printed its report, then said so by its status.
+            const bool probeFailed = finished && child.exitCode() == failedStatus && json.size() > 0;
+            if (!finished || (child.exitCode() != 0 && !probeFailed)) {
                 child.kill();
                 child.waitForFinished();
                 // What the other values and rounds measured stays; this one says why it is not.
@@ -105,6 +108,8 @@ void runRenderers(const BenchOptions &options, const QStringList &arguments, Per
                 report->leftOut.push_back(failed);
                 continue;
             }
+            if (probeFailed)
+                ++report->failedProbes;
             const QJsonObject root = QJsonDocument::fromJson(json.readAll()).object();
             std::vector<PersonResult> results;
             std::vector<std::pair<QString, QString>> leftOut;
@@ -206,5 +211,7 @@ int personCommand(const BenchOptions &options, const QStringList &arguments)
     printText(reporterFor(options.format)->write(output));
     if (!chart.isEmpty())
         saveFile({chart, [report] { return pngOf(personChart(report)); }});
-    return 0;
+    // A probe named that failed fails the run once the others' figures are printed; all leaves
+    // it out.
+    return report.failedProbes > 0 && !options.allWidgets ? failedStatus : 0;
 }

@@ -95,5 +95,7 @@ int scenarioCommand(const BenchOptions &options, const QStringList &arguments)
     printText(reporterFor(options.format)->write(output));
     for (const OutputFile &file : files)
         saveFile(file);
-    return 0;
+    // A probe named that failed fails the run once the others' figures are printed; all leaves
+    // it out.
+    return report.failedProbes > 0 && !options.allWidgets ? failedStatus : 0;
 }

@@ -382,6 +382,7 @@ void PersonRunner::runProbe(const FoundProbe &probe, int round, PersonReport *re
         const auto named = [&](const auto &out) { return out.first == probe.info.name; };
         if (std::none_of(report->leftOut.begin(), report->leftOut.end(), named))
             report->leftOut.emplace_back(probe.info.name, e.message());
+        ++report->failedProbes;
     }
 }
 

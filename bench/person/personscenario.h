@@ -158,6 +158,9 @@ struct PersonReport
     PersonSettings settings;
     std::vector<PersonResult> results;
     std::vector<std::pair<QString, QString>> leftOut;
+    // Probes that failed as they ran, among those left out: a probe named that fails fails the
+    // run, as a widget of this process named would.
+    int failedProbes = 0;
     std::vector<PersonRecommendation> recommendation;
     QString source;
     qint64 sourceBytes = 0;

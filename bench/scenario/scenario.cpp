@@ -211,6 +211,7 @@ void runOnProbes(ScenarioReport &report, const std::vector<FoundProbe> &probes, 
             results->push_back(std::move(result));
         } catch (const Exception &e) {
             leaveOut(report, probe.info.name, e.message());
+            ++report.failedProbes;
         }
     }
 }

@@ -102,6 +102,9 @@ struct ScenarioReport
     std::vector<SustainedRate> rates;
     std::vector<Recommendation> recommendation;
     std::vector<std::pair<QString, QString>> leftOut;
+    // Probes that failed as they ran, among those left out: a probe named that fails fails the
+    // run, as a widget of this process named would.
+    int failedProbes = 0;
     qint64 sourceBytes = 0;
     QString source;
 };
