@@ -115,9 +115,13 @@ void GtkTextViewControl::setViewFont(const std::optional<QFont> &font)
     m_viewFont = font;
     if (!m_font) {
         m_font = gtk_css_provider_new();
+        // GTK 4.10 deprecates a widget's own style providers without a replacement: one for the
+        // whole display would set the font of every text view the process makes.
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
         gtk_style_context_add_provider(gtk_widget_get_style_context(m_view),
                                        GTK_STYLE_PROVIDER(m_font),
                                        GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        G_GNUC_END_IGNORE_DEPRECATIONS
     }
     QByteArray css;
     // The family Qt draws for this font, not the one it asks for, so that GTK draws what the Qt
@@ -130,7 +134,13 @@ void GtkTextViewControl::setViewFont(const std::optional<QFont> &font)
                       .arg(font->pixelSize() > 0 ? font->pixelSize() : 11)
                       .toUtf8();
     }
+    // GTK 4.12 reads a style sheet from a string and deprecates the older call, which is all
+    // Debian 12's GTK 4.8 has.
+#if GTK_CHECK_VERSION(4, 12, 0)
+    gtk_css_provider_load_from_string(m_font, css.constData());
+#else
     gtk_css_provider_load_from_data(m_font, css.constData(), css.size());
+#endif
 }
 
 void GtkTextViewControl::bufferChanged(GtkTextBuffer *, void *control)

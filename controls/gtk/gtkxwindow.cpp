@@ -11,7 +11,11 @@ quint32 xWindowOfGtkWindow(GtkWidget *window)
     GdkSurface *surface = gtk_native_get_surface(GTK_NATIVE(window));
     if (!surface || !GDK_IS_X11_SURFACE(surface))
         return 0;
+    // GTK 4.18 deprecates its whole X11 backend, with nothing in its place: the window is found,
+    // and driven, through the X server it is drawn on.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     return quint32(gdk_x11_surface_get_xid(surface));
+    G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
 QRect scrollBarGrooveInGtkWindow(GtkWidget *scrolled, GtkWidget *window)

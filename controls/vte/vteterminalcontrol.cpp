@@ -64,6 +64,21 @@ PangoFontDescription *pangoFont(const QFont &font)
         pango_font_description_set_size(description, int(font.pointSizeF() * PANGO_SCALE));
     return description;
 }
+
+// The text of whole rows FIRST to LAST, as written, in UTF-8, to be freed with g_free. VTE 0.72
+// reads a range in a format it is given and 0.76 deprecates the older call, which Debian 12's
+// VTE 0.70 is limited to; both take the last column included.
+char *rowsText(VteTerminal *terminal, long first, long last)
+{
+    const long lastColumn = vte_terminal_get_column_count(terminal) - 1;
+#if VTE_CHECK_VERSION(0, 72, 0)
+    return vte_terminal_get_text_range_format(terminal, VTE_FORMAT_TEXT, first, 0, last,
+                                              lastColumn, nullptr);
+#else
+    return vte_terminal_get_text_range(terminal, first, 0, last, lastColumn, nullptr, nullptr,
+                                       nullptr);
+#endif
+}
 } // namespace
 
 QString VteTerminalControl::unavailableReason()
@@ -222,9 +237,7 @@ const QString &VteTerminalControl::heldText() const
     // The rows VTE wrapped at its width come joined, each line that the cursor left by a break
     // ends with one LF, and what was written stays as written (trailing spaces and tabs too).
     // The row the cursor is on comes without a break: the text ends there.
-    char *bytes = vte_terminal_get_text_range(m_terminal, firstRow(row), 0, row,
-                                              vte_terminal_get_column_count(m_terminal) - 1,
-                                              nullptr, nullptr, nullptr);
+    char *bytes = rowsText(m_terminal, firstRow(row), row);
     m_text = QString::fromUtf8(bytes);
     g_free(bytes);
     m_starts.assign(1, 0);
@@ -512,9 +525,7 @@ int VteTerminalControl::shownTextStart() const
     if (top <= first)
         return 0;
     // The rows above the view, read as the text is: a row that ends a line ends with its break.
-    char *above = vte_terminal_get_text_range(m_terminal, first, 0, top - 1,
-                                              vte_terminal_get_column_count(m_terminal) - 1,
-                                              nullptr, nullptr, nullptr);
+    char *above = rowsText(m_terminal, first, top - 1);
     const int start = int(QString::fromUtf8(above).size());
     g_free(above);
     return start;
