@@ -13,8 +13,11 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 "$root/scripts/setup.sh" "$root/build-sanitize" -DLENTEUR_SANITIZE=ON -DLENTEUR_WERROR=ON -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
 # GDK draws without GL there: Mesa's driver, which GDK opens and closes again, leaves blocks that the
-# leak checker can no longer name, nor suppress, once the driver is closed.
-GDK_DEBUG=gl-disable \
+# leak checker can no longer name, nor suppress, once the driver is closed. GTK 4.16 moved the
+# switch from GDK_DEBUG to GDK_DISABLE.
+without_gl=GDK_DEBUG=gl-disable
+! pkg-config --atleast-version=4.16 gtk4 2>/dev/null || without_gl=GDK_DISABLE=gl
+env "$without_gl" \
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
