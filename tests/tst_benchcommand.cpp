@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#if __has_include(<Qsci/qsciglobal.h>)
+#include <Qsci/qsciglobal.h> // only its version, which says how it reads a NUL byte
+#endif
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -343,10 +347,17 @@ void tst_BenchCommand::outOfMemory()
     QCOMPARE(err.count(u'\n'), 1);
 }
 
-// QScintilla stops reading a line at a NUL byte: it measures another text than the one loaded,
-// and must be named, its ratios left out, while QTextEdit, which holds the text, keeps its own.
+// QScintilla up to 2.13 (Debian 12's) stops reading a line at a NUL byte: it measures another text
+// than the one loaded, and must be named, its ratios left out, while QTextEdit, which holds the
+// text, keeps its own. QScintilla 2.14 (Debian 13's) holds the NUL as any other character: then
+// both widgets keep their ratios and neither is named, which a false mismatch would break.
 void tst_BenchCommand::widgetThatCannotHoldTheText()
 {
+#if QSCINTILLA_VERSION >= 0x020e00
+    const bool qscintillaHolds = true;
+#else
+    const bool qscintillaHolds = false;
+#endif
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("nul.txt"));
@@ -361,6 +372,10 @@ void tst_BenchCommand::widgetThatCannotHoldTheText()
         if (outcome.err.contains(QStringLiteral("qscintilla")))
             QSKIP("this build has no QScintilla");
         QCOMPARE(outcome.status, 0);
+        if (keep && qscintillaHolds) {
+            QVERIFY2(!outcome.out.contains(QStringLiteral("n'a pas relu")), qPrintable(outcome.out));
+            continue;
+        }
         if (keep) {
             QVERIFY2(outcome.out.contains(QStringLiteral("Attention : QScintilla n'a pas relu le "
                                                          "texte chargé (1 lignes au lieu de 3, "
@@ -380,6 +395,11 @@ void tst_BenchCommand::widgetThatCannotHoldTheText()
         const QJsonObject differs = widgets.at(1).toObject();
         QCOMPARE(holds.value(QStringLiteral("text_difference")), QJsonValue());
         QVERIFY(!holds.value(QStringLiteral("ratios")).toArray().isEmpty());
+        if (qscintillaHolds) {
+            QCOMPARE(differs.value(QStringLiteral("text_difference")), QJsonValue());
+            QVERIFY(!differs.value(QStringLiteral("ratios")).toArray().isEmpty());
+            continue;
+        }
         QVERIFY(differs.value(QStringLiteral("text_difference"))
                         .toString()
                         .startsWith(QStringLiteral("1 lignes au lieu de 3")));
