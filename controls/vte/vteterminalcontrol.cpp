@@ -490,7 +490,10 @@ bool VteTerminalControl::showsEnd() const
     vte_terminal_get_cursor_position(m_terminal, &column, &row);
     GtkAdjustment *rows = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(m_terminal));
     const double top = gtk_adjustment_get_value(rows);
-    return row >= top && row < top + gtk_adjustment_get_page_size(rows);
+    const double bottom = top + gtk_adjustment_get_page_size(rows);
+    // VTE 0.80 (Debian 13's) scrolls no further than the last row written: an empty row the cursor
+    // waits on after a final break lies past the end of its range, which the view then shows.
+    return (row >= top && row < bottom) || bottom >= gtk_adjustment_get_upper(rows);
 }
 
 void VteTerminalControl::setSearch(const QString &pattern, FindMode mode)
