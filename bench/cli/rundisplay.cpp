@@ -93,6 +93,11 @@ bool prepareRunDisplay(const BenchOptions &options, OwnXServer *server, QString 
             return false;
         }
         qputenv("DISPLAY", server->display().toLocal8Bit());
+        // On Xvfb, GTK 4.18 (Debian 13's) fails to make its GL context current, then crashes: it
+        // draws with cairo there. GTK 3, and GTK 4 before 4.16, ignore the variable. The report
+        // names the renderer each GTK view drew with.
+        if (qEnvironmentVariableIsEmpty("GDK_DISABLE"))
+            qputenv("GDK_DISABLE", "gl");
     }
     // Qt and GTK on the same X server, even in a Wayland session; the probes inherit both. On
     // the user's display, a platform the user chose is theirs to keep.
