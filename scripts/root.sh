@@ -10,6 +10,9 @@
 # mounts the build needs live in a mount namespace of their own and end with it, and the checkout
 # is copied into DIR/src/lenteur, where the build directories are, never written to.
 set -euo pipefail
+# Read whole before it runs, in braces: a checkout changed during the build's minutes would
+# otherwise have bash read on at a place the edit moved.
+{
 root=$(cd "$(dirname "$0")/.." && pwd)
 started=$(date +%s)
 
@@ -40,7 +43,11 @@ else
     [ ! -e "$dir" ] || [ -z "$(ls -A "$dir")" ] \
         || fail "$dir existe et n'est pas une racine faite par ce script : choisir un dossier vide"
     echo "Racine $release dans $dir" >&2
-    mmdebstrap --variant=apt --include=ca-certificates,cmake,git "$release" "$dir"
+    # A mirror frozen at a date serves a sid whose signed index has expired since: apt refuses it
+    # unless told, in the root's own configuration, which later updates there then keep.
+    options=()
+    [ -z "${LENTEUR_ROOT_ACCEPT_EXPIRED:-}" ] || options=(--aptopt='Acquire::Check-Valid-Until "false"')
+    mmdebstrap --variant=apt "${options[@]}" --include=ca-certificates,cmake,git "$release" "$dir"
     echo "$release" >"$marker"
 fi
 
@@ -80,3 +87,5 @@ unshare --mount --pid --fork --propagation private bash -euo pipefail -c '
 ' root.sh "$dir" "$gitdir" "$command" "$jobs"
 
 echo "Racine $release : $([ "$test" = yes ] && echo tests passés || echo construit) en $(( $(date +%s) - started )) s" >&2
+exit
+}
