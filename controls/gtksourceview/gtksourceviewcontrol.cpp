@@ -97,9 +97,13 @@ GtkSourceSearchContext *GtkSourceViewControl::searchFor(const QString &pattern, 
     const QByteArray bytes = pattern.toUtf8();
     gtk_source_search_settings_set_search_text(m_searchSettings,
                                                bytes.isEmpty() ? nullptr : bytes.constData());
-    if (const GError *error = gtk_source_search_context_get_regex_error(m_search))
+    // The search hands over a copy of its error, which is freed before the exception leaves.
+    if (GError *error = gtk_source_search_context_get_regex_error(m_search)) {
+        const QString message = QString::fromUtf8(error->message);
+        g_error_free(error);
         throw Exception(QStringLiteral("expression régulière invalide « %1 » : %2")
-                                .arg(pattern, QString::fromUtf8(error->message)));
+                                .arg(pattern, message));
+    }
     return m_search;
 }
 
