@@ -29,6 +29,8 @@ dir=$2
 shift 2
 [ "$(id -u)" -eq 0 ] || fail "il faut être root (chroot et montages) : sudo scripts/root.sh ..."
 command -v mmdebstrap >/dev/null || fail "mmdebstrap manque : sudo apt-get install mmdebstrap"
+git -C "$root" rev-parse --git-dir >/dev/null 2>&1 \
+    || fail "$root n'est pas un dépôt git : la copie prend les fichiers que git y suit"
 case "$(realpath -m "$dir")/" in
     "$root"/*) fail "la racine $dir serait dans le dépôt, que la copie y recopierait" ;;
 esac
