@@ -17,15 +17,24 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 # switch from GDK_DEBUG to GDK_DISABLE.
 without_gl=GDK_DEBUG=gl-disable
 ! pkg-config --atleast-version=4.16 gtk4 2>/dev/null || without_gl=GDK_DISABLE=gl
+sanitized() {
+    local asan=$1
+    shift
+    env "$without_gl" ASAN_OPTIONS=detect_leaks=1:abort_on_error=1$asan \
+        LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" "$@"
+}
 # VTE 0.80 leaks at each search, within glib's frames, which have no frame pointers: only the slow
-# unwinder reaches VTE's, which the suppressions name. Debian 12's VTE 0.70 does not leak there.
-unwind=
-! pkg-config --atleast-version=0.80 vte-2.91-gtk4 2>/dev/null || unwind=:fast_unwind_on_malloc=0
-env "$without_gl" \
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1$unwind \
-LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs"
+# unwinder reaches VTE's, which the suppressions name. It makes the test of the person's ways, the
+# one that searches, three times slower, and would slow the paint-timed tests past their bounds:
+# that test alone runs with it. Debian 12's VTE 0.70 does not leak there.
+if pkg-config --atleast-version=0.80 vte-2.91-gtk4 2>/dev/null; then
+    sanitized "" -E '^tst_personways_xvfb$'
+    sanitized :fast_unwind_on_malloc=0 -R '^tst_personways_xvfb$'
+else
+    sanitized ""
+fi
 
 # The fuzzers replay the corpus first, then look for new faults; a fault fails the run and leaves
 # its input in build-fuzz/ for tests/corpus/regressions/. By default each makes a fixed number of
