@@ -42,6 +42,7 @@ fi
 # LENTEUR_FUZZ_SECONDS to fuzz for that long instead, from a fresh seed. (Long runs may start
 # from tests/realfiles too; within CI's runs its large files would slow the fuzzers eightfold.)
 CC=clang CXX=clang++ "$root/scripts/setup.sh" "$root/build-fuzz" -DLENTEUR_FUZZ=ON -DLENTEUR_WERROR=ON
+cat "$root/tests/lsan.supp" "$root/tests/lsan-fuzz.supp" >"$root/build-fuzz/lsan.supp"
 # A stream load puts each input into a real view, some 600 inputs a second under the sanitizers:
 # 25,000 of them fit CI's time, where the RTF reader alone takes 8,000 a second.
 for target in rtfreader:65536:300000 streamload:1200000:25000; do
@@ -53,7 +54,7 @@ for target in rtfreader:65536:300000 streamload:1200000:25000; do
     fi
     found=$(mktemp -d)
     status=0
-    LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0 \
+    LSAN_OPTIONS=suppressions=$root/build-fuzz/lsan.supp:print_suppressions=0 \
         "$root/build-fuzz/bin/fuzz_$name" -max_len="$max_len" "${budget[@]}" \
         -dict="$root/tests/fuzz/rtf.dict" -timeout=60 -rss_limit_mb=4096 -print_final_stats=1 \
         -artifact_prefix="$root/build-fuzz/$name-" "$found" "$root/tests/corpus" \
