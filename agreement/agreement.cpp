@@ -13,6 +13,8 @@
 #include <cmath>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 QString normalisedText(const QString &text)
 {
     QString result;
@@ -183,7 +185,7 @@ FileAgreement measureFile(const QString &path, const FormatCounts &reference)
     QString error;
     result.accepted = readRtf(bytes.constData(), bytes.size(), &document, &error);
     QString referencePath = path;
-    referencePath.replace(referencePath.size() - 3, 3, u"txt"_qs);
+    referencePath.replace(referencePath.size() - 3, 3, u"txt"_s);
     const QString theirs = normalisedText(readUtf8(referencePath));
     if (!result.accepted) {
         // Without the header, LibreOffice too reads it as text, in whatever encoding it guesses.
@@ -222,7 +224,7 @@ CorpusAgreement measureFolder(const QString &folder)
     CorpusAgreement corpus;
     const QDir dir(folder);
     const QMap<QString, FormatCounts> references
-            = readReferenceFormats(dir.filePath(u"formats.tsv"_qs));
+            = readReferenceFormats(dir.filePath(u"formats.tsv"_s));
     for (auto it = references.cbegin(); it != references.cend(); ++it) {
         const QString path = dir.filePath(it.key());
         if (QFile::exists(path))
@@ -318,24 +320,24 @@ QStringList agreementReport(const CorpusAgreement &corpus)
     QStringList lines;
     // A file that neither reader takes as rich text is not one this reader failed.
     const int refused = corpus.refusedByBoth();
-    lines << u"Fichiers acceptés : "_qs + share(corpus.accepted(), files - refused)
+    lines << u"Fichiers acceptés : "_s + share(corpus.accepted(), files - refused)
                     + QStringLiteral(", et %1 refusés par les deux lecteurs").arg(refused);
-    lines << u"Texte identique (espaces normalisés) : "_qs
+    lines << u"Texte identique (espaces normalisés) : "_s
                     + share(corpus.exactTexts(), corpus.accepted());
-    lines << u"Texte identique, puces comprises comme puces : "_qs
+    lines << u"Texte identique, puces comprises comme puces : "_s
                     + share(corpus.exactTextsButBullets(), corpus.accepted());
     lines << QStringLiteral("Similarité au 10e centile : %1 (%2 sans comprendre les puces)")
                      .arg(corpus.tenthPercentileSimilarity(), 0, 'f', 3)
                      .arg(corpus.tenthPercentileSimilarity(true), 0, 'f', 3);
     const char16_t *names[formatKindCount] = {u"Gras", u"Italique", u"Souligné", u"Barré"};
     for (int kind = 0; kind < formatKindCount; ++kind) {
-        lines << QString::fromUtf16(names[kind]) + u" à 2 % près : "_qs
+        lines << QString::fromUtf16(names[kind]) + u" à 2 % près : "_s
                         + share(corpus.filesAgreeing(FormatKind(kind), 0.02),
                                 corpus.filesUsing(FormatKind(kind)));
     }
-    lines << u"Police dominante identique : "_qs
+    lines << u"Police dominante identique : "_s
                     + share(corpus.fontsAgreeing(), corpus.filesUsingFonts());
-    lines << u"Taille dominante identique : "_qs
+    lines << u"Taille dominante identique : "_s
                     + share(corpus.sizesAgreeing(), corpus.filesUsingFonts());
     return lines;
 }

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 void printLine(const QString &line)
@@ -18,11 +20,11 @@ void printLine(const QString &line)
 QString fileLine(const FileAgreement &f)
 {
     if (!f.accepted)
-        return f.name + u"\trefusé"_qs;
+        return f.name + u"\trefusé"_s;
     QString line = QStringLiteral("%1\t%2%3\t%4")
-                           .arg(f.name, f.similarityBelowBound ? u"<"_qs : QString())
+                           .arg(f.name, f.similarityBelowBound ? u"<"_s : QString())
                            .arg(f.similarity, 0, 'f', 3)
-                           .arg(f.exactText ? u"identique"_qs : u"différent"_qs);
+                           .arg(f.exactText ? u"identique"_s : u"différent"_s);
     for (int kind = 0; kind < formatKindCount; ++kind)
         line += QStringLiteral("\t%1/%2")
                         .arg(f.ours.characters[kind])
@@ -50,7 +52,7 @@ int main(int argc, char *argv[])
                    stderr);
         return 1;
     }
-    if (arguments.contains(u"--files"_qs)) {
+    if (arguments.contains(u"--files"_s)) {
         for (const FileAgreement &f : corpus.files)
             printLine(fileLine(f));
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The Qt 6 names the readers use that Qt 5 lacks, as far as they use them: QByteArrayView,
-// QStringDecoder over Qt 5's QTextCodec, QLatin1StringView and the _qs and _s literals. The Qt 5
+// QStringDecoder over Qt 5's QTextCodec, QLatin1StringView and the _s literal. The Qt 5
 // probes then build the very readers the program runs, for the controls that link them. Both Qt
 // builds decode through ICU on Debian, so a code page reads the same in both.
 
@@ -22,12 +22,7 @@
 
 using QLatin1StringView = QLatin1String;
 
-inline QString operator""_qs(const char16_t *text, std::size_t size)
-{
-    return QString(reinterpret_cast<const QChar *>(text), int(size));
-}
-
-// Qt 6.4's literal, which Qt 6.8 keeps where it deprecates _qs, in Qt 6's namespace for it.
+// Qt 6.4's literal, in Qt 6's namespace for it.
 namespace Qt {
 inline namespace Literals {
 inline namespace StringLiterals {

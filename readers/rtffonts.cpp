@@ -6,6 +6,8 @@
 #include "qt6names.h" // compat/: stand-ins for the Qt 6 names used here, for the Qt 5 probes
 #endif
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // What the Symbol font draws for its bytes from 0x20: Greek letters where other fonts have Latin
@@ -56,7 +58,7 @@ char16_t rtfSymbolCharacter(unsigned char byte)
 
 bool isRtfSymbolFont(const QString &name)
 {
-    return name.compare(u"Symbol"_qs, Qt::CaseInsensitive) == 0;
+    return name.compare(u"Symbol"_s, Qt::CaseInsensitive) == 0;
 }
 
 // Han, kana, Hangul and their punctuation and full-width forms: the characters East Asian

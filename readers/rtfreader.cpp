@@ -20,6 +20,8 @@
 #include <unordered_map>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Deeper than any word processor nests (real files reach a few thousand); the group stack costs
@@ -1144,7 +1146,7 @@ QString Reader::labelText(const RtfLists::Label &label)
     const auto font = m_document->fonts.find(label.font);
     const QString name = font == m_document->fonts.end() ? QString() : font->second;
     const bool symbol = isRtfSymbolFont(name);
-    const bool wingdings = name.startsWith(u"Wingdings"_qs, Qt::CaseInsensitive);
+    const bool wingdings = name.startsWith(u"Wingdings"_s, Qt::CaseInsensitive);
     RtfCodePage &page = fontCodePage(label.font);
     QString text;
     Utf8Stream utf8;

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class tst_RealFiles : public QObject
 {
     Q_OBJECT
@@ -71,15 +73,15 @@ void tst_RealFiles::similarity_data()
     QTest::addColumn<double>("anyBullet");
 
     QTest::newRow("same words, other spaces")
-            << u"un\tdeux \n trois"_qs << u" un deux trois"_qs << 1.0 << 1.0;
-    QTest::newRow("one word of four replaced") << u"a b c d"_qs << u"a b x d"_qs << 0.75 << 0.75;
-    QTest::newRow("one word missing") << u"a b c"_qs << u"a b"_qs << 0.8 << 0.8;
+            << u"un\tdeux \n trois"_s << u" un deux trois"_s << 1.0 << 1.0;
+    QTest::newRow("one word of four replaced") << u"a b c d"_s << u"a b x d"_s << 0.75 << 0.75;
+    QTest::newRow("one word missing") << u"a b c"_s << u"a b"_s << 0.8 << 0.8;
     QTest::newRow("a dash where the reference has its bullet")
-            << u"– un – deux"_qs << u"• un • deux"_qs << 0.5 << 1.0;
+            << u"– un – deux"_s << u"• un • deux"_s << 0.5 << 1.0;
     QTest::newRow("a word where the reference has its bullet")
-            << u"xy un"_qs << u"• un"_qs << 0.5 << 0.5;
+            << u"xy un"_s << u"• un"_s << 0.5 << 0.5;
     QTest::newRow("both empty") << QString() << QString() << 1.0 << 1.0;
-    QTest::newRow("nothing in common") << u"a b"_qs << u"c d"_qs << 0.0 << 0.0;
+    QTest::newRow("nothing in common") << u"a b"_s << u"c d"_s << 0.0 << 0.0;
 }
 
 void tst_RealFiles::similarity()

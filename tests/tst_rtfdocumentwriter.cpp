@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <climits>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The text of a frame's blocks, one per line, with a table written as [a|b;c|d] and the
@@ -36,7 +38,7 @@ QString shape(QTextFrame *frame)
                     cells << cellText(table->cellAt(r, c));
                 rows << cells.join(u'|');
             }
-            result += u"["_qs + rows.join(u';') + u"]\n"_qs;
+            result += u"["_s + rows.join(u';') + u"]\n"_s;
         } else if (it.currentBlock().isValid()) {
             result += it.currentBlock().text() + u'\n';
         }
@@ -49,7 +51,7 @@ QString written(const QByteArray &rtf, RtfTables tables = RtfTables::AsTables)
     RtfDocument document;
     QString error;
     if (!readRtf(rtf.constData(), rtf.size(), &document, &error))
-        return u"refusé : "_qs + error;
+        return u"refusé : "_s + error;
     QTextDocument text;
     writeRtfDocument(document, &text, INT_MAX, tables);
     return shape(text.rootFrame());
@@ -85,28 +87,28 @@ void tst_RtfDocumentWriter::tables_data()
     const QByteArray twoRows = "{\\rtf1 avant\\par " + row("a\\cell b\\cell")
             + row("c\\cell d\\cell") + "\\pard apr\\'e8s}";
     QTest::newRow("two rows of two cells")
-            << twoRows << int(RtfTables::AsTables) << u"avant\n[a|b;c|d]\napr\u00e8s\n"_qs;
+            << twoRows << int(RtfTables::AsTables) << u"avant\n[a|b;c|d]\napr\u00e8s\n"_s;
     QTest::newRow("the same as text")
-            << twoRows << int(RtfTables::AsText) << u"avant\na\tb\nc\td\napr\u00e8s\n"_qs;
+            << twoRows << int(RtfTables::AsText) << u"avant\na\tb\nc\td\napr\u00e8s\n"_s;
     QTest::newRow("table first and last: Qt keeps a block before and after")
             << "{\\rtf1 " + row("a\\cell b\\cell") + "}" << int(RtfTables::AsTables)
-            << u"\n[a|b]\n\n"_qs;
+            << u"\n[a|b]\n\n"_s;
     QTest::newRow("cell of two paragraphs") << "{\\rtf1 " + row("un\\par deux\\cell b\\cell") + "}"
-                                            << int(RtfTables::AsTables) << u"\n[un/deux|b]\n\n"_qs;
+                                            << int(RtfTables::AsTables) << u"\n[un/deux|b]\n\n"_s;
     QTest::newRow("rows of uneven cells")
             << "{\\rtf1 " + row("a\\cell") + row("b\\cell c\\cell") + "\\pard x}"
-            << int(RtfTables::AsTables) << u"\n[a|;b|c]\nx\n"_qs;
+            << int(RtfTables::AsTables) << u"\n[a|;b|c]\nx\n"_s;
     QTest::newRow("nested table in its cell, cells in order")
             << QByteArray("{\\rtf1\\pard\\intbl a\\cell\\itap2 b\\nestcell c\\nestcell"
                           "{\\*\\nesttableprops\\trowd\\nestrow}\\itap1 d\\cell\\row\\pard x}")
-            << int(RtfTables::AsTables) << u"\n[a|b\tc/d]\nx\n"_qs;
+            << int(RtfTables::AsTables) << u"\n[a|b\tc/d]\nx\n"_s;
     QTest::newRow("cells with no row are tabs")
-            << QByteArray("{\\rtf1 a\\cell b\\cell}") << int(RtfTables::AsTables) << u"a\tb\n"_qs;
+            << QByteArray("{\\rtf1 a\\cell b\\cell}") << int(RtfTables::AsTables) << u"a\tb\n"_s;
     QByteArray many = "{\\rtf1 ";
     for (int i = 0; i < 20001; ++i)
         many += "\\intbl x\\cell\\row ";
     QTest::newRow("too many cells to lay out are lines")
-            << many + "}" << int(RtfTables::AsTables) << QString("x\n").repeated(20001) + u"\n"_qs;
+            << many + "}" << int(RtfTables::AsTables) << QString("x\n").repeated(20001) + u"\n"_s;
 }
 
 void tst_RtfDocumentWriter::tables()

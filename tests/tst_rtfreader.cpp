@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The document's text: paragraphs joined by "\n".
@@ -93,7 +95,7 @@ void tst_RtfReader::text_data()
     QTest::newRow("raw 8-bit byte") << QByteArray("{\\rtf1 for\xEAt}") << "forêt";
     QTest::newRow("raw bytes in a font's code page, single and double") << QByteArray(
             "{\\rtf1{\\fonttbl{\\f1\\fcharset204 A;}{\\f2\\fcharset128 B;}}d\xE9j\xE0 "
-            "{\\f1 \xE4\xE0}{\\f2 \x93\xFA}\\'e9}") << u"déjà да日é"_qs;
+            "{\\f1 \xE4\xE0}{\\f2 \x93\xFA}\\'e9}") << u"déjà да日é"_s;
     QTest::newRow("unicode with fallback") << QByteArray("{\\rtf1 \\u233?t\\u233\\'e9}") << "été";
     QTest::newRow("negative unicode") << QByteArray("{\\rtf1 \\u-3?}") << QString(QChar(0xFFFD));
     QTest::newRow("uc0 skips nothing") << QByteArray("{\\rtf1\\uc0 \\u233 x}") << "éx";
@@ -145,23 +147,23 @@ void tst_RtfReader::symbolFont_data()
     const QByteArray symbol = "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\froman\\fcharset2 Symbol;}}";
     QTest::newRow("letters, signs and bytes")
             << symbol + "a {\\f1 abgdp SW \\'b1\\'b3\\'a5\\'de\\'c6\\'e5} a}"
-            << u"a \u03B1\u03B2\u03B3\u03B4\u03C0 \u03A3\u03A9 "_qs
-                    + u"\u00B1\u2265\u221E\u21D2\u2205\u2211 a"_qs;
+            << u"a \u03B1\u03B2\u03B3\u03B4\u03C0 \u03A3\u03A9 "_s
+                    + u"\u00B1\u2265\u221E\u21D2\u2205\u2211 a"_s;
     QTest::newRow("escaped backslash and braces")
-            << symbol + "{\\f1 \\\\\\{\\}}}" << u"\u2234{}"_qs;
+            << symbol + "{\\f1 \\\\\\{\\}}}" << u"\u2234{}"_s;
     QTest::newRow("private-use characters, and others kept")
             << symbol + "{\\f1 \\u61537?\\u-3999?\\u945?\\u61440?}}"
-            << u"\u03B1\u03B1\u03B1\uF000"_qs;
+            << u"\u03B1\u03B1\u03B1\uF000"_s;
     QTest::newRow("technical family in a Macintosh character set")
             << QByteArray("{\\rtf1{\\fonttbl{\\f1\\ftech\\fcharset77 Symbol;}}\\f1 p\\'b9}")
-            << u"\u03C0\u2260"_qs;
+            << u"\u03C0\u2260"_s;
     QTest::newRow("SYMBOL field, its instruction in the font")
             << symbol + "{\\field{\\*\\fldinst {\\f1 SYMBOL 112 \\\\f \"Symbol\"}}{\\fldrslt }}}"
-            << u"\u03C0"_qs;
+            << u"\u03C0"_s;
     QTest::newRow("other fonts of the character set keep their letters")
             << QByteArray("{\\rtf1{\\fonttbl{\\f1\\fcharset2 Wingdings;}{\\f2\\ftech Marlett;}}"
                           "{\\f1 ab}{\\f2 cd}}")
-            << u"abcd"_qs;
+            << u"abcd"_s;
 }
 
 void tst_RtfReader::symbolFont()
@@ -177,9 +179,9 @@ void tst_RtfReader::codePages_data()
 
     QTest::newRow("Japanese document: pairs and single bytes")
             << QByteArray("{\\rtf1\\mac\\ansicpg10001 \\'93\\'fa\\'96\\'7b\\'b1\\'fd}")
-            << u"\u65E5\u672C\uFF71\u00A9"_qs;
+            << u"\u65E5\u672C\uFF71\u00A9"_s;
     QTest::newRow("Japanese pair whose second byte is a backslash")
-            << QByteArray("{\\rtf1\\ansicpg10001 \\'95\\\\}") << u"\u8868"_qs;
+            << QByteArray("{\\rtf1\\ansicpg10001 \\'95\\\\}") << u"\u8868"_s;
     const QByteArray fonts
             = "{\\rtf1{\\fonttbl{\\f1\\fcharset78 Osaka;}{\\f2\\fcharset79 AppleGothic;}"
               "{\\f3\\fcharset80 STSong;}{\\f4\\fcharset81 LiSong;}"
@@ -190,9 +192,9 @@ void tst_RtfReader::codePages_data()
             << fonts
                     + "{\\f1 \\'93\\'fa}{\\f2 \\'c7\\'d1}{\\f3 \\'d6\\'d0}{\\f4 \\'a4\\'a4}"
                       "{\\f5 \\'8f}{\\f6 \\'e1}{\\f7 \\'87}{\\f8 \\'da}{\\f9 \\'93\\'fa}}"
-            << u"\u65E5\uD55C\u4E2D\u4E2D\u041F\u03B1\u00E1\u011E\u65E5"_qs;
+            << u"\u65E5\uD55C\u4E2D\u4E2D\u041F\u03B1\u00E1\u011E\u65E5"_s;
     QTest::newRow("a broken pair leaves the next one whole")
-            << QByteArray("{\\rtf1\\ansicpg950 \\'a4\\'81\\'a4\\'a4}") << u"\uFFFD\u4E2D"_qs;
+            << QByteArray("{\\rtf1\\ansicpg950 \\'a4\\'81\\'a4\\'a4}") << u"\uFFFD\u4E2D"_s;
     // A Western font's accented letters in a Japanese or Chinese document are Windows-1252's:
     // read in the document's page, each would take the next letter for the half of a character.
     const QByteArray westernAfterEastAsian = "{\\rtf1\\ansi\\ansicpg%1{\\fonttbl{\\f0\\fcharset%2 "
@@ -201,21 +203,21 @@ void tst_RtfReader::codePages_data()
     QTest::newRow("Western font after a Japanese one")
             << QByteArray(westernAfterEastAsian).replace("%1", "932").replace("%2", "128")
                        .replace("%3", "\\'93\\'fa")
-            << u"\u65E5Mis\u00E9rables \u00A9 2004"_qs;
+            << u"\u65E5Mis\u00E9rables \u00A9 2004"_s;
     QTest::newRow("Western font in a traditional Chinese document")
             << QByteArray(westernAfterEastAsian).replace("%1", "950").replace("%2", "136")
                        .replace("%3", "\\'a4\\'a4")
-            << u"\u4E2DMis\u00E9rables \u00A9 2004"_qs;
+            << u"\u4E2DMis\u00E9rables \u00A9 2004"_s;
     // Where the document's page is single-byte, a font of the Western set reads in it, as the
     // writers that give every font that set mean.
     QTest::newRow("Western font in a Cyrillic document")
             << QByteArray("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 \\'e9}")
-            << u"\u0439"_qs;
+            << u"\u0439"_s;
     QTest::newRow("Western font in a Macintosh document")
             << QByteArray("{\\rtf1\\mac{\\fonttbl{\\f0\\fcharset0 Geneva;}}\\f0 \\'a5 x}")
-            << u"\u2022 x"_qs;
+            << u"\u2022 x"_s;
     QTest::newRow("Windows Japanese single bytes, one it has none for")
-            << QByteArray("{\\rtf1\\ansicpg932 \\'b1\\'dd\\'80}") << u"\uFF71\uFF9D\u20AC"_qs;
+            << QByteArray("{\\rtf1\\ansicpg932 \\'b1\\'dd\\'80}") << u"\uFF71\uFF9D\u20AC"_s;
 }
 
 void tst_RtfReader::codePages()
@@ -231,19 +233,19 @@ void tst_RtfReader::utf8CodePage_data()
 
     const QByteArray font = "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\cpg65001 Arial Unicode;}}\\f1 ";
     QTest::newRow("a font's hex bytes")
-            << font + "\\'e4\\'b8\\'ad\\'e5\\'9c\\'8b}" << u"\u4E2D\u570B"_qs;
+            << font + "\\'e4\\'b8\\'ad\\'e5\\'9c\\'8b}" << u"\u4E2D\u570B"_s;
     QTest::newRow("the document's raw bytes")
             << QByteArray("{\\rtf1\\ansicpg65001 a\xE4\xB8\xAD\r\n\xE5\x9C\x8B b}")
-            << u"a\u4E2D\u570B b"_qs;
-    QTest::newRow("beyond the BMP") << font + "\\'f0\\'9f\\'98\\'80}" << u"\U0001F600"_qs;
-    QTest::newRow("broken by text") << font + "\\'e4\\'b8x\\'e5\\'9c\\'8b}" << u"\uFFFDx\u570B"_qs;
-    QTest::newRow("broken by a group's end") << font + "{\\'e4\\'b8}y}" << u"\uFFFDy"_qs;
-    QTest::newRow("broken by a paragraph") << font + "\\'e4\\par y}" << u"\uFFFD\ny"_qs;
+            << u"a\u4E2D\u570B b"_s;
+    QTest::newRow("beyond the BMP") << font + "\\'f0\\'9f\\'98\\'80}" << u"\U0001F600"_s;
+    QTest::newRow("broken by text") << font + "\\'e4\\'b8x\\'e5\\'9c\\'8b}" << u"\uFFFDx\u570B"_s;
+    QTest::newRow("broken by a group's end") << font + "{\\'e4\\'b8}y}" << u"\uFFFDy"_s;
+    QTest::newRow("broken by a paragraph") << font + "\\'e4\\par y}" << u"\uFFFD\ny"_s;
     QTest::newRow("bytes that start nothing")
-            << font + "\\'80\\'bf\\'ffz}" << u"\uFFFD\uFFFD\uFFFDz"_qs;
+            << font + "\\'80\\'bf\\'ffz}" << u"\uFFFD\uFFFD\uFFFDz"_s;
     QTest::newRow("a unicode character's fallback bytes")
-            << font + "\\uc3\\u20013\\'e4\\'b8\\'adx}" << u"\u4E2Dx"_qs;
-    QTest::newRow("cut short with the file") << font + "a\\'e4\\'b8" << u"a\uFFFD"_qs;
+            << font + "\\uc3\\u20013\\'e4\\'b8\\'adx}" << u"\u4E2Dx"_s;
+    QTest::newRow("cut short with the file") << font + "a\\'e4\\'b8" << u"a\uFFFD"_s;
 }
 
 void tst_RtfReader::utf8CodePage()
@@ -354,7 +356,7 @@ void tst_RtfReader::wordProcessorFiles_data()
                                                     << "a" << 0 << 0 << 0 << 24 << "ＭＳ Mincho";
     QTest::newRow("font name in UTF-8") << QByteArray(
             "{\\rtf1{\\fonttbl{\\f1\\cpg65001 \\'e5\\'ae\\'8b\\'e4\\'bd\\'93;}}\\f1 a}")
-                                        << "a" << 0 << 0 << 1 << 24 << u"\u5B8B\u4F53"_qs;
+                                        << "a" << 0 << 0 << 1 << 24 << u"\u5B8B\u4F53"_s;
     QTest::newRow("Macintosh document")
             << QByteArray("{\\rtf1\\mac \\'8e}") << "é" << 0 << 0 << -1 << 24 << QString();
     QTest::newRow("PC document") << QByteArray("{\\rtf1\\pc \\'82}") << "é" << 0 << 0 << -1 << 24
@@ -435,7 +437,7 @@ void tst_RtfReader::wordProcessorFiles_data()
                                                                   << 24 << QString();
     QTest::newRow("surrogates only in pairs")
             << QByteArray("{\\rtf1 a\\u-10240?b\\u55357?\\u56832?c\\u-9216?}")
-            << u"a\uFFFDb\U0001F600c\uFFFD"_qs << 0 << 0 << -1 << 24 << QString();
+            << u"a\uFFFDb\U0001F600c\uFFFD"_s << 0 << 0 << -1 << 24 << QString();
     QTest::newRow("hex digits that are not") << QByteArray("{\\rtf1 x\\u345\\'3?x\\'zzy}") << "xřxy"
                                              << 0 << 0 << -1 << 24 << QString();
     QTest::newRow("cut short in a group") << QByteArray("{\\rtf1 {\\ul gras {\\b coup")
@@ -446,7 +448,7 @@ void tst_RtfReader::wordProcessorFiles_data()
             << QByteArray("{\\rtf1 a\\'e") << "a" << 0 << 0 << -1 << 24 << QString();
     QTest::newRow("page breaks") << QByteArray(
             "{\\rtf1 avant\\page apr\\'e8s\\par\\page\\sect fin}")
-                                 << u"avant\u2028après\nfin"_qs << 0 << 0 << -1 << 24 << QString();
+                                 << u"avant\u2028après\nfin"_s << 0 << 0 << -1 << 24 << QString();
     QTest::newRow("East Asian text in its associated font and size")
             << QByteArray("{\\rtf1{\\fonttbl{\\f0 Calibri;}{\\f8 MS "
                           "Mincho;}}\\f0\\fs20{\\dbch\\afs28\\ab\\af8 \\u26085?a}"
@@ -457,7 +459,7 @@ void tst_RtfReader::wordProcessorFiles_data()
                        "{\\rtf1 avant{\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn shapeType}{\\sv 202}}"
                        "{\\abiframeprops frame-type:textbox}{\\shptxt\\pard {\\ul cadre}\\par "
                        "bis}}{\\shprslt{\\*\\do\\dptxbx{cadre}}}}apr\\'e8s}")
-            << u"avant\ncadre\nbis\naprès"_qs << 5 << 0 << -1 << 24 << QString();
+            << u"avant\ncadre\nbis\naprès"_s << 5 << 0 << -1 << 24 << QString();
     QTest::newRow("a text box as older writers draw it") << QByteArray(
             "{\\rtf1 a\\par{\\*\\do\\dobxpage\\dptxbx{\\dptxbxmar0 {\\pard cadre\\par}}}b}")
                                                          << "a\ncadre\nb" << 0 << 0 << -1 << 24

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <iterator>
 
+using namespace Qt::StringLiterals;
+
 class tst_TextCodec : public QObject
 {
     Q_OBJECT
@@ -290,26 +292,26 @@ void tst_TextCodec::utf8Stream_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text"); // the stream closed after the last byte
 
-    QTest::newRow("ascii") << QByteArray("abc") << u"abc"_qs;
+    QTest::newRow("ascii") << QByteArray("abc") << u"abc"_s;
     QTest::newRow("two, three and four bytes")
             << QByteArray("\xC3\xA9\xE4\xB8\xAD\xE5\x9C\x8B\xF0\x9F\x98\x80")
-            << u"\u00E9\u4E2D\u570B\U0001F600"_qs;
-    QTest::newRow("highest code point") << QByteArray("\xF4\x8F\xBF\xBF") << u"\U0010FFFF"_qs;
+            << u"\u00E9\u4E2D\u570B\U0001F600"_s;
+    QTest::newRow("highest code point") << QByteArray("\xF4\x8F\xBF\xBF") << u"\U0010FFFF"_s;
     // One replacement for the longest start of a sequence, then the byte that broke it afresh.
-    QTest::newRow("broken by ascii") << QByteArray("\xE4\xB8x") << u"\uFFFDx"_qs;
+    QTest::newRow("broken by ascii") << QByteArray("\xE4\xB8x") << u"\uFFFDx"_s;
     QTest::newRow("broken by a new sequence")
-            << QByteArray("\xE4\xB8\xE4\xB8\xAD") << u"\uFFFD\u4E2D"_qs;
-    QTest::newRow("cut short at the end") << QByteArray("a\xF0\x9F\x98") << u"a\uFFFD"_qs;
-    QTest::newRow("lone continuations") << QByteArray("\x80\xBF") << u"\uFFFD\uFFFD"_qs;
+            << QByteArray("\xE4\xB8\xE4\xB8\xAD") << u"\uFFFD\u4E2D"_s;
+    QTest::newRow("cut short at the end") << QByteArray("a\xF0\x9F\x98") << u"a\uFFFD"_s;
+    QTest::newRow("lone continuations") << QByteArray("\x80\xBF") << u"\uFFFD\uFFFD"_s;
     QTest::newRow("bytes that start nothing")
-            << QByteArray("\xC0\xC1\xF5\xFF") << u"\uFFFD\uFFFD\uFFFD\uFFFD"_qs;
-    QTest::newRow("overlong three bytes") << QByteArray("\xE0\x80\x80") << u"\uFFFD\uFFFD\uFFFD"_qs;
+            << QByteArray("\xC0\xC1\xF5\xFF") << u"\uFFFD\uFFFD\uFFFD\uFFFD"_s;
+    QTest::newRow("overlong three bytes") << QByteArray("\xE0\x80\x80") << u"\uFFFD\uFFFD\uFFFD"_s;
     QTest::newRow("overlong four bytes")
-            << QByteArray("\xF0\x8F\xBF\xBF") << u"\uFFFD\uFFFD\uFFFD\uFFFD"_qs;
-    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << u"\uFFFD\uFFFD\uFFFD"_qs;
+            << QByteArray("\xF0\x8F\xBF\xBF") << u"\uFFFD\uFFFD\uFFFD\uFFFD"_s;
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << u"\uFFFD\uFFFD\uFFFD"_s;
     QTest::newRow("past U+10FFFF")
-            << QByteArray("\xF4\x90\x80\x80") << u"\uFFFD\uFFFD\uFFFD\uFFFD"_qs;
-    QTest::newRow("last before the surrogates") << QByteArray("\xED\x9F\xBF") << u"\uD7FF"_qs;
+            << QByteArray("\xF4\x90\x80\x80") << u"\uFFFD\uFFFD\uFFFD\uFFFD"_s;
+    QTest::newRow("last before the surrogates") << QByteArray("\xED\x9F\xBF") << u"\uD7FF"_s;
 }
 
 void tst_TextCodec::utf8Stream()
