@@ -37,8 +37,10 @@ std::string stamped(const std::function<std::string()> &call)
 
 std::string chordArray(const PersonChord &chord)
 {
-    return "[" + std::to_string(chord.keysym) + "," + boolean(chord.control) + ","
-            + boolean(chord.shift) + "]";
+    // Appended to one string: GCC 12's -O3 takes a literal added to a temporary for an overlap.
+    std::string array = "[";
+    array.append(std::to_string(chord.keysym)).append(",").append(boolean(chord.control));
+    return array.append(",").append(boolean(chord.shift)).append("]");
 }
 
 struct FindModeName
