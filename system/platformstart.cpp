@@ -205,17 +205,25 @@ QString choiceProblem(const PlatformChoice &choice, const QStringList &installed
 const char *messageProgram = "lenteur";
 bool platformStarting = false;
 QStringList startMessages;
+// What the platform plugin warned of as it started ("could not connect to display :5"): the
+// cause of a failure to start, which Qt's own last words do not name.
+QStringList startWarnings;
 
-void platformMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+void platformMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
+    if (type == QtWarningMsg && platformStarting && context.category
+        && QLatin1StringView(context.category).startsWith(QLatin1StringView("qt.qpa")))
+        startWarnings.append(message.trimmed());
     if (type == QtFatalMsg && platformStarting) {
         // Before the plugin is loaded Qt knows no platform name yet; the one asked for will do.
         QString platform = QGuiApplication::platformName();
         if (platform.isEmpty())
             platform = qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("xcb"));
-        std::fprintf(stderr, "%s : la plateforme graphique « %s » n'a pas pu démarrer (%s)\n",
+        const QString causes = (startWarnings + startMessages).join(QStringLiteral(" ; "));
+        std::fprintf(stderr, "%s : la plateforme graphique « %s » n'a pas pu démarrer (%s%s%s)\n",
                      messageProgram, qPrintable(platform),
-                     qPrintable(message.section(u'\n', 0, 0).trimmed()));
+                     qPrintable(message.section(u'\n', 0, 0).trimmed()),
+                     causes.isEmpty() ? "" : " : ", qPrintable(causes));
         std::_Exit(EXIT_FAILURE);
     }
     if (type == QtCriticalMsg && platformStarting)
@@ -260,6 +268,7 @@ QString platformStarted()
     platformStarting = false;
     const QString messages = startMessages.join(QStringLiteral(" ; "));
     startMessages.clear();
+    startWarnings.clear();
     if (!QGuiApplication::primaryScreen()) {
         const QString reason
                 = messages.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(messages);
