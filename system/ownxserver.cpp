@@ -137,8 +137,11 @@ bool OwnXServer::start(QString *error)
     }
     // Everything the child needs is made before the fork: after it, only exec and plain calls.
     const QByteArray displayFd = QByteArray::number(fds[1]);
+    // -noreset: an X server resets itself when its last client leaves, refusing connections
+    // while it does; the check that the display answers is such a client, and the program's own
+    // connection that follows it was refused on a loaded machine.
     QList<QByteArray> arguments{path, "-displayfd", displayFd, "-screen", "0", "1280x1024x24",
-                                "-nolisten", "tcp"};
+                                "-nolisten", "tcp", "-noreset"};
     std::vector<char *> argv;
     for (QByteArray &argument : arguments)
         argv.push_back(argument.data());

@@ -62,7 +62,7 @@ for tool in Xvfb xdotool xprop; do command -v "$tool" >/dev/null || missing+=" $
 if [ -n "$missing" ]; then
     echo "SKIP: the window's icon; missing:$missing (xvfb, xdotool, x11-utils)"
 else
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
     pids+=($!)
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
     [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }

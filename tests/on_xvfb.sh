@@ -3,6 +3,8 @@
 # need one even where Qt draws offscreen. Xvfb chooses its display number itself (-displayfd):
 # xvfb-run -a picks a free-looking one that another test starting at the same moment, in this
 # build or another, may pick too, and then one test speaks to the other's server or finds none.
+# -noreset: a server resets itself when its last client leaves and refuses connections while it
+# does, so that a program that checks the display, then connects, was refused on a loaded machine.
 # The server ends with the command, whose status is this script's. Exits 77 (skipped) where Xvfb
 # is missing.
 # Usage: on_xvfb.sh COMMAND [ARGUMENTS...]
@@ -21,7 +23,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 # It writes its number once it accepts clients; a loaded machine may take seconds.
 for _ in $(seq 300); do
